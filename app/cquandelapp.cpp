@@ -1,0 +1,30 @@
+#include "app/cquandelapp.h"
+
+#include "platform/database.h"
+#include "platform/datadir.h"
+#include "platform/instanceguard.h"
+#include "platform/messages.h"
+#include "store/planstore.h"
+
+#include <QDir>
+
+int CquandelApp::InitInstance(const Options &options)
+{
+    InstanceGuard guard(kInstanceName, options.lockDir);
+    if (!guard.TryAcquire()) {
+        Messages::ShowMessage(kAlreadyRunning);
+        return 0;
+    }
+
+    const QString dataDir = options.dataDir.isEmpty() ? DataDirectory() : options.dataDir;
+    Database db;
+    const StoreOpenResult opened = OpenPlanStore(db, QDir(dataDir).filePath(kStoreFileName));
+    if (!opened.ok) {
+        Messages::ShowMessage(opened.message);
+        return 1;
+    }
+
+    const int code = options.runDesk(db, dataDir);
+    db.Close();
+    return code;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QHash>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <stdexcept>
+#include <vector>
+
+// A statement that the database engine refused, or a connection that failed. Carries the engine's
+// own message, which is what the user is shown.
+class DatabaseError : public std::runtime_error
+{
+public:
+    explicit DatabaseError(const QString &message);
+    const QString &Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// One row of a query result. Every column reads as text, by name (names compare without regard
+// to letter case, as the engines behind ODBC do). NULL reads as the empty text.
+class DbRow
+{
+public:
+    DbRow(QSharedPointer<const QHash<QString, int>> columns, QStringList values, QList<bool> nulls);
+
+    QString Text(const QString &column) const;
+    bool IsNull(const QString &column) const;
+    bool Has(const QString &column) const;
+    int ColumnCount() const { return m_values.size(); }
+
+private:
+    int IndexOf(const QString &column) const;
+
+    QSharedPointer<const QHash<QString, int>> m_columns; // lower-case name -> index
+    QStringList m_values;
+    QList<bool> m_nulls;
+};
+
+// The one connection to the reminder store, an SQLite file reached through QtSql.
+//
+// Statements take user text only as bound values ("?" placeholders, values in order). Each
+// statement is its own transaction and is durable when Execute returns (WAL with full
+// synchronisation), unless a Batch is open, in which case everything up to the batch's Commit
+// is one transaction. A query is read completely and finished before Query returns, so no read
+// keeps a transaction open.
+class Database
+{
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the file at path (ReadWrite creates it when missing). Throws DatabaseError.
+    // ReadOnly never writes to the file, not even its header.
+    void Open(const QString &path, Mode mode);
+    void Close();
+    bool IsOpen() const;
+    QString Path() const { return m_path; }
+
+    // Runs a statement that changes data or schema; returns the number of rows it changed.
+    int Execute(const QString &statement, const QVariantList &values = {});
+    // Runs a query and returns all its rows.
+    std::vector<DbRow> Query(const QString &statement, const QVariantList &values = {});
+
+    // Several statements as one transaction: committed by Commit(), rolled back when the batch
+    // ends without it (an exception on the way). Batches do not nest.
+    class Batch
+    {
+    public:
+        explicit Batch(Database &db);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        void Commit();
+
+    private:
+        Database &m_db;
+        bool m_done = false;
+    };
+
+private:
+    QString m_connectionName;
+    QString m_path;
+    bool m_inBatch = false;
+};

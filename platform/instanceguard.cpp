@@ -1,0 +1,25 @@
+#include "platform/instanceguard.h"
+
+#include <QDir>
+#include <QLockFile>
+
+#include <unistd.h>
+
+InstanceGuard::InstanceGuard(const QString &name, const QString &directory)
+{
+    const QString dir = directory.isEmpty() ? QDir::tempPath() : directory;
+    // One name per user, as a named object of one desktop session is.
+    m_path = QDir(dir).filePath(QStringLiteral("%1-%2.lock").arg(name).arg(::getuid()));
+    m_lock = std::make_unique<QLockFile>(m_path);
+    // A lock is stale only when the process that wrote it is gone, never because of its age.
+    m_lock->setStaleLockTime(0);
+}
+
+InstanceGuard::~InstanceGuard() = default;
+
+bool InstanceGuard::TryAcquire()
+{
+    if (!m_held)
+        m_held = m_lock->tryLock(0);
+    return m_held;
+}

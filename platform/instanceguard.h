@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+// The single-instance rule: at most one holder of a name per user at a time. Held until the
+// guard is destroyed or the process ends; the lock of a process that died (crash, kill) is
+// taken over by the next start.
+class InstanceGuard
+{
+public:
+    // directory: where the lock file lives (the system's temporary directory by default).
+    explicit InstanceGuard(const QString &name, const QString &directory = QString());
+    ~InstanceGuard();
+    InstanceGuard(const InstanceGuard &) = delete;
+    InstanceGuard &operator=(const InstanceGuard &) = delete;
+
+    // True when this guard holds the name; false when another running process holds it.
+    bool TryAcquire();
+    bool IsHeld() const { return m_held; }
+    QString LockPath() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_held = false;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// The program's message boxes. Texts and captions are shown exactly as given.
+namespace Messages {
+
+// The caption of plain and exclamation messages: the application's name.
+QString AppCaption();
+// The caption of confirmations: a blank before the two characters.
+inline const QString kConfirmCaption = QStringLiteral(" 提示");
+
+// OK button, no icon, the application's name as caption.
+void ShowMessage(const QString &text, QWidget *parent = nullptr);
+// OK button, the exclamation icon, the application's name as caption.
+void ShowExclamation(const QString &text, QWidget *parent = nullptr);
+// Yes and No under " 提示"; true only for Yes.
+bool Ask(const QString &text, QWidget *parent = nullptr);
+
+// Runs one user command. A DatabaseError escaping it is shown to the user as a plain message
+// with the engine's text and ends the command; what the command wrote before stays written.
+// Returns false when the command ended that way.
+bool RunCommand(const std::function<void()> &command, QWidget *parent = nullptr);
+
+enum class Kind { Plain, Exclamation, Question };
+
+struct Shown
+{
+    Kind kind;
+    QString caption;
+    QString text;
+};
+
+// Stands in for the user while it exists: records every message instead of showing it and
+// answers questions from its queue (Yes when the queue is empty, unless told otherwise).
+class Recorder
+{
+public:
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    void QueueAnswer(bool yes) { m_answers.push_back(yes); }
+    void SetDefaultAnswer(bool yes) { m_defaultAnswer = yes; }
+    // Called after a message is recorded, before the answer is given (a test may inspect the
+    // program's state while "the box is open").
+    void SetOnShown(std::function<void(const Shown &)> hook) { m_onShown = std::move(hook); }
+
+    const std::vector<Shown> &Messages() const { return m_shown; }
+    QStringList Texts() const;
+    void Clear() { m_shown.clear(); }
+
+    bool Record(Kind kind, const QString &caption, const QString &text);
+
+private:
+    std::vector<Shown> m_shown;
+    std::vector<bool> m_answers;
+    bool m_defaultAnswer = true;
+    std::function<void(const Shown &)> m_onShown;
+    Recorder *m_previous = nullptr;
+};
+
+} // namespace Messages

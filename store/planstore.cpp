@@ -1,0 +1,212 @@
+#include "store/planstore.h"
+
+#include "platform/database.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+// strftime gives back the text only when it is a real date-time in exactly the stored form;
+// SQLite's own date functions alone accept 30 February or 24:00:00.
+#define QUANDEL_DATETIME_CHECK(column)                                                          \
+    "CONSTRAINT " column "_is_datetime CHECK ("                                              \
+    "strftime('%Y-%m-%d %H:%M:%S', " column ") IS " column                                   \
+    " AND " column " BETWEEN '1900-01-01 00:00:00' AND '3000-12-31 23:59:59')"
+
+const char *const kCreateTable =
+    "CREATE TABLE TPlan ("
+    "ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "Title TEXT, "
+    "ReminderText TEXT, "
+    "BeginDate TEXT NOT NULL " QUANDEL_DATETIME_CHECK("BeginDate") ", "
+    "EndDate TEXT NOT NULL " QUANDEL_DATETIME_CHECK("EndDate") ", "
+    "IsValid INTEGER, "
+    "IsWholeDay INTEGER)";
+
+#undef QUANDEL_DATETIME_CHECK
+
+const QStringList kColumns = {
+    QStringLiteral("ID"),        QStringLiteral("Title"),   QStringLiteral("ReminderText"),
+    QStringLiteral("BeginDate"), QStringLiteral("EndDate"), QStringLiteral("IsValid"),
+    QStringLiteral("IsWholeDay"),
+};
+
+QString Unusable(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法使用提醒数据库文件：\n%1\n\n%2\n\n程序不会改动这个文件。请移走或修复它后再启动。")
+        .arg(QFileInfo(path).absoluteFilePath(), reason);
+}
+
+// Checks an existing file without writing to it. Returns the reason it is unusable, or empty.
+QString CheckExisting(Database &db, const QString &path)
+{
+    try {
+        db.Open(path, Database::Mode::ReadOnly);
+        const auto tables = db.Query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'TPlan' COLLATE NOCASE"));
+        if (tables.empty()) {
+            db.Close();
+            return QStringLiteral("这个数据库里没有提醒表 TPlan。");
+        }
+        QSet<QString> present;
+        for (const DbRow &row : db.Query(QStringLiteral("PRAGMA table_info(TPlan)")))
+            present.insert(row.Text(QStringLiteral("name")).toLower());
+        QStringList missing;
+        for (const QString &column : kColumns)
+            if (!present.contains(column.toLower()))
+                missing.append(column);
+        db.Close();
+        if (!missing.isEmpty())
+            return QStringLiteral("提醒表 TPlan 缺少这些列：%1。").arg(missing.join(QStringLiteral("、")));
+        return {};
+    } catch (const DatabaseError &error) {
+        db.Close();
+        const QString engine = error.Message();
+        if (engine.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
+            return QStringLiteral("这个文件不是 SQLite 数据库（%1）。").arg(engine);
+        if (engine.contains(QStringLiteral("locked"), Qt::CaseInsensitive)
+            || engine.contains(QStringLiteral("busy"), Qt::CaseInsensitive))
+            return QStringLiteral("数据库被另一个程序锁定（%1）。").arg(engine);
+        return QStringLiteral("打开数据库时出错：%1").arg(engine);
+    }
+}
+
+QString DateColumnName(const QString &column)
+{
+    return column == QLatin1String("BeginDate") ? QStringLiteral("开始时间")
+                                                 : QStringLiteral("结束时间");
+}
+
+TimeValue ReadDate(const DbRow &row, const QString &column, const QString &id)
+{
+    const QString text = row.Text(column);
+    const auto local = ParseSixNumbers(text);
+    const auto time = local ? LocalToTime(*local) : std::nullopt;
+    if (time)
+        return *time;
+    if (text.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("提醒记录 %1 的%2为空。").arg(id, DateColumnName(column)));
+    throw DatabaseError(QStringLiteral("提醒记录 %1 的%2“%3”不是有效的日期时间。")
+                            .arg(id, DateColumnName(column), text));
+}
+
+qint32 LeadingInt(const QString &text)
+{
+    // "%d": leading blanks, an optional sign, then digits; nothing readable gives 0.
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
+        ++end;
+    while (end < t.size() && t[end].isDigit())
+        ++end;
+    return t.left(end).toInt();
+}
+
+} // namespace
+
+StoreOpenResult OpenPlanStore(Database &db, const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return {false, Unusable(path, QStringLiteral("这个位置上是一个目录，不是数据库文件。"))};
+    if (info.exists() && !info.isReadable())
+        return {false, Unusable(path, QStringLiteral("没有读取这个文件的权限。"))};
+
+    const bool fresh = !info.exists() || info.size() == 0;
+    if (!fresh) {
+        const QString reason = CheckExisting(db, path);
+        if (!reason.isEmpty())
+            return {false, Unusable(path, reason)};
+    }
+    try {
+        db.Open(path, Database::Mode::ReadWrite);
+        if (fresh) {
+            Database::Batch batch(db);
+            db.Execute(QString::fromLatin1(kCreateTable));
+            batch.Commit();
+        }
+    } catch (const DatabaseError &error) {
+        db.Close();
+        return {false, Unusable(path, QStringLiteral("打开数据库时出错：%1").arg(error.Message()))};
+    }
+    return {true, {}};
+}
+
+void LoadPlans(Database &db, std::vector<PlanItem> &plans)
+{
+    plans.clear();
+    const std::vector<DbRow> rows =
+        db.Query(QStringLiteral("select * from TPlan order by BeginDate desc"));
+    plans.reserve(rows.size());
+    const QString id = QStringLiteral("ID"), title = QStringLiteral("Title"),
+                  text = QStringLiteral("ReminderText"), begin = QStringLiteral("BeginDate"),
+                  end = QStringLiteral("EndDate"), valid = QStringLiteral("IsValid"),
+                  wholeDay = QStringLiteral("IsWholeDay");
+    for (const DbRow &row : rows) {
+        PlanItem item;
+        const QString idText = row.Text(id);
+        item.ID = LeadingInt(idText);
+        item.Title = row.Text(title);
+        item.ReminderText = row.Text(text);
+        item.BeginDate = ReadDate(row, begin, idText);
+        item.EndDate = ReadDate(row, end, idText);
+        item.IsValid = LeadingInt(row.Text(valid));
+        item.IsWholeDay = LeadingInt(row.Text(wholeDay));
+        plans.push_back(std::move(item));
+    }
+}
+
+int ExecutePlanChange(Database &db, const QString &statement, const QVariantList &values)
+{
+    try {
+        return db.Execute(statement, values);
+    } catch (const DatabaseError &error) {
+        if (!error.Message().contains(QStringLiteral("_is_datetime")))
+            throw;
+        for (const QVariant &value : values) {
+            if (value.typeId() == QMetaType::QString && !IsStoredDateTimeText(value.toString())
+                && ParseSixNumbers(value.toString()))
+                throw DatabaseError(QStringLiteral("“%1”不是有效的日期时间（应为 1900 至 3000 年间的"
+                                                   " yyyy-mm-dd hh:mm:ss）。\n%2")
+                                        .arg(value.toString(), error.Message()));
+        }
+        throw DatabaseError(QStringLiteral("日期时间无效（应为 1900 至 3000 年间的"
+                                           " yyyy-mm-dd hh:mm:ss）。\n%1")
+                                .arg(error.Message()));
+    }
+}
+
+void InsertPlan(Database &db, const QString &title, const QString &text, const QString &begin,
+                const QString &end, int isValid, int isWholeDay)
+{
+    ExecutePlanChange(db,
+                      QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,"
+                                     "IsValid,IsWholeDay) values (?,?,?,?,?,?)"),
+                      {title, text, begin, end, isValid, isWholeDay});
+}
+
+void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &text,
+                const QString &begin, const QString &end, int isValid, int isWholeDay)
+{
+    ExecutePlanChange(db,
+                      QStringLiteral("update TPlan set Title =? , ReminderText=?,BeginDate =? "
+                                     ",EndDate =? ,IsValid =?,IsWholeDay =? where ID =?"),
+                      {title, text, begin, end, isValid, isWholeDay, id});
+}
+
+int StopPlanTwins(Database &db, const QString &title, const QString &text, const QString &begin,
+                  const QString &end)
+{
+    return ExecutePlanChange(db,
+                             QStringLiteral("update TPlan set IsValid = 0 where Title =? and "
+                                            "ReminderText=? and BeginDate=? and EndDate=? and "
+                                            "IsValid=1"),
+                             {title, text, begin, end});
+}
+
+void RefreshPlans(PlanBoard &board)
+{
+    board.LoadPlans();
+    board.RedrawCalendar();
+}

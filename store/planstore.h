@@ -1,0 +1,67 @@
+#pragma once
+
+#include "store/planitem.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <vector>
+
+class Database;
+
+// The reminder table TPlan of the store file "Quandel.jep".
+//
+// Date-times are kept as text "yyyy-mm-dd hh:mm:ss" in local time, which sorts and compares as
+// time does. The schema refuses any other date-time text (30 February, 24:00:00, a year outside
+// 1900..3000, an empty value), so no statement can store a row that LoadPlans cannot read.
+
+inline const QString kStoreFileName = QStringLiteral("Quandel.jep");
+
+struct StoreOpenResult
+{
+    bool ok = false;
+    QString message; // why the store cannot be used, for the user; empty when ok
+};
+
+// Opens the store at path on db, creating file and table when the file does not exist (or is
+// empty). A file that exists but is not a usable reminder store (not an SQLite database, no
+// TPlan with its seven columns, unreadable, locked by another program) is left exactly as it was
+// and reported in the result.
+StoreOpenResult OpenPlanStore(Database &db, const QString &path);
+
+// Empties plans and fills it with every row of TPlan, inactive rows included, latest BeginDate
+// first (rows with equal BeginDate in the order the engine returns them).
+// Throws DatabaseError when the query fails or a row's BeginDate or EndDate is not a valid
+// local date-time, whether out of range, empty or without six numbers; plans then holds the
+// rows read before that row.
+void LoadPlans(Database &db, std::vector<PlanItem> &plans);
+
+// Runs a statement that changes TPlan. A date-time value that the table refuses comes back as a
+// DatabaseError that names the value.
+int ExecutePlanChange(Database &db, const QString &statement, const QVariantList &values);
+
+// The statements of the program, with user text bound, never spliced into the statement.
+// Dates are texts in the stored form (FormatTime).
+void InsertPlan(Database &db, const QString &title, const QString &text, const QString &begin,
+                const QString &end, int isValid, int isWholeDay);
+void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &text,
+                const QString &begin, const QString &end, int isValid, int isWholeDay);
+// Sets IsValid 0 on every active row with this title, text, begin and end ("不再提醒"); the
+// rows are matched by these four columns, not by ID. Returns the number of rows changed.
+int StopPlanTwins(Database &db, const QString &title, const QString &text, const QString &begin,
+                  const QString &end);
+
+// The holder of the loaded reminder list (the desk window). Parts that change TPlan follow
+// RefreshPlans afterwards.
+class PlanBoard
+{
+public:
+    virtual ~PlanBoard() = default;
+    virtual const std::vector<PlanItem> &Plans() const = 0;
+    // Reloads the list from the store; throws DatabaseError as LoadPlans does.
+    virtual void LoadPlans() = 0;
+    virtual void RedrawCalendar() = 0;
+};
+
+// LoadPlans, then RedrawCalendar.
+void RefreshPlans(PlanBoard &board);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// Time values: signed 64-bit counts of seconds since 1970-01-01 00:00:00 UTC. They are made
+// from and shown as local date-times, the time-zone rules of the system deciding whether
+// daylight-saving time applies on a date.
+using TimeValue = qint64;
+
+// A local calendar date and time of day, one-second resolution.
+struct LocalDateTime
+{
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;   // 0..23
+    int minute = 0; // 0..59
+    int second = 0; // 0..59
+
+    friend bool operator==(const LocalDateTime &, const LocalDateTime &) = default;
+};
+
+// The range of local date-times the program forms time values for.
+inline constexpr int kFirstYear = 1900;
+inline constexpr int kLastYear = 3000;
+
+// The time value of a local date-time, or nothing when the fields do not form one: a field out
+// of its range, a day the month does not have, a year outside kFirstYear..kLastYear.
+// A time that a spring-forward change skips is taken as the same wall-clock reading before the
+// change (so 02:30 on a day that jumps from 02:00 to 03:00 becomes 03:30); a time that occurs
+// twice when the clocks go back is its first occurrence (daylight-saving time).
+std::optional<TimeValue> LocalToTime(const LocalDateTime &local);
+
+// The local date-time of a time value.
+LocalDateTime TimeToLocal(TimeValue time);
+
+// The current time, to the second.
+TimeValue CurrentTime();
+
+// "%Y-%m-%d %H:%M:%S": four-digit year, the rest two digits, 24-hour clock. This is also the
+// form the store keeps and returns.
+QString FormatLocal(const LocalDateTime &local);
+QString FormatTime(TimeValue time);
+
+// The six numbers of "%d-%d-%d %d:%d:%d" (year, month, day, hour, minute, second) read as
+// scanf does: blanks before each number are skipped, a number may carry a sign, the separators
+// must match. Nothing when the text does not hold all six.
+std::optional<LocalDateTime> ParseSixNumbers(const QString &text);
+
+// True for the exact stored form "yyyy-mm-dd hh:mm:ss" of a valid local date-time in range.
+bool IsStoredDateTimeText(const QString &text);
