@@ -1,1 +1,52 @@
 #pragma once
+
+#include "calendar/calendarviewstate.h"
+
+#include <QRect>
+#include <QSizeF>
+
+#include <functional>
+
+// The calendar's layout arithmetic. W and H are the unit sizes; integer divisions truncate, and
+// a product with a fraction (4.5W) is computed in floating point and truncated toward zero.
+//
+// Normal view: 8 column units by 9.5 row units; column 0 is the side strip (drag handle,
+// collapse toggle, resize grip in row 7), row 0 the title band, row 1 the weekday names, rows
+// 2..7 the six weeks, and three half-unit lines from 8H to 9.5H list today's reminders.
+// Full view: 7 by 8 units, title band, weekday names and six weeks, no side strip.
+
+// The box FitDayFontSize fits the text "12" into.
+struct FontBox
+{
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const FontBox &, const FontBox &) = default;
+};
+
+// W = windowWidth / 8, H = trunc(windowHeight / 9.5); sets unitWidth, unitHeight and every
+// normal-view region. Returns the font box (W / 2, H / 2).
+FontBox LayoutNormalRegions(CalendarViewState &state);
+
+// W = trunc(fullWidth / 7.0), H = trunc(fullHeight * 0.125); sets unitWidth, unitHeight and the
+// full-view regions (year and month buttons, title box, today button, restore button); the
+// drag handle, collapse toggle, full-view button, reminder lines and resize grip keep the values
+// of the last normal layout. Returns the font box.
+FontBox LayoutFullRegions(CalendarViewState &state);
+
+// The largest trial size s in 0..99 such that s and every smaller trial fit the box, where
+// measure(s) is the size of "12" in bold Arial of s pixels (trial 0 measures 0 by 0). A trial
+// fits when the box is at least as wide and as high as the measured text. -1 when not even
+// trial 0 fits (the caller tells the user "空间太小").
+int FitDayFontSize(FontBox box, const std::function<QSizeF(int pixelSize)> &measure);
+
+// Where the composed image goes on the screen: in the normal view 8W by trunc(9.5H) at
+// (windowLeft, windowTop), so up to 7 pixels narrower and 9 shorter than the stored window
+// size; in the full view fullWidth by fullHeight at (0, 0).
+QRect CompositionTarget(const CalendarViewState &state);
+
+// Day cell index (0..41) of the current view's grid that contains p, or -1.
+int DayCellAt(const CalendarViewState &state, QPoint p);
+// The day cell's rectangle in the current view.
+RegionRect DayCellRect(const CalendarViewState &state, int index);
+// The weekday header cell j (0..6) of the current view.
+RegionRect HeaderCellRect(const CalendarViewState &state, int j);
