@@ -1,0 +1,162 @@
+#include "platform/layeredwindow.h"
+
+#include "platform/x11window.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr quint64 kFnvOffset = 1469598103934665603ULL;
+constexpr quint64 kFnvPrime = 1099511628211ULL;
+
+void Mix(quint64 &hash, quint64 value)
+{
+    hash = (hash ^ value) * kFnvPrime;
+}
+
+// Calls run(y, x0, x1) for each run [x0, x1) of not fully transparent pixels of row y, and
+// endRow(y) after each row.
+template <typename Run, typename EndRow>
+void ForEachRun(const QImage &image, Run run, EndRow endRow)
+{
+    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied
+            || image.format() == QImage::Format_ARGB32
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = argb.width();
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        int x = 0;
+        while (x < w) {
+            while (x < w && qAlpha(line[x]) == 0)
+                ++x;
+            if (x == w)
+                break;
+            const int start = x;
+            while (x < w && qAlpha(line[x]) != 0)
+                ++x;
+            run(y, start, x);
+        }
+        endRow(y);
+    }
+}
+
+} // namespace
+
+LayeredWindow::LayeredWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // The blend's constant alpha: the whole image at 254 of 255.
+    setWindowOpacity(254.0 / 255.0);
+}
+
+quint64 LayeredWindow::FootprintHash(const QImage &image)
+{
+    quint64 hash = kFnvOffset;
+    Mix(hash, quint64(image.width()) << 32 | quint64(image.height()));
+    ForEachRun(
+        image, [&](int, int x0, int x1) { Mix(hash, quint64(x0) << 32 | quint64(x1)); },
+        [&](int) { Mix(hash, 0xFFFFFFFFULL); });
+    return hash;
+}
+
+QRegion LayeredWindow::OpaqueRegion(const QImage &image, quint64 *hash)
+{
+    const qreal dpr = image.devicePixelRatio();
+    quint64 digest = kFnvOffset;
+    Mix(digest, quint64(image.width()) << 32 | quint64(image.height()));
+
+    // Rows with identical runs are merged into bands, so the region is built from y-x banded
+    // rectangles in one go instead of by thousands of unions.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> previous, current;
+    int bandTop = 0;
+    auto flushBand = [&](int bandBottom) {
+        for (const auto &[x0, x1] : previous) {
+            const int left = int(std::floor(x0 / dpr));
+            const int right = int(std::ceil(x1 / dpr));
+            const int top = int(std::floor(bandTop / dpr));
+            const int bottom = int(std::ceil(bandBottom / dpr));
+            rects.emplace_back(left, top, right - left, bottom - top);
+        }
+    };
+    ForEachRun(
+        image,
+        [&](int, int x0, int x1) {
+            current.emplace_back(x0, x1);
+            Mix(digest, quint64(x0) << 32 | quint64(x1));
+        },
+        [&](int y) {
+            Mix(digest, 0xFFFFFFFFULL);
+            if (current != previous) {
+                flushBand(y);
+                previous.swap(current);
+                bandTop = y;
+            }
+            current.clear();
+        });
+    flushBand(image.height());
+    if (hash)
+        *hash = digest;
+
+    QRegion region;
+    if (dpr == 1.0) {
+        region.setRects(rects.data(), int(rects.size()));
+    } else {
+        // Scaled bands can overlap by a pixel; unite them.
+        for (const QRect &r : rects)
+            region += r;
+    }
+    return region;
+}
+
+void LayeredWindow::Push(const QImage &image, QPoint topLeft)
+{
+    if (!m_nativePrepared) {
+        // The taskbar and pager states must be on the window before it is first mapped.
+        winId();
+        PrepareDeskWindow(this);
+        m_nativePrepared = true;
+    }
+    m_image = image;
+    const QSize logical = (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
+    const QRect target(topLeft, logical);
+    if (geometry() != target)
+        setGeometry(target);
+
+    const quint64 footprint = FootprintHash(image);
+    if (footprint != m_footprint || m_shapeRebuilds == 0) {
+        m_shape = OpaqueRegion(image);
+        m_footprint = footprint;
+        ++m_shapeRebuilds;
+        // An empty mask would mean "no mask"; a window with nothing to show takes no input.
+        setMask(m_shape.isEmpty() ? QRegion(-1, -1, 1, 1) : m_shape);
+    }
+    update();
+}
+
+void LayeredWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : event->region())
+        painter.fillRect(r, Qt::transparent);
+    if (!m_image.isNull())
+        painter.drawImage(QPointF(0, 0), m_image);
+}
+
+void LayeredWindow::showEvent(QShowEvent *event)
+{
+    if (!m_nativePrepared) {
+        winId();
+        PrepareDeskWindow(this);
+        m_nativePrepared = true;
+    }
+    QWidget::showEvent(event);
+}
