@@ -24,7 +24,7 @@ inline constexpr int kGridCells = 42; // 6 rows of 7 columns, Sunday first
 bool IsLeapYear(quint16 year);
 // 28..31; 0 for a month outside 1..12.
 int DaysInMonth(int month, quint16 year);
-// 0 = Sunday .. 6 = Saturday.
+// 0 = Sunday .. 6 = Saturday; month must be 1..12.
 int DayOfWeek(quint16 year, int month, int day);
 // The date daysBack days before the first of the month; 0 gives the first itself. Refuses
 // counts of 29 or more (the result could leave the previous month) with the message
