@@ -1,1 +1,580 @@
 #include "calendar/calendarpainter.h"
+
+#include "calendar/calendarlayout.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+// 96 dots per inch: S points are 4S/3 logical pixels.
+constexpr int kDotsPerMeter = 3780;
+
+// Scaled copies kept before the cache starts over (a view uses about fifteen).
+constexpr std::size_t kMaxScaledCopies = 48;
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWeekendRed = 0xC8FF0000;
+constexpr QRgb kGrey = 0xFFB4B4B4;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kHeaderRed = 0x80FF0000;
+constexpr QRgb kHeaderDisc = 0x80FFFFFF;
+constexpr QRgb kDayDisc = 0xC8FFFFFF;
+constexpr QRgb kTodayDisc = 0x50FF7F27;
+constexpr QRgb kSelectionBlue = 0xFF1791E4;
+constexpr QRgb kFullTodayDisc = 0xC8FEB27D;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kOutline = 0x9B858585;
+
+constexpr int kReminderDotSize = 5;
+
+const QString &WeekdayName(int j)
+{
+    static const QString names[7] = {
+        QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+        QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
+    };
+    return names[j];
+}
+
+const QString &TodayText()
+{
+    static const QString text = QStringLiteral("今天");
+    return text;
+}
+
+QString TitleText(const CalendarViewState &state)
+{
+    return QStringLiteral(" %1年%2月").arg(state.year).arg(state.month);
+}
+
+double Trunc(double value)
+{
+    return std::trunc(value);
+}
+
+// No font for sizes of 0 points or less: such text is not drawn.
+std::optional<QFont> CalendarFont(int points, bool bold, bool underline, bool antialiased)
+{
+    if (points <= 0)
+        return std::nullopt;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    if (!antialiased)
+        font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+// Text in a box without wrapping, clipped at the box.
+void DrawTextIn(QPainter &painter, const QRectF &box, int alignment, QString text,
+                const std::optional<QFont> &font, QRgb colour)
+{
+    if (!font)
+        return;
+    // The listings end in CR LF. In a one-line box the break would only open an empty second
+    // line, which pushes vertically centred text up by half a line.
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2);
+    painter.setFont(*font);
+    painter.setPen(QColor::fromRgba(colour));
+    painter.drawText(box, alignment, text);
+}
+
+void FillEllipse(QPainter &painter, const QRectF &box, QRgb colour)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(colour));
+    painter.drawEllipse(box);
+}
+
+// Outlines the cell's border pixels: the columns left and right (the next cell's first) and
+// the rows top and bottom. width 0 is one device pixel.
+void OutlineCell(QPainter &painter, const RegionRect &cell, QRgb colour, qreal width)
+{
+    QPen pen(QColor::fromRgba(colour));
+    pen.setWidthF(width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    const qreal ratio = painter.device()->devicePixelRatio();
+    // Qt puts pixel centres at half coordinates: shift the line onto them to keep it crisp.
+    const qreal half = (width == 0 ? 1.0 / ratio : width) / 2;
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(cell.left + half, cell.top + half, cell.Width(), cell.Height()));
+}
+
+QRectF Box(const RegionRect &r)
+{
+    return QRectF(r.left, r.top, r.Width(), r.Height());
+}
+
+// The disc inside a cell, an eighth of the cell in from each side.
+QRectF InnerDisc(const RegionRect &cell)
+{
+    const double w = cell.Width(), h = cell.Height();
+    return QRectF(cell.left + w / 8, cell.top + h / 8, 3 * w / 4, 3 * h / 4);
+}
+
+QRgb DayNumberColour(CalendarDate date, int displayedMonth)
+{
+    if (date.month != displayedMonth)
+        return kGrey;
+    const int weekday = DayOfWeek(date.year, date.month, date.day);
+    return weekday == 0 || weekday == 6 ? kWeekendRed : kBlack;
+}
+
+bool IsSelected(const CalendarViewState &state, CalendarDate date)
+{
+    return state.day != NoDay && date == CalendarDate{state.year, state.month, state.day};
+}
+
+void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const QRectF &rect)
+{
+    if (!scene.pictures)
+        return;
+    if (scene.scaled) {
+        scene.scaled->Draw(painter, *scene.pictures, id, rect);
+        return;
+    }
+    const QImage &image = scene.pictures->Get(id);
+    if (!image.isNull() && !rect.isEmpty())
+        painter.drawImage(rect, image);
+}
+
+void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const RegionRect &rect)
+{
+    DrawPicture(painter, scene, id, Box(rect));
+}
+
+// The scene's index when it fits the displayed grid, otherwise one built into local.
+const DayIndex &IndexFor(const CalendarViewState &state, const CalendarScene &scene,
+                         DayIndex &local)
+{
+    if (scene.days && scene.days->IsBuilt() && scene.days->Year() == state.year
+        && scene.days->Month() == state.month)
+        return *scene.days;
+    static const std::vector<PlanItem> none;
+    local.Build(scene.plans ? *scene.plans : none, state.year, state.month);
+    return local;
+}
+
+// The year and month buttons and the title background, both views.
+void DrawTitleButtons(QPainter &painter, const CalendarViewState &state,
+                      const CalendarScene &scene)
+{
+    DrawPicture(painter, scene, kPngPrevYearIcon, state.prevYear);
+    DrawPicture(painter, scene, kPngPrevMonthIcon, state.prevMonth);
+    DrawPicture(painter, scene, kPngTitleBackground, state.titleBox);
+}
+
+void DrawNextButtons(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    DrawPicture(painter, scene, kPngNextMonthIcon, state.nextMonth);
+    DrawPicture(painter, scene, kPngNextYearIcon, state.nextYear);
+}
+
+} // namespace
+
+const QImage &CalendarPictures::Get(int id) const
+{
+    static const QImage absent;
+    if (id == kSkinA)
+        return skinA;
+    if (id == kSkinB)
+        return skinB;
+    const auto it = png.find(id);
+    return it == png.end() ? absent : it->second;
+}
+
+void ScaledPictures::Draw(QPainter &painter, const CalendarPictures &pictures, int id,
+                          const QRectF &rect)
+{
+    const QImage &source = pictures.Get(id);
+    if (source.isNull() || rect.isEmpty())
+        return;
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const QSize deviceSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio));
+    if (deviceSize.isEmpty())
+        return;
+    const CopyId copyId{id, deviceSize.width(), deviceSize.height()};
+    auto it = m_copies.find(copyId);
+    if (it == m_copies.end() || it->second.sourceKey != source.cacheKey()) {
+        if (it == m_copies.end() && m_copies.size() >= kMaxScaledCopies)
+            m_copies.clear(); // sizes left behind by a resize drag
+        Copy copy;
+        copy.sourceKey = source.cacheKey();
+        copy.image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                         .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        it = m_copies.insert_or_assign(copyId, std::move(copy)).first;
+    }
+    painter.drawImage(rect, it->second.image, QRectF(it->second.image.rect()));
+}
+
+QString ReminderLineText(const PlanItem &plan, int number, bool rotating)
+{
+    QString text = (rotating ? QStringLiteral("%1.  ") : QStringLiteral("%1. ")).arg(number);
+    text += plan.Title;
+    if (!plan.ReminderText.isEmpty())
+        text += QStringLiteral("--") + plan.ReminderText;
+    return text + QStringLiteral("\r\n");
+}
+
+QString CellListingText(const PlanItem &plan, int number)
+{
+    QString text = QString::number(number) + QLatin1Char('.') + plan.Title;
+    if (!plan.ReminderText.isEmpty())
+        text += QStringLiteral("--") + plan.ReminderText;
+    return text + QStringLiteral("\r\n");
+}
+
+int ReminderLineItem(int line, int count, quint32 rotation)
+{
+    if (line < 0 || line > 2 || count <= 0)
+        return -1;
+    if (count <= 3)
+        return line < count ? line : -1;
+    return static_cast<int>((quint64(rotation) + quint64(line)) % quint64(count));
+}
+
+QSizeF MeasureDayDigits(int pixelSize)
+{
+    if (pixelSize <= 0)
+        return QSizeF(0, 0);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    return QFontMetricsF(font).size(0, QStringLiteral("12"));
+}
+
+void DrawNormalHeader(QPainter &painter, const CalendarViewState &state)
+{
+    const auto font = CalendarFont(state.fontSize, true, false, true);
+    for (int j = 0; j < 7; ++j) {
+        const RegionRect cell = HeaderCellRect(state, j);
+        FillEllipse(painter, InnerDisc(cell), kHeaderDisc);
+        DrawTextIn(painter, Box(cell), Qt::AlignCenter, WeekdayName(j), font, kHeaderRed);
+    }
+}
+
+void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    DayIndex local;
+    const DayIndex &days = IndexFor(state, scene, local);
+    const auto font = CalendarFont(state.fontSize, true, false, true);
+    for (int i = 0; i < kGridCells; ++i) {
+        const CalendarDate date = CellDate(state.year, state.month, i);
+        const RegionRect cell = DayCellRect(state, i);
+        FillEllipse(painter, InnerDisc(cell), kDayDisc);
+        if (date == scene.today)
+            FillEllipse(painter, Box(cell), kTodayDisc);
+        if (IsSelected(state, date))
+            FillEllipse(painter, InnerDisc(cell), kSelectionBlue);
+        DrawTextIn(painter, Box(cell), Qt::AlignCenter, QString::number(date.day), font,
+                   DayNumberColour(date, state.month));
+        const double w = cell.Width(), h = cell.Height();
+        for (int k = 1; k <= days.ListedCount(i); ++k) {
+            const QRectF dot(Trunc(cell.left + 7 * w / 9), Trunc(cell.top + k * h / 4 - 2),
+                             kReminderDotSize, kReminderDotSize);
+            FillEllipse(painter, dot, kRed);
+        }
+    }
+}
+
+void DrawNormalTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    DrawTitleButtons(painter, state, scene);
+    DrawTextIn(painter, Box(state.titleBox), Qt::AlignHCenter | Qt::AlignTop, TitleText(state),
+               CalendarFont(state.fontSize, false, false, false), kBlack);
+    DrawNextButtons(painter, state, scene);
+    DrawPicture(painter, scene, kPngOverlay, state.todayButton);
+    const bool hover = state.todayButton.Contains(scene.cursor);
+    DrawTextIn(painter, Box(state.todayButton), Qt::AlignLeft | Qt::AlignTop, TodayText(),
+               CalendarFont(state.fontSize, false, hover, false), kRed);
+    DrawPicture(painter, scene, kPngFullViewIcon, state.fullViewButton);
+}
+
+void DrawReminderLines(QPainter &painter, CalendarViewState &state, const CalendarScene &scene)
+{
+    state.todayItems = scene.plans ? RemindersOfDay(*scene.plans, scene.today)
+                                   : std::vector<PlanItem>{};
+    const int count = static_cast<int>(state.todayItems.size());
+    const int points = (7 * state.fontSize) / 9;
+    for (int line = 0; line < 3; ++line) {
+        const int item = ReminderLineItem(line, count, state.lineRotation);
+        if (item < 0)
+            continue;
+        const RegionRect &rect = state.reminderLines[line];
+        const bool hover = rect.Contains(scene.cursor);
+        DrawTextIn(painter, Box(rect), Qt::AlignLeft | Qt::AlignVCenter,
+                   ReminderLineText(state.todayItems[item], item + 1, count > 3),
+                   CalendarFont(points, false, hover, false), kRed);
+        DrawPicture(painter, scene, kPngOverlay, rect);
+    }
+}
+
+void DrawFullHeader(QPainter &painter, const CalendarViewState &state)
+{
+    const auto font = CalendarFont(state.fontSize, true, false, true);
+    for (int j = 0; j < 7; ++j) {
+        const RegionRect cell = HeaderCellRect(state, j);
+        OutlineCell(painter, cell, kOutline, 0);
+        DrawTextIn(painter, Box(cell), Qt::AlignCenter, WeekdayName(j), font, kRed);
+    }
+}
+
+void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    DayIndex local;
+    const DayIndex &days = IndexFor(state, scene, local);
+    const auto numberFont = CalendarFont(state.fontSize, true, false, true);
+    const auto listFont = CalendarFont((7 * state.fontSize) / 9, false, false, true);
+    const QString more = QStringLiteral("...");
+    for (int i = 0; i < kGridCells; ++i) {
+        const CalendarDate date = CellDate(state.year, state.month, i);
+        const RegionRect cell = DayCellRect(state, i);
+        painter.fillRect(Box(cell), QColor::fromRgba(kWhite));
+        OutlineCell(painter, cell, kOutline, 1);
+        if (IsSelected(state, date))
+            painter.fillRect(Box(cell), QColor::fromRgba(kSelectionBlue));
+        if (date == scene.today)
+            FillEllipse(painter, Box(cell), kFullTodayDisc);
+        DrawTextIn(painter, Box(cell), Qt::AlignLeft | Qt::AlignTop, QString::number(date.day),
+                   numberFont, DayNumberColour(date, state.month));
+
+        const double w = cell.Width(), h = cell.Height();
+        const auto listingBox = [&](int k) {
+            return QRectF(Trunc(cell.left + w / 8), Trunc(cell.top + k * h / 4), 7 * w / 8, h / 4);
+        };
+        for (int k = 0; k < days.ListedCount(i); ++k) {
+            const PlanItem &plan = (*scene.plans)[days.Listed(i, k)];
+            DrawTextIn(painter, listingBox(k), Qt::AlignLeft | Qt::AlignVCenter,
+                       CellListingText(plan, k + 1), listFont, kWeekendRed);
+        }
+        // One "..." stands for all further reminders: drawn once per reminder it would only
+        // darken itself, at the cost of one text per reminder of a crowded day.
+        if (days.Count(i) > DayIndex::kListed)
+            DrawTextIn(painter, listingBox(3), Qt::AlignLeft | Qt::AlignVCenter, more, listFont,
+                       kWeekendRed);
+    }
+}
+
+void DrawFullTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    DrawTitleButtons(painter, state, scene);
+    DrawTextIn(painter, Box(state.titleBox), Qt::AlignCenter, TitleText(state),
+               CalendarFont(3 * state.fontSize, false, false, true), kBlack);
+    DrawNextButtons(painter, state, scene);
+    const bool hover = state.todayButton.Contains(scene.cursor);
+    DrawTextIn(painter, Box(state.todayButton), Qt::AlignCenter, TodayText(),
+               CalendarFont(3 * state.fontSize, false, hover, true), kRed);
+    DrawPicture(painter, scene, kPngRestoreIcon, state.restoreButton);
+}
+
+// ---- CalendarComposer
+
+namespace {
+
+constexpr int kKeyedPictures[] = {
+    CalendarPictures::kSkinA, CalendarPictures::kSkinB, kPngMoveIcon, kPngCollapseIcon,
+    kPngExpandIconA, kPngPrevMonthIcon, kPngPrevYearIcon, kPngNextYearIcon, kPngNextMonthIcon,
+    kPngTitleBackground, kPngFullViewIcon, kPngRestoreIcon, kPngExpandIconB, kPngResizeIcon,
+    kPngOverlay,
+};
+
+} // namespace
+
+bool CalendarComposer::SkinsLookAlike(const CalendarPictures &pictures)
+{
+    const qint64 a = pictures.skinA.cacheKey(), b = pictures.skinB.cacheKey();
+    if (m_lookAlikeKeys != std::pair(a, b)) {
+        // Every skin pair so far holds one picture twice; the pixel comparison runs once per
+        // pair, not per composition.
+        m_lookAlike = a == b || pictures.skinA == pictures.skinB;
+        m_lookAlikeKeys = std::pair(a, b);
+    }
+    return m_lookAlike;
+}
+
+int CalendarComposer::TodayCount(const std::vector<PlanItem> &plans, const TodayKey &key)
+{
+    if (m_todayCountKey != key) {
+        m_todayCount = CountRemindersOfDay(plans, key.today);
+        m_todayCountKey = key;
+    }
+    return m_todayCount;
+}
+
+const DayIndex &CalendarComposer::Days(const CalendarViewState &state,
+                                       const std::vector<PlanItem> &plans, const PlansKey &key)
+{
+    if (m_daysKey != key || !m_days.IsBuilt() || m_days.Year() != state.year
+        || m_days.Month() != state.month) {
+        m_days.Build(plans, state.year, state.month);
+        m_daysKey = key;
+    }
+    return m_days;
+}
+
+CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
+                                                const CompositionPhases &phases,
+                                                const std::vector<PlanItem> &plans,
+                                                const CalendarPictures &pictures,
+                                                const CompositionContext &context)
+{
+    Key key;
+    key.fullView = state.fullView;
+    key.expanded = state.fullView || state.expanded;
+    key.unitWidth = state.unitWidth;
+    key.unitHeight = state.unitHeight;
+    key.size = CompositionTarget(state).size();
+    key.regions = {state.dragHandle,    state.collapseToggle,   state.prevYear,
+                   state.prevMonth,     state.titleBox,         state.nextMonth,
+                   state.nextYear,      state.todayButton,      state.fullViewButton,
+                   state.restoreButton, state.reminderLines[0], state.reminderLines[1],
+                   state.reminderLines[2], state.resizeGrip};
+    for (std::size_t i = 0; i < std::size(kKeyedPictures); ++i)
+        key.pictureKeys[i] = pictures.Get(kKeyedPictures[i]).cacheKey();
+    key.devicePixelRatio = context.devicePixelRatio;
+
+    if (!key.expanded) {
+        // Only the move and expand icons show.
+        key.backdrop = pictures.Get(phases.expandIconPhase ? kPngExpandIconA : kPngExpandIconB)
+                           .cacheKey();
+        return key;
+    }
+    key.year = state.year;
+    key.month = state.month;
+    key.day = state.day;
+    key.fontSize = state.fontSize;
+    key.today = context.today;
+    key.plans = {context.plansVersion, plans.data(), plans.size()};
+    key.hover[0] = state.todayButton.Contains(context.cursor);
+    if (state.fullView)
+        return key;
+
+    const bool skinA = phases.backgroundPhase || SkinsLookAlike(pictures);
+    key.backdrop = (skinA ? pictures.skinA : pictures.skinB).cacheKey();
+    for (int line = 0; line < 3; ++line)
+        key.hover[line + 1] = state.reminderLines[line].Contains(context.cursor);
+    const int count = TodayCount(plans, {key.plans, context.today});
+    key.rotation = count > 3 ? static_cast<quint32>(quint64(state.lineRotation) % count) : 0;
+    return key;
+}
+
+void CalendarComposer::Draw(QImage &image, CalendarViewState &state,
+                            const CompositionPhases &phases, const std::vector<PlanItem> &plans,
+                            const CalendarPictures &pictures, const CompositionContext &context)
+{
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                           | QPainter::TextAntialiasing);
+    CalendarScene scene;
+    scene.pictures = &pictures;
+    scene.scaled = &m_scaled;
+    scene.plans = &plans;
+    scene.today = context.today;
+    scene.cursor = context.cursor;
+    const PlansKey plansKey{context.plansVersion, plans.data(), plans.size()};
+
+    if (state.fullView) {
+        painter.fillRect(QRectF(0, 0, state.fullWidth, state.fullHeight),
+                         QColor::fromRgba(kWhite));
+        scene.days = &Days(state, plans, plansKey);
+        DrawFullHeader(painter, state);
+        DrawFullGrid(painter, state, scene);
+        DrawFullTitle(painter, state, scene);
+        return;
+    }
+
+    DrawPicture(painter, scene, kPngMoveIcon, state.dragHandle);
+    if (!state.expanded) {
+        DrawPicture(painter, scene, phases.expandIconPhase ? kPngExpandIconA : kPngExpandIconB,
+                    state.collapseToggle);
+        return;
+    }
+    const QSize size = CompositionTarget(state).size();
+    DrawPicture(painter, scene,
+                phases.backgroundPhase ? CalendarPictures::kSkinA : CalendarPictures::kSkinB,
+                QRectF(0, 0, size.width(), size.height()));
+    DrawPicture(painter, scene, kPngCollapseIcon, state.collapseToggle);
+    DrawPicture(painter, scene, kPngResizeIcon, state.resizeGrip);
+    scene.days = &Days(state, plans, plansKey);
+    DrawNormalHeader(painter, state);
+    DrawNormalGrid(painter, state, scene);
+    DrawNormalTitle(painter, state, scene);
+    DrawReminderLines(painter, state, scene);
+    m_todayItemsKey = TodayKey{plansKey, context.today};
+}
+
+const QImage &CalendarComposer::Compose(CalendarViewState &state, CompositionPhases &phases,
+                                        const std::vector<PlanItem> &plans,
+                                        const CalendarPictures &pictures,
+                                        const CompositionContext &context)
+{
+    const Key key = MakeKey(state, phases, plans, pictures, context);
+    int hit = -1;
+    for (int s = 0; s < 2; ++s) {
+        if (m_slots[s].key == key)
+            hit = s;
+    }
+    const bool expandedNormal = !state.fullView && state.expanded;
+
+    if (hit >= 0) {
+        m_unchanged = hit == m_last;
+        m_last = hit;
+        const TodayKey todayKey{key.plans, context.today};
+        if (expandedNormal && m_todayItemsKey != todayKey) {
+            state.todayItems = RemindersOfDay(plans, context.today);
+            m_todayItemsKey = todayKey;
+        }
+    } else {
+        const int slot = m_last < 0 ? 0 : 1 - m_last;
+        Slot &target = m_slots[slot];
+        const qreal ratio = context.devicePixelRatio > 0 ? context.devicePixelRatio : 1.0;
+        const QSize deviceSize(qRound(key.size.width() * ratio),
+                               qRound(key.size.height() * ratio));
+        // Reuse the evicted buffer unless the caller still holds it (a pushed image).
+        if (target.image.size() != deviceSize || target.image.devicePixelRatio() != ratio
+            || !target.image.isDetached()) {
+            target.image = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+            target.image.setDevicePixelRatio(ratio);
+            target.image.setDotsPerMeterX(kDotsPerMeter);
+            target.image.setDotsPerMeterY(kDotsPerMeter);
+        }
+        target.key.reset();
+        if (!target.image.isNull()) {
+            target.image.fill(Qt::transparent);
+            Draw(target.image, state, phases, plans, pictures, context);
+        }
+        target.key = key;
+        m_last = slot;
+        m_unchanged = false;
+    }
+
+    if (expandedNormal && !state.resizing)
+        phases.backgroundPhase = !phases.backgroundPhase;
+    if (!state.fullView && !state.expanded)
+        phases.expandIconPhase = !phases.expandIconPhase;
+    return m_slots[m_last].image;
+}
+
+void CalendarComposer::ForgetImages()
+{
+    for (Slot &slot : m_slots)
+        slot.key.reset();
+    m_daysKey.reset();
+    m_todayCountKey.reset();
+}
+
+void CalendarComposer::ForgetAll()
+{
+    ForgetImages();
+    m_scaled.Clear();
+    m_lookAlikeKeys.reset();
+}
