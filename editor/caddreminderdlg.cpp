@@ -1,0 +1,526 @@
+#include "editor/caddreminderdlg.h"
+
+#include "editor/pickerformats.h"
+#include "editor/queryrowsink.h"
+#include "editor/reminderentry.h"
+#include "platform/database.h"
+#include "platform/dialogunits.h"
+#include "platform/messages.h"
+#include "store/planstore.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimeEdit>
+
+#include <algorithm>
+
+namespace {
+
+// Template 141 was laid out for "MS Shell Dlg" 8. Chinese glyphs need 9 points to stay
+// legible, and the dialog units follow the font, so the whole dialog scales with it.
+constexpr int kFontPoints = 9;
+constexpr int kWidthUnits = 372;
+constexpr int kHeightUnits = 174;
+
+struct StaticText
+{
+    const char16_t *text;
+    int x, y, width, height;
+    Qt::Alignment vertical; // where the text sits in its box to line up with its row
+};
+
+// Positions in dialog units, as in the template. The font is taller than the template's, so
+// the labels and the title hint are centred on their rows; the content hint keeps to the top
+// beside the first line of the content.
+constexpr StaticText kStatics[] = {
+    {u"提醒标题：", 10, 12, 41, 10, Qt::AlignVCenter},
+    {u"（20字内）", 240, 11, 59, 15, Qt::AlignVCenter},
+    {u"开始时间：", 10, 32, 41, 10, Qt::AlignVCenter},
+    {u"结束时间：", 10, 51, 41, 10, Qt::AlignVCenter},
+    {u"提醒内容：", 10, 70, 41, 10, Qt::AlignVCenter},
+    {u"（200字内）", 304, 74, 57, 18, Qt::AlignTop},
+};
+
+const QString kAddCaption = QStringLiteral("增加提醒");
+const QString kModifyCaption = QStringLiteral("修改提醒");
+
+QString Id(int id)
+{
+    return QString::number(id);
+}
+
+// The widest text a date picker shows with format: every month, and every weekday with the
+// longest month names around it.
+int WidestDateText(const QLocale &locale, const QString &format, const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, metrics.horizontalAdvance(locale.toString(QDate(2000, month, 28), format)));
+    for (int day = 24; day <= 30; ++day) {
+        widest = std::max(widest, metrics.horizontalAdvance(locale.toString(QDate(2000, 9, day), format)));
+        widest = std::max(widest, metrics.horizontalAdvance(locale.toString(QDate(2000, 12, day), format)));
+    }
+    return widest;
+}
+
+// The user's long date format where it fits the picker's width; without its weekday, or the
+// short format, where it does not, so that a date is never shown cut off.
+QString FittingDateFormat(const QDateEdit *picker)
+{
+    const QLocale locale = picker->locale();
+    const QString longFormat = locale.dateFormat(QLocale::LongFormat);
+    const QString candidates[] = {longFormat, DateFormatWithoutWeekday(longFormat),
+                                  locale.dateFormat(QLocale::ShortFormat)};
+
+    // A picker with a calendar popup is drawn as an editable combo box.
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    option.rect = picker->rect();
+    option.editable = true;
+    option.frame = true;
+    constexpr int kEditMargins = 6; // the inner line edit's margins and its cursor
+    const int room = picker->style()
+                         ->subControlRect(QStyle::CC_ComboBox, &option,
+                                          QStyle::SC_ComboBoxEditField, picker)
+                         .width()
+        - kEditMargins;
+    const QFontMetrics metrics(picker->font());
+    for (const QString &format : candidates)
+        if (WidestDateText(locale, format, metrics) <= room)
+            return format;
+    return candidates[std::size(candidates) - 1];
+}
+
+LocalDateTime Compose(const QDateEdit *date, const QTimeEdit *time)
+{
+    const QDate d = date->date();
+    const QTime t = time->time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+}
+
+QDate ToDate(const LocalDateTime &local)
+{
+    return QDate(local.year, local.month, local.day);
+}
+
+QTime ToTime(const LocalDateTime &local)
+{
+    return QTime(local.hour, local.minute, local.second);
+}
+
+} // namespace
+
+CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, bool modify, QWidget *parent)
+    : QDialog(parent), m_db(db), m_board(board), m_modify(modify)
+{
+    setObjectName(Id(IDD_ADD_REMINDER));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(kAddCaption);
+    setFont(DialogFont(kFontPoints));
+    CreateControls();
+    ConnectControls();
+}
+
+CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, CalendarDate selected,
+                                 QWidget *parent)
+    : CAddReminderdlg(db, board, false, parent)
+{
+    OpenAdd(selected);
+}
+
+CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, const PlanItem &plan,
+                                 QueryRowSink *query, QWidget *parent)
+    : CAddReminderdlg(db, board, true, parent)
+{
+    m_plan = plan;
+    m_query = query;
+    OpenModify();
+}
+
+CAddReminderdlg::~CAddReminderdlg() = default;
+
+void CAddReminderdlg::CreateControls()
+{
+    const DialogUnits du(font());
+    setFixedSize(du.X(kWidthUnits), du.Y(kHeightUnits));
+
+    for (const StaticText &text : kStatics) {
+        auto *label = new QLabel(QString::fromUtf16(text.text), this);
+        label->setGeometry(du.Rect(text.x, text.y, text.width, text.height));
+        label->setAlignment(Qt::AlignLeft | text.vertical);
+        // Static texts let clicks through, as the hint over the edge of 不再提醒 must.
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    m_title = new QLineEdit(this);
+    m_title->setObjectName(Id(IDC_TITLE));
+    m_title->setGeometry(du.Rect(55, 9, 180, 16));
+    m_title->setMaxLength(kTitleLimit);
+
+    m_noRemind = new QCheckBox(QStringLiteral("不再提醒"), this);
+    m_noRemind->setObjectName(Id(IDC_NO_REMIND));
+    m_noRemind->setGeometry(du.Rect(289, 11, 43, 10));
+
+    const QString timeFormat =
+        TimeFormatWithoutZone(QLocale().timeFormat(QLocale::LongFormat));
+    auto makeDate = [&](int id, const QRect &rect) {
+        auto *picker = new QDateEdit(this);
+        picker->setObjectName(Id(id));
+        picker->setGeometry(rect);
+        picker->setCalendarPopup(true);
+        picker->setWrapping(true);
+        picker->setDisplayFormat(FittingDateFormat(picker));
+        picker->installEventFilter(this);
+        picker->calendarWidget()->window()->installEventFilter(this);
+        return picker;
+    };
+    auto makeTime = [&](int id, const QRect &rect) {
+        auto *picker = new QTimeEdit(this);
+        picker->setObjectName(Id(id));
+        picker->setGeometry(rect);
+        picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        picker->setWrapping(true);
+        picker->setDisplayFormat(timeFormat);
+        picker->installEventFilter(this);
+        return picker;
+    };
+    m_beginDate = makeDate(IDC_BEGIN_DATE, du.Rect(55, 31, 72, 13));
+    m_beginTime = makeTime(IDC_BEGIN_TIME, du.Rect(130, 31, 68, 13));
+    m_endDate = makeDate(IDC_END_DATE, du.Rect(55, 49, 72, 13));
+    m_endTime = makeTime(IDC_END_TIME, du.Rect(129, 49, 68, 13));
+
+    m_wholeDay = new QCheckBox(QStringLiteral("全天"), this);
+    m_wholeDay->setObjectName(Id(IDC_WHOLE_DAY));
+    m_wholeDay->setGeometry(du.Rect(209, 31, 39, 14));
+
+    m_content = new QPlainTextEdit(this);
+    m_content->setObjectName(Id(IDC_CONTENT));
+    m_content->setGeometry(du.Rect(55, 71, 242, 91));
+    m_content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_content->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content->setTabChangesFocus(true);
+
+    m_save = new QPushButton(QStringLiteral("增加"), this);
+    m_save->setObjectName(Id(IDC_SAVE));
+    m_save->setGeometry(du.Rect(314, 147, 32, 15));
+
+    // Enter lands on this hidden default button, which does nothing.
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(Id(IDOK));
+    ok->setGeometry(du.Rect(334, 7, 10, 14));
+    ok->setDefault(true);
+    ok->hide();
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(Id(IDCANCEL));
+    cancel->setGeometry(du.Rect(346, 7, 15, 14));
+    cancel->setAutoDefault(false);
+    cancel->hide();
+    connect(cancel, &QPushButton::clicked, this, &CAddReminderdlg::reject);
+
+    m_title->installEventFilter(this);
+    m_content->installEventFilter(this);
+
+    QWidget *const order[] = {m_title,   m_beginDate, m_beginTime, m_endDate, m_endTime,
+                              m_content, m_noRemind,  m_save,      m_wholeDay};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_title->setFocus(Qt::OtherFocusReason);
+}
+
+void CAddReminderdlg::ConnectControls()
+{
+    connect(m_title, &QLineEdit::textChanged, this, &CAddReminderdlg::OnTitleChanged);
+    connect(m_content, &QPlainTextEdit::textChanged, this, &CAddReminderdlg::OnContentChanged);
+    auto pickerChanged = [this] {
+        if (!m_filling)
+            MarkChanged();
+    };
+    connect(m_beginDate, &QDateEdit::dateChanged, this, pickerChanged);
+    connect(m_endDate, &QDateEdit::dateChanged, this, pickerChanged);
+    connect(m_beginTime, &QTimeEdit::timeChanged, this, pickerChanged);
+    connect(m_endTime, &QTimeEdit::timeChanged, this, pickerChanged);
+    connect(m_noRemind, &QCheckBox::clicked, this, &CAddReminderdlg::MarkChanged);
+    connect(m_wholeDay, &QCheckBox::clicked, this, &CAddReminderdlg::OnWholeDay);
+    connect(m_save, &QPushButton::clicked, this, &CAddReminderdlg::OnSave);
+}
+
+void CAddReminderdlg::OpenAdd(CalendarDate selected)
+{
+    m_filling = true;
+    SetTitle({});
+    SetContent({});
+    SetPickerRange(ToDate(EarliestEntryDay()));
+    const QDate day = ToDate(EntryDayFor(selected.year, selected.month, selected.day));
+    m_beginDate->setDate(day);
+    m_endDate->setDate(day);
+    SetDayTimes(false);
+    m_wholeDay->setChecked(false);
+    m_noRemind->setChecked(false);
+    m_save->setText(QStringLiteral("增加"));
+    setWindowTitle(kAddCaption);
+    m_save->setEnabled(true);
+    m_filling = false;
+}
+
+void CAddReminderdlg::OpenModify()
+{
+    m_filling = true;
+    const LocalDateTime begin = TimeToLocal(m_plan.BeginDate);
+    const LocalDateTime end = TimeToLocal(m_plan.EndDate);
+    // A stored reminder from before the range keeps its dates on screen; saving it then asks
+    // for dates inside the range instead of moving it silently.
+    SetPickerRange(std::min({ToDate(EarliestEntryDay()), ToDate(begin), ToDate(end)}));
+    m_beginDate->setDate(ToDate(begin));
+    m_beginTime->setTime(ToTime(begin));
+    m_endDate->setDate(ToDate(end));
+    m_endTime->setTime(ToTime(end));
+    m_noRemind->setChecked(m_plan.IsValid == 0);
+    const bool wholeDay = m_plan.IsWholeDay != 0;
+    m_wholeDay->setChecked(wholeDay);
+    m_beginTime->setVisible(!wholeDay);
+    m_endTime->setVisible(!wholeDay);
+    SetTitle(m_plan.Title);
+    SetContent(m_plan.ReminderText);
+    m_save->setText(QStringLiteral("修改"));
+    setWindowTitle(kModifyCaption);
+    m_save->setEnabled(false);
+    m_filling = false;
+}
+
+void CAddReminderdlg::SetPickerRange(const QDate &earliest)
+{
+    const QDate latest = ToDate(LatestEntryDay());
+    m_beginDate->setDateRange(earliest, latest);
+    m_endDate->setDateRange(earliest, latest);
+}
+
+void CAddReminderdlg::SetDayTimes(bool wholeDay)
+{
+    m_beginTime->setTime(wholeDay ? QTime(0, 0, 0) : QTime(8, 0, 0));
+    m_endTime->setTime(wholeDay ? QTime(23, 59, 59) : QTime(17, 0, 0));
+    m_beginTime->setVisible(!wholeDay);
+    m_endTime->setVisible(!wholeDay);
+}
+
+void CAddReminderdlg::SetTitle(const QString &title)
+{
+    // A stored title may be longer than the limit: it is shown whole and the save refuses it.
+    m_title->setMaxLength(std::max<int>(kTitleLimit, title.size()));
+    m_title->setText(title);
+}
+
+void CAddReminderdlg::SetContent(const QString &content)
+{
+    m_content->setPlainText(content);
+    m_contentText = m_content->toPlainText();
+}
+
+void CAddReminderdlg::MarkChanged()
+{
+    m_changed = true;
+    if (m_modify)
+        m_save->setEnabled(true);
+}
+
+void CAddReminderdlg::OnTitleChanged()
+{
+    const int length = m_title->text().size();
+    if (m_title->maxLength() > kTitleLimit && length < m_title->maxLength()) {
+        // An over-long stored title may shrink but never grow back. Setting the limit resets
+        // the cursor, so it is put back.
+        const int cursor = m_title->cursorPosition();
+        m_title->setMaxLength(std::max(kTitleLimit, length));
+        m_title->setCursorPosition(cursor);
+    }
+    if (!m_filling)
+        MarkChanged();
+}
+
+void CAddReminderdlg::OnContentChanged()
+{
+    if (m_filling || m_trimming)
+        return;
+    QString text = m_content->toPlainText();
+    if (text == m_contentText)
+        return; // a change of format only
+    const LimitedEdit edit = LimitEdit(m_contentText, text, kContentLimit);
+    if (edit.kept < edit.inserted) {
+        QTextCursor cursor(m_content->document());
+        cursor.setPosition(int(edit.start + edit.kept));
+        cursor.setPosition(int(edit.start + edit.inserted), QTextCursor::KeepAnchor);
+        m_trimming = true;
+        // Joined with the edit it cuts, so that one undo takes back both.
+        cursor.joinPreviousEditBlock();
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+        m_trimming = false;
+        text = m_content->toPlainText();
+        if (text == m_contentText)
+            return;
+    }
+    m_contentText = text;
+    MarkChanged();
+}
+
+void CAddReminderdlg::OnWholeDay()
+{
+    MarkChanged();
+    SetDayTimes(m_wholeDay->isChecked());
+}
+
+void CAddReminderdlg::OnSave()
+{
+    const QString title = m_title->text();
+    const QString content = m_content->toPlainText();
+    const EntryCheck check = CheckEntry(title, content, Compose(m_beginDate, m_beginTime),
+                                        Compose(m_endDate, m_endTime));
+    switch (check.fault) {
+    case EntryFault::None:
+        break;
+    case EntryFault::TitleTooLong:
+        Messages::ShowExclamation(check.message, this);
+        m_title->setFocus(Qt::OtherFocusReason);
+        m_title->selectAll();
+        return;
+    case EntryFault::ContentTooLong:
+        Messages::ShowExclamation(check.message, this);
+        m_content->setFocus(Qt::OtherFocusReason);
+        m_content->selectAll();
+        return;
+    case EntryFault::BeginOutOfRange:
+        Messages::ShowMessage(check.message, this);
+        m_beginDate->setFocus(Qt::OtherFocusReason);
+        return;
+    case EntryFault::EndOutOfRange:
+        Messages::ShowMessage(check.message, this);
+        m_endDate->setFocus(Qt::OtherFocusReason);
+        return;
+    case EntryFault::EmptyTitle:
+    case EntryFault::EndBeforeBegin:
+        Messages::ShowMessage(check.message, this);
+        return;
+    }
+
+    const bool wholeDay = m_wholeDay->isChecked();
+    const bool stopped = m_noRemind->isChecked();
+    const QString begin = FormatTime(check.begin);
+    const QString end = FormatTime(check.end);
+    const int isValid = stopped ? 0 : 1;
+    const int isWholeDay = wholeDay ? 1 : 0;
+
+    const bool written = Messages::RunCommand(
+        [&] {
+            if (m_modify)
+                UpdatePlan(m_db, m_plan.ID, title, content, begin, end, isValid, isWholeDay);
+            else
+                InsertPlan(m_db, title, content, begin, end, isValid, isWholeDay);
+        },
+        this);
+    if (!written)
+        return;
+
+    if (m_modify) {
+        if (m_query)
+            m_query->RewriteSelectedRow(
+                QueryRowTexts(title, content, check.begin, check.end, wholeDay, stopped));
+        Messages::ShowMessage(QStringLiteral("修改事件提醒成功"), this);
+    } else {
+        Messages::ShowMessage(QStringLiteral("添加事件提醒成功"), this);
+    }
+    // The row is written whatever the reload says; a failed reload is reported and the dialog
+    // goes on as after any save, so that a retry cannot store the reminder twice.
+    Messages::RunCommand([&] { RefreshPlans(m_board); }, this);
+
+    if (m_modify) {
+        accept();
+        return;
+    }
+    m_filling = true;
+    SetTitle({});
+    SetContent({});
+    m_filling = false;
+    m_changed = false;
+}
+
+void CAddReminderdlg::reject()
+{
+    if (m_changed
+        && !Messages::Ask(m_modify ? QStringLiteral("确定要放弃修改?")
+                                   : QStringLiteral("确定要放弃添加?"),
+                          this))
+        return;
+    QDialog::reject();
+}
+
+bool CAddReminderdlg::FilterTyping(QObject *edit, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return HasRefusedTypedChar(static_cast<QKeyEvent *>(event)->text());
+    if (event->type() != QEvent::InputMethod)
+        return false;
+    auto *input = static_cast<QInputMethodEvent *>(event);
+    if (!HasRefusedTypedChar(input->commitString()))
+        return false;
+    QInputMethodEvent filtered(input->preeditString(), input->attributes());
+    filtered.setCommitString(WithoutRefusedTypedChars(input->commitString()),
+                             input->replacementStart(), input->replacementLength());
+    QCoreApplication::sendEvent(edit, &filtered);
+    return true;
+}
+
+void CAddReminderdlg::AlignCalendarPopup(QDateTimeEdit *picker)
+{
+    QWidget *popup = picker->calendarWidget()->window();
+    int x = picker->mapToGlobal(QPoint(picker->width(), 0)).x() - popup->width();
+    if (const QScreen *screen = picker->screen())
+        x = std::max(x, screen->availableGeometry().left());
+    popup->move(x, popup->y());
+}
+
+bool CAddReminderdlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title || watched == m_content)
+        return FilterTyping(watched, event) || QDialog::eventFilter(watched, event);
+
+    if (watched == m_beginDate || watched == m_beginTime || watched == m_endDate
+        || watched == m_endTime) {
+        // A picker is one tab stop: its fields change with the arrow keys, and Tab leaves it
+        // instead of stepping through them.
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                const bool backward = key->key() == Qt::Key_Backtab
+                    || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+                if (backward || key->key() == Qt::Key_Tab) {
+                    focusNextPrevChild(!backward);
+                    return true;
+                }
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+    if (event->type() == QEvent::Show) {
+        for (QDateEdit *picker : {m_beginDate, m_endDate})
+            if (watched == picker->calendarWidget()->window())
+                AlignCalendarPopup(picker);
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "calendar/dategrid.h"
+#include "store/planitem.h"
+
+#include <QDialog>
+#include <QString>
+
+class Database;
+class PlanBoard;
+class QueryRowSink;
+class QCheckBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+
+// The modal dialog that adds reminders and modifies one, on dialog template 141. Each control
+// carries its template id as its objectName ("1000", "1017", ...).
+//
+// Add mode proposes the calendar's selected day, stays open after each successful add and
+// empties title and content for the next one. Modify mode shows one reminder, enables its save
+// button (修改) only after the user changed something, and closes after a successful change.
+// Every successful save writes one row, shows its success message and follows RefreshPlans on
+// the board. A statement the store refuses shows the engine's message; the dialog then keeps
+// its values and nothing else happens.
+//
+// Escape and the close box ask before throwing away a change; Enter does nothing outside the
+// content edit, where it starts a new line. Run it with exec().
+class CAddReminderdlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int IDD_ADD_REMINDER = 141;
+    static constexpr int IDOK = 1;
+    static constexpr int IDCANCEL = 2;
+    static constexpr int IDC_TITLE = 1000;
+    static constexpr int IDC_BEGIN_DATE = 1001;
+    static constexpr int IDC_BEGIN_TIME = 1002;
+    static constexpr int IDC_END_DATE = 1003;
+    static constexpr int IDC_END_TIME = 1004;
+    static constexpr int IDC_CONTENT = 1006;
+    static constexpr int IDC_WHOLE_DAY = 1007;
+    static constexpr int IDC_NO_REMIND = 1014;
+    static constexpr int IDC_SAVE = 1017;
+
+    // Add mode on the selected day, begin 08:00:00 and end 17:00:00. A day outside the range
+    // that reminders can hold (the calendar shows days back to December 1899) opens on the
+    // nearest day inside it (EntryDayFor).
+    CAddReminderdlg(Database &db, PlanBoard &board, CalendarDate selected,
+                    QWidget *parent = nullptr);
+    // Modify mode on a copy of plan. query, when given, is the list whose selected row the
+    // reminder came from; it is rewritten after a successful change. It must outlive the dialog.
+    CAddReminderdlg(Database &db, PlanBoard &board, const PlanItem &plan, QueryRowSink *query,
+                    QWidget *parent = nullptr);
+    ~CAddReminderdlg() override;
+
+    bool IsModifyMode() const { return m_modify; }
+    // True once the user altered a control since the dialog opened or since the last add.
+    bool IsChanged() const { return m_changed; }
+
+public slots:
+    // Escape, the close box and the cancel command: asks first when something changed.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    CAddReminderdlg(Database &db, PlanBoard &board, bool modify, QWidget *parent);
+    void CreateControls();
+    void ConnectControls();
+    void OpenAdd(CalendarDate selected);
+    void OpenModify();
+    void SetPickerRange(const QDate &earliest);
+    void SetDayTimes(bool wholeDay);
+    void SetTitle(const QString &title);
+    void SetContent(const QString &content);
+    void MarkChanged();
+    void OnTitleChanged();
+    void OnContentChanged();
+    void OnWholeDay();
+    void OnSave();
+    bool FilterTyping(QObject *edit, QEvent *event);
+    void AlignCalendarPopup(QDateTimeEdit *picker);
+
+    Database &m_db;
+    PlanBoard &m_board;
+    const bool m_modify;
+    PlanItem m_plan;
+    QueryRowSink *m_query = nullptr;
+    bool m_changed = false;
+    bool m_filling = false;  // controls are being filled by the dialog, not by the user
+    bool m_trimming = false; // the content edit is being cut back to its limit
+    QString m_contentText;   // the content as it stood after the last accepted edit
+
+    QLineEdit *m_title = nullptr;
+    QDateEdit *m_beginDate = nullptr;
+    QTimeEdit *m_beginTime = nullptr;
+    QDateEdit *m_endDate = nullptr;
+    QTimeEdit *m_endTime = nullptr;
+    QPlainTextEdit *m_content = nullptr;
+    QCheckBox *m_wholeDay = nullptr;
+    QCheckBox *m_noRemind = nullptr;
+    QPushButton *m_save = nullptr;
+};
