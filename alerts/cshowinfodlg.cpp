@@ -1,0 +1,302 @@
+#include "alerts/cshowinfodlg.h"
+
+#include "alerts/cmycombobox.h"
+#include "alerts/popupboard.h"
+#include "platform/database.h"
+#include "platform/dialogunits.h"
+#include "platform/messages.h"
+#include "store/planstore.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+// The template's font is "MS Shell Dlg" 8, which a Chinese system draws with 12-pixel
+// characters; the interface font at 9 points gives the same size here.
+constexpr int kDialogPointSize = 9;
+constexpr int kTemplateWidth = 157; // dialog units
+constexpr int kTemplateHeight = 85;
+
+constexpr QRgb kDialogColour = 0xFFA0B4DC; // 160, 180, 220: the dialog and its statics
+constexpr QRgb kButtonColour = 0xFFE9E9DC; // 233, 233, 220: push buttons
+
+// The flat 确定: face 162, 189, 252; white text, 63, 72, 204 under the mouse.
+const char *const kConfirmStyle =
+    "QPushButton { background-color: rgb(162, 189, 252); color: rgb(255, 255, 255);"
+    " border: none; }"
+    "QPushButton:hover { color: rgb(63, 72, 204); }"
+    "QPushButton:pressed { padding-left: 2px; padding-top: 2px; }"
+    "QPushButton:focus { border: 1px dotted rgb(255, 255, 255); }";
+
+constexpr int kSnoozeCheckMillis = 1000;
+
+QString IdName(int id)
+{
+    return QString::number(id);
+}
+
+bool IsSwallowedKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+} // namespace
+
+CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *owner)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                         | Qt::WindowTitleHint),
+      m_plan(plan), m_board(board)
+{
+    setObjectName(IdName(IDD));
+    setFont(DialogFont(kDialogPointSize));
+    setSizeGripEnabled(false);
+
+    QPalette dialog = palette();
+    dialog.setColor(QPalette::Window, QColor::fromRgb(kDialogColour));
+    dialog.setColor(QPalette::Base, QColor::fromRgb(kDialogColour));
+    dialog.setColor(QPalette::Button, QColor::fromRgb(kButtonColour));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dialog.setColor(role, Qt::black);
+    setPalette(dialog);
+    setAutoFillBackground(true);
+
+    BuildControls();
+
+    const DialogUnits units(font());
+    setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+    move(-width(), -height());
+
+    m_minutes->setCurrentIndex(kPreselectedEntry);
+    m_snooze->setChecked(true);
+    ShowTexts();
+    setFocus();
+
+    m_snoozeTimer.setInterval(kSnoozeCheckMillis);
+    connect(&m_snoozeTimer, &QTimer::timeout, this, [this] { CheckSnooze(m_board.Now()); });
+
+    // Enter and Escape reach the focused control before the dialog; they are stopped there.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+CShowInfodlg::~CShowInfodlg() = default;
+
+void CShowInfodlg::BuildControls()
+{
+    const DialogUnits units(font());
+    const auto place = [&](QWidget *widget, int id, int x, int y, int w, int h) {
+        if (id != 0)
+            widget->setObjectName(IdName(id));
+        widget->setGeometry(units.Rect(x, y, w, h));
+    };
+
+    auto *titleFrame = new QFrame(this);
+    titleFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    place(titleFrame, 0, 4, 1, 149, 19);
+
+    m_title = new QLineEdit(this);
+    m_title->setReadOnly(true);
+    m_title->setFrame(false);
+    place(m_title, IDC_TITLE, 7, 3, 144, 13);
+
+    auto *textFrame = new QFrame(this);
+    textFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    place(textFrame, 0, 4, 21, 149, 30);
+
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    m_text->setFrameStyle(QFrame::NoFrame);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->document()->setDocumentMargin(1);
+    place(m_text, IDC_REMINDER_TEXT, 6, 23, 145, 26);
+
+    // A radio button's indicator is wider here than the template reckoned with; the button
+    // grows to the right, into the free space before the minutes box, rather than clip its text.
+    const auto fitWidth = [](QWidget *widget) {
+        widget->resize(std::max(widget->width(), widget->sizeHint().width()), widget->height());
+    };
+
+    m_snooze = new QRadioButton(QStringLiteral("过"), this);
+    place(m_snooze, IDC_SNOOZE, 2, 53, 20, 10);
+    fitWidth(m_snooze);
+
+    m_minutes = new cMyComboBox(this);
+    for (const int minutes : kSnoozeMinutes)
+        m_minutes->addItem(QString::number(minutes));
+    // The template's height includes the dropped-down list; the closed box is as high as its
+    // text needs.
+    place(m_minutes, IDC_MINUTES, 28, 51, 27, 26);
+    m_minutes->resize(m_minutes->width(), m_minutes->sizeHint().height());
+    connect(m_minutes->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { m_minutesTyped = true; });
+    connect(m_minutes, &QComboBox::activated, this, [this] { m_minutesTyped = false; });
+
+    auto *after = new QLabel(QStringLiteral("分钟再提醒我"), this);
+    after->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    place(after, 0, 62, 53, 49, 13);
+
+    m_stop = new QRadioButton(QStringLiteral("不再提醒"), this);
+    place(m_stop, IDC_STOP, 4, 69, 53, 13);
+    fitWidth(m_stop);
+
+    m_confirm = new QPushButton(QStringLiteral("确定"), this);
+    m_confirm->setAutoDefault(false);
+    m_confirm->setStyleSheet(QString::fromLatin1(kConfirmStyle));
+    m_confirm->setCursor(Qt::ArrowCursor);
+    place(m_confirm, IDC_CONFIRM, 117, 68, 37, 17);
+    connect(m_confirm, &QPushButton::clicked, this, &CShowInfodlg::OnConfirm);
+
+    auto *hiddenOk = new QPushButton(QStringLiteral("确定"), this);
+    hiddenOk->setDefault(true);
+    place(hiddenOk, IDOK, 134, 50, 10, 14);
+    hiddenOk->hide();
+
+    auto *hiddenCancel = new QPushButton(QStringLiteral("取消"), this);
+    hiddenCancel->setAutoDefault(false);
+    place(hiddenCancel, IDCANCEL, 135, 53, 11, 14);
+    hiddenCancel->hide();
+}
+
+void CShowInfodlg::ShowTexts()
+{
+    setWindowTitle(QStringLiteral("提醒消息"));
+    m_title->setText(m_plan.Title);
+    m_title->setCursorPosition(0); // show a long title from its start
+    m_text->setPlainText(m_plan.ReminderText);
+}
+
+int CShowInfodlg::SnoozeMinutesChosen() const
+{
+    const int index = m_minutes->currentIndex();
+    if (m_minutesTyped || index < 0 || index >= int(kSnoozeMinutes.size()))
+        return kSnoozeMinutes[kPreselectedEntry];
+    return kSnoozeMinutes[index];
+}
+
+void CShowInfodlg::OnConfirm()
+{
+    if (m_snooze->isChecked())
+        Snooze();
+    else if (m_stop->isChecked())
+        StopReminding();
+}
+
+void CShowInfodlg::Snooze()
+{
+    const int minutes = SnoozeMinutesChosen();
+    if (!m_board.Contains(this))
+        return;
+    m_bShow = 0;
+    m_snoozeDeadline = m_board.Now() + TimeValue(minutes) * 60;
+    m_snoozeMillis = qint64(minutes) * 60000;
+    m_snoozeAwake.start();
+    m_snoozeTimer.start();
+    hide();
+    m_board.PlacePopups();
+}
+
+bool CShowInfodlg::CheckSnooze(TimeValue now)
+{
+    if (!m_snoozeDeadline)
+        return false;
+    if (now < *m_snoozeDeadline && !m_snoozeAwake.hasExpired(m_snoozeMillis))
+        return false;
+    m_snoozeTimer.stop();
+    m_snoozeDeadline.reset();
+    m_bShow = 1;
+    m_board.PlacePopups();
+    return true;
+}
+
+void CShowInfodlg::StopReminding()
+{
+    if (!m_board.Contains(this))
+        return;
+    const PlanItem plan = m_plan;
+    PopupBoard &board = m_board;
+    // Nothing of this popup is touched after the command: the error box runs its own event
+    // loop, in which the due check may close the popup.
+    Messages::RunCommand([&] {
+        StopPlanTwins(board.Db(), plan.Title, plan.ReminderText, FormatTime(plan.BeginDate),
+                      FormatTime(plan.EndDate));
+        board.Host().LoadPlans();
+    });
+}
+
+void CShowInfodlg::PlaceAgainWhenFrameChanged()
+{
+    if (!m_placedSize.isValid() || frameGeometry().size() == m_placedSize)
+        return;
+    m_placedSize = QSize();
+    // Queued: the board moves windows, which must not happen inside this window's own event.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_board.Contains(this))
+                m_board.PlacePopups();
+        },
+        Qt::QueuedConnection);
+}
+
+void CShowInfodlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The frame is known only now: its lower right corner goes on the screen origin.
+    const QSize frame = frameGeometry().size();
+    move(-frame.width(), -frame.height());
+}
+
+void CShowInfodlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    PlaceAgainWhenFrameChanged();
+}
+
+void CShowInfodlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    PlaceAgainWhenFrameChanged();
+}
+
+void CShowInfodlg::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+void CShowInfodlg::keyPressEvent(QKeyEvent *event)
+{
+    if (IsSwallowedKey(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CShowInfodlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // The combo box's drop-down list is a window of its own and keeps Enter and Escape.
+    if (IsSwallowedKey(event) && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        event->accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

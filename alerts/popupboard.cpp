@@ -1,0 +1,125 @@
+#include "alerts/popupboard.h"
+
+#include "alerts/duerule.h"
+#include "alerts/popupplacement.h"
+#include "store/planstore.h"
+
+#include <algorithm>
+
+PopupBoard::PopupBoard(Database &db, PlanBoard &host, QWidget *owner,
+                       std::function<bool()> isFullView, std::function<ScreenAreas()> screen)
+    : m_db(db), m_host(host), m_owner(owner), m_isFullView(std::move(isFullView)),
+      m_screen(std::move(screen)), m_clock(CurrentTime)
+{
+}
+
+PopupBoard::~PopupBoard()
+{
+    CloseAll();
+}
+
+void PopupBoard::SetClock(std::function<TimeValue()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+void PopupBoard::Open(const PlanItem &plan)
+{
+    m_popups.push_back(std::make_unique<CShowInfodlg>(plan, *this, m_owner));
+    // Visible from the start, out of sight until placed.
+    m_popups.back()->show();
+}
+
+void PopupBoard::CreateDuePopups(TimeValue now)
+{
+    CloseAll();
+    for (const PlanItem &plan : m_host.Plans())
+        if (PlanIsDue(plan, now))
+            Open(plan);
+    PlacePopups();
+}
+
+void PopupBoard::CheckDuePlans(TimeValue now)
+{
+    std::vector<OpenPopup> open;
+    open.reserve(m_popups.size());
+    for (const auto &popup : m_popups)
+        open.push_back({popup->m_plan, popup->m_bShow});
+    const DueCheck check = CheckDue(m_host.Plans(), now, open);
+
+    std::vector<std::unique_ptr<CShowInfodlg>> kept;
+    std::vector<std::unique_ptr<CShowInfodlg>> closed;
+    for (size_t i = 0; i < m_popups.size(); ++i) {
+        const PopupVerdict &verdict = check.popups[i];
+        if (verdict.action == PopupAction::Close) {
+            closed.push_back(std::move(m_popups[i]));
+            continue;
+        }
+        if (verdict.action == PopupAction::Replace)
+            m_popups[i]->m_plan = verdict.plan;
+        kept.push_back(std::move(m_popups[i]));
+    }
+    m_popups = std::move(kept);
+    // The closed ones go only now, with the list whole again.
+    closed.clear();
+
+    for (const PlanItem &plan : check.opened)
+        Open(plan);
+    if (check.placeAgain)
+        PlacePopups();
+}
+
+void PopupBoard::PlacePopups()
+{
+    const ScreenAreas areas = m_screen();
+    std::vector<PopupSlot> sizes;
+    sizes.reserve(m_popups.size());
+    for (const auto &popup : m_popups) {
+        const QSize size = popup->frameGeometry().size();
+        sizes.push_back({popup->m_bShow, size.width(), size.height()});
+    }
+    const std::vector<PopupPosition> positions = PlacePopupRects(
+        areas, TaskbarRect(areas), GetOsGeneration(), m_isFullView && m_isFullView(), sizes);
+
+    for (size_t i = 0; i < m_popups.size(); ++i) {
+        CShowInfodlg &popup = *m_popups[i];
+        const PopupPosition &position = positions[i];
+        switch (position.place) {
+        case PopupPlace::Hidden:
+            popup.NotePlacedSize(QSize());
+            popup.hide();
+            break;
+        case PopupPlace::Parked:
+            popup.NotePlacedSize(position.rect.size());
+            popup.move(position.rect.topLeft());
+            break;
+        case PopupPlace::Placed:
+            popup.NotePlacedSize(position.rect.size());
+            popup.move(position.rect.topLeft());
+            popup.ShowTexts();
+            popup.setFocus();
+            popup.show();
+            break;
+        }
+    }
+}
+
+void PopupBoard::CloseAll()
+{
+    // Emptied first, so that nothing finds a popup being destroyed.
+    std::vector<std::unique_ptr<CShowInfodlg>> closing;
+    closing.swap(m_popups);
+}
+
+bool PopupBoard::HasShownPopup() const
+{
+    return std::any_of(m_popups.begin(), m_popups.end(), [](const auto &popup) {
+        return popup->isVisible() && popup->m_bShow == 1;
+    });
+}
+
+bool PopupBoard::Contains(const CShowInfodlg *popup) const
+{
+    return std::any_of(m_popups.begin(), m_popups.end(),
+                       [popup](const auto &owned) { return owned.get() == popup; });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "alerts/cshowinfodlg.h"
+#include "platform/screen.h"
+#include "store/timevalue.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Database;
+class PlanBoard;
+class QWidget;
+
+// The open reminder popups of the desk window, m_popups, in the order they were opened.
+// Removing a popup from the list destroys it and its window. Owned by the desk window, which it
+// must not outlive (the popups are owned windows of owner).
+class PopupBoard
+{
+public:
+    // db: the shared connection, for the popups' "不再提醒"; host: the holder of the loaded
+    // reminders, read by the check and reloaded by "不再提醒"; owner: the desk window;
+    // isFullView: whether the desk window shows its full view; screen: the primary screen's
+    // areas, read afresh on every placement.
+    PopupBoard(Database &db, PlanBoard &host, QWidget *owner, std::function<bool()> isFullView,
+               std::function<ScreenAreas()> screen = PrimaryScreenAreas);
+    ~PopupBoard();
+    PopupBoard(const PopupBoard &) = delete;
+    PopupBoard &operator=(const PopupBoard &) = delete;
+
+    // At start-up, after the first LoadPlans: closes every popup, opens one for every reminder
+    // due at now in the host's order, and places them (always, even when none opened).
+    void CreateDuePopups(TimeValue now);
+    // The check of one tick: closes the popups whose reminder is no longer due at now (shown or
+    // snoozed), brings changed records up to date in place, opens popups for newly due
+    // reminders at the end of the list, and places the popups when anything changed.
+    void CheckDuePlans(TimeValue now);
+    // Lays the popups out on the primary screen (see popupplacement.h); shows, moves, parks or
+    // hides their windows and refreshes their texts.
+    void PlacePopups();
+    void CloseAll();
+
+    // A popup whose window is visible and whose m_bShow is 1 exists (parked ones count).
+    bool HasShownPopup() const;
+    const std::vector<std::unique_ptr<CShowInfodlg>> &Popups() const { return m_popups; }
+    bool Contains(const CShowInfodlg *popup) const;
+
+    Database &Db() const { return m_db; }
+    PlanBoard &Host() const { return m_host; }
+    QWidget *Owner() const { return m_owner; }
+
+    // The wall clock against which snoozes are measured: CurrentTime unless replaced.
+    void SetClock(std::function<TimeValue()> clock);
+    TimeValue Now() const { return m_clock(); }
+
+private:
+    void Open(const PlanItem &plan);
+
+    Database &m_db;
+    PlanBoard &m_host;
+    QWidget *m_owner;
+    std::function<bool()> m_isFullView;
+    std::function<ScreenAreas()> m_screen;
+    std::function<TimeValue()> m_clock;
+    std::vector<std::unique_ptr<CShowInfodlg>> m_popups;
+};

@@ -1,0 +1,253 @@
+#include "alertsfixture.h"
+
+#include "alerts/trayblink.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const TimeValue kBegin = At(2026, 12, 24, 9, 0, 0);
+const TimeValue kEnd = At(2026, 12, 24, 10, 0, 0);
+
+int RightEdge(const QWidget &w)
+{
+    const QRect frame = w.frameGeometry();
+    return frame.x() + frame.width();
+}
+
+int BottomEdge(const QWidget &w)
+{
+    const QRect frame = w.frameGeometry();
+    return frame.y() + frame.height();
+}
+
+void Snooze(CShowInfodlg &popup)
+{
+    QTest::mouseClick(popup.findChild<QPushButton *>(QString::number(CShowInfodlg::IDC_CONFIRM)),
+                      Qt::LeftButton);
+}
+
+QString TitleShown(CShowInfodlg &popup)
+{
+    return Control<QLineEdit>(popup, CShowInfodlg::IDC_TITLE)->text();
+}
+
+} // namespace
+
+class TestPopupBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twoDueAtStartUpStandAtTheRightEdge();
+    void columnStandsOnTheBottomPanel();
+    void fullViewParksAndBringsBack();
+    void createDuePopupsStartsAfresh();
+    void checkFollowsTheReminders();
+    void snoozedPopupShowsTheEditedTitleWhenBack();
+    void snoozedPopupWhoseReminderEndsNeverComesBack();
+    void blinkSequence();
+};
+
+void TestPopupBoard::twoDueAtStartUpStandAtTheRightEdge()
+{
+    AlertsFixture f; // 1920 x 1080, no panel: T = 1050
+    f.Add(QStringLiteral("先开始"), QStringLiteral("一"), kBegin, kEnd);
+    f.Add(QStringLiteral("后开始"), QStringLiteral("二"), kBegin + 60, kEnd);
+    f.Add(QStringLiteral("未到"), QString(), f.m_now + 1, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+
+    QCOMPARE(f.m_board->Popups().size(), size_t(2));
+    CShowInfodlg &first = f.Popup(0);
+    CShowInfodlg &second = f.Popup(1);
+    QCOMPARE(first.m_plan.Title, QStringLiteral("后开始")); // latest begin first
+    const int h = first.frameGeometry().height();
+    for (CShowInfodlg *popup : {&first, &second}) {
+        QCOMPARE(popup->windowTitle(), QStringLiteral("提醒消息"));
+        QVERIFY(popup->isVisible());
+        QCOMPARE(RightEdge(*popup), 1920);
+    }
+    QCOMPARE(BottomEdge(first), 1050);
+    QCOMPARE(BottomEdge(second), 1050 - h - 10);
+    QCOMPARE(TitleShown(first), QStringLiteral("后开始"));
+    QCOMPARE(Control<QPlainTextEdit>(second, CShowInfodlg::IDC_REMINDER_TEXT)->toPlainText(),
+             QStringLiteral("一"));
+}
+
+void TestPopupBoard::columnStandsOnTheBottomPanel()
+{
+    AlertsFixture f;
+    f.m_areas = {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};
+    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    QCOMPARE(RightEdge(f.Popup(0)), 1920);
+    QCOMPARE(BottomEdge(f.Popup(0)), 1040);
+
+    // The panel moved to the top: read afresh on the next placement.
+    f.m_areas = {QRect(0, 0, 1920, 1080), QRect(0, 40, 1920, 1040)};
+    f.m_board->PlacePopups();
+    QCOMPARE(RightEdge(f.Popup(0)), 1920);
+    QCOMPARE(BottomEdge(f.Popup(0)), 1080);
+}
+
+void TestPopupBoard::fullViewParksAndBringsBack()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.Add(QStringLiteral("乙"), QString(), kBegin + 1, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    const QRect lowest = f.Popup(0).frameGeometry();
+
+    f.m_fullView = true;
+    f.m_board->PlacePopups();
+    for (const auto &popup : f.m_board->Popups()) {
+        QCOMPARE(RightEdge(*popup), -15);
+        QCOMPARE(BottomEdge(*popup), -15);
+        QVERIFY(popup->isVisible()); // still showing: the tray icon keeps blinking
+    }
+    QVERIFY(f.m_board->HasShownPopup());
+
+    f.m_fullView = false;
+    f.m_board->PlacePopups();
+    QCOMPARE(f.Popup(0).frameGeometry(), lowest);
+}
+
+void TestPopupBoard::createDuePopupsStartsAfresh()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    Snooze(f.Popup(0));
+    QCOMPARE(f.Popup(0).m_bShow, 0);
+
+    f.m_board->CreateDuePopups(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    QCOMPARE(f.Popup(0).m_bShow, 1);
+    QVERIFY(f.Popup(0).isVisible());
+
+    f.m_board->CreateDuePopups(kEnd + 1);
+    QVERIFY(f.m_board->Popups().empty());
+}
+
+void TestPopupBoard::checkFollowsTheReminders()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QStringLiteral("一"), kBegin, kEnd);
+    f.Add(QStringLiteral("乙"), QStringLiteral("二"), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(2));
+    CShowInfodlg *first = &f.Popup(0);
+    const qint32 firstId = first->m_plan.ID;
+    const QRect firstPlace = first->frameGeometry();
+
+    // Edited title: the same window, in the same place, with the new title.
+    UpdatePlan(f.m_db, firstId, QStringLiteral("甲（改）"), QStringLiteral("一"), FormatTime(kBegin),
+               FormatTime(kEnd), 1, 0);
+    f.m_host.LoadPlans();
+    f.m_board->CheckDuePlans(f.m_now);
+    QCOMPARE(&f.Popup(0), first);
+    QCOMPARE(first->m_plan.Title, QStringLiteral("甲（改）"));
+    QCOMPARE(TitleShown(*first), QStringLiteral("甲（改）"));
+    QCOMPARE(first->frameGeometry(), firstPlace);
+
+    // A reminder due later joins at the end of the list.
+    const qint32 c = f.Add(QStringLiteral("丙"), QString(), f.m_now + 5, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CheckDuePlans(f.m_now + 4);
+    QCOMPARE(f.m_board->Popups().size(), size_t(2));
+    f.m_board->CheckDuePlans(f.m_now + 5);
+    QCOMPARE(f.m_board->Popups().size(), size_t(3));
+    QCOMPARE(f.Popup(2).m_plan.ID, c);
+
+    // Deleted: closed, and the others close up.
+    f.m_db.Execute(QStringLiteral("delete from TPlan where ID = ?"), {firstId});
+    f.m_host.LoadPlans();
+    f.m_board->CheckDuePlans(f.m_now + 6);
+    QCOMPARE(f.m_board->Popups().size(), size_t(2));
+    QCOMPARE(f.Popup(0).frameGeometry(), firstPlace);
+    for (const auto &popup : f.m_board->Popups())
+        QVERIFY(popup->m_plan.ID != firstId);
+
+    // All end at kEnd: still there on that second, gone on the next.
+    f.m_board->CheckDuePlans(kEnd);
+    QCOMPARE(f.m_board->Popups().size(), size_t(2));
+    f.m_board->CheckDuePlans(kEnd + 1);
+    QVERIFY(f.m_board->Popups().empty());
+}
+
+void TestPopupBoard::snoozedPopupShowsTheEditedTitleWhenBack()
+{
+    AlertsFixture f;
+    const qint32 id = f.Add(QStringLiteral("旧标题"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+    Snooze(popup);
+
+    UpdatePlan(f.m_db, id, QStringLiteral("新标题"), QString(), FormatTime(kBegin),
+               FormatTime(kEnd), 1, 0);
+    f.m_host.LoadPlans();
+    f.m_board->CheckDuePlans(f.m_now + 1);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    QVERIFY(!popup.isVisible()); // the edit does not end the snooze
+    QCOMPARE(popup.m_bShow, 0);
+
+    QVERIFY(popup.CheckSnooze(*popup.SnoozeDeadline()));
+    QVERIFY(popup.isVisible());
+    QCOMPARE(TitleShown(popup), QStringLiteral("新标题"));
+}
+
+void TestPopupBoard::snoozedPopupWhoseReminderEndsNeverComesBack()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QString(), kBegin, f.m_now + 60);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    Snooze(f.Popup(0)); // 5 minutes, past the end
+    f.m_board->CheckDuePlans(f.m_now + 60);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    f.m_board->CheckDuePlans(f.m_now + 61);
+    QVERIFY(f.m_board->Popups().empty());
+    f.m_now += 301; // the snooze would have ended by now
+    f.m_board->CheckDuePlans(f.m_now);
+    QVERIFY(f.m_board->Popups().empty());
+}
+
+void TestPopupBoard::blinkSequence()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+
+    bool toggle = false;
+    QList<int> icons;
+    const auto tick = [&] {
+        const TrayBlink blink = NextTrayBlink(f.m_board->HasShownPopup(), toggle);
+        toggle = blink.toggle;
+        icons << blink.iconId;
+    };
+
+    tick(); // no popup yet
+    f.m_board->CreateDuePopups(f.m_now);
+    tick();
+    tick();
+    tick();
+    Snooze(f.Popup(0));
+    tick();
+    tick();
+    QVERIFY(f.Popup(0).CheckSnooze(*f.Popup(0).SnoozeDeadline()));
+    tick();
+    f.m_board->CheckDuePlans(kEnd + 1);
+    tick();
+    QCOMPARE(icons, (QList<int>{128, 161, 128, 161, 128, 128, 128, 128}));
+}
+
+QTEST_MAIN(TestPopupBoard)
+#include "tst_popupboard.moc"

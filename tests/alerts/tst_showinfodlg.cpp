@@ -1,0 +1,485 @@
+#include "alertsfixture.h"
+
+#include "alerts/cmycombobox.h"
+#include "alerts/cshowinfodlg.h"
+#include "platform/messages.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const TimeValue kBegin = At(2026, 12, 24, 9, 0, 0);
+const TimeValue kEnd = At(2026, 12, 24, 10, 0, 0);
+
+QRgb Rgb(int r, int g, int b)
+{
+    return qRgb(r, g, b);
+}
+
+QRgb PixelAt(QWidget &window, QWidget *control, QPoint inControl)
+{
+    const QImage image = window.grab().toImage();
+    const QPoint p = control ? control->mapTo(&window, inControl) : inControl;
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixel(int(p.x() * ratio), int(p.y() * ratio)) | 0xFF000000;
+}
+
+void Confirm(CShowInfodlg &popup)
+{
+    QTest::mouseClick(Control<QPushButton>(popup, CShowInfodlg::IDC_CONFIRM), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestShowInfoDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initialState();
+    void openedOutOfSight();
+    void controlsFitTheirTexts();
+    void colours();
+    void snoozeHidesForTheChosenMinutes_data();
+    void snoozeHidesForTheChosenMinutes();
+    void typedMinutesGiveThePreselectedFive();
+    void snoozeEndsAtItsWallClockDeadline();
+    void snoozeEndsByThePopupsOwnTimer();
+    void popupNotOnTheBoardIgnoresItsAnswer();
+    void stopWritesTheRowAndItsActiveTwinOnly();
+    void failingStopShowsTheEngineMessage();
+    void popupClosedWhileTheErrorBoxIsOpen();
+    void keysAreSwallowed_data();
+    void keysAreSwallowed();
+    void closeDoesNothing();
+};
+
+void TestShowInfoDlg::initialState()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("项目周会"), QStringLiteral("下午三点，二楼会议室"), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    CShowInfodlg &popup = f.Popup(0);
+
+    QCOMPARE(popup.windowTitle(), QStringLiteral("提醒消息"));
+    QCOMPARE(popup.m_bShow, 1);
+    QCOMPARE(popup.m_plan.Title, QStringLiteral("项目周会"));
+    QVERIFY(popup.isVisible());
+    QVERIFY(popup.isWindow());
+    QCOMPARE(popup.parentWidget(), &f.m_owner);
+    QVERIFY(popup.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!popup.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+    auto *title = Control<QLineEdit>(popup, CShowInfodlg::IDC_TITLE);
+    auto *text = Control<QPlainTextEdit>(popup, CShowInfodlg::IDC_REMINDER_TEXT);
+    QVERIFY(title && text);
+    QCOMPARE(title->text(), QStringLiteral("项目周会"));
+    QVERIFY(title->isReadOnly());
+    QCOMPARE(text->toPlainText(), QStringLiteral("下午三点，二楼会议室"));
+    QVERIFY(text->isReadOnly());
+
+    auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
+    QVERIFY(minutes);
+    QVERIFY(minutes->isEditable());
+    QStringList entries;
+    for (int i = 0; i < minutes->count(); ++i)
+        entries << minutes->itemText(i);
+    QCOMPARE(entries, (QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")}));
+    QCOMPARE(minutes->currentText(), QStringLiteral("5"));
+
+    auto *snooze = Control<QRadioButton>(popup, CShowInfodlg::IDC_SNOOZE);
+    auto *stop = Control<QRadioButton>(popup, CShowInfodlg::IDC_STOP);
+    QVERIFY(snooze && stop);
+    QCOMPARE(snooze->text(), QStringLiteral("过"));
+    QCOMPARE(stop->text(), QStringLiteral("不再提醒"));
+    QVERIFY(snooze->isChecked());
+    QVERIFY(!stop->isChecked());
+
+    auto *confirm = Control<QPushButton>(popup, CShowInfodlg::IDC_CONFIRM);
+    QVERIFY(confirm && confirm->isVisible());
+    QCOMPARE(confirm->text(), QStringLiteral("确定"));
+    for (const int hidden : {CShowInfodlg::IDOK, CShowInfodlg::IDCANCEL}) {
+        auto *button = Control<QPushButton>(popup, hidden);
+        QVERIFY(button);
+        QVERIFY(!button->isVisible());
+    }
+    QVERIFY(popup.findChild<QLabel *>() != nullptr);
+    QCOMPARE(popup.findChild<QLabel *>()->text(), QStringLiteral("分钟再提醒我"));
+
+    // The radio pair: clicking one clears the other.
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QVERIFY(stop->isChecked() && !snooze->isChecked());
+    QTest::mouseClick(snooze, Qt::LeftButton);
+    QVERIFY(snooze->isChecked() && !stop->isChecked());
+}
+
+void TestShowInfoDlg::openedOutOfSight()
+{
+    AlertsFixture f;
+    PlanItem plan;
+    plan.ID = 1;
+    plan.Title = QStringLiteral("未放置");
+    CShowInfodlg popup(plan, *f.m_board, &f.m_owner);
+    popup.show();
+    // Lower right corner on the screen origin until the board places it.
+    const QRect frame = popup.frameGeometry();
+    QCOMPARE(frame.x() + frame.width(), 0);
+    QCOMPARE(frame.y() + frame.height(), 0);
+}
+
+void TestShowInfoDlg::controlsFitTheirTexts()
+{
+    AlertsFixture f;
+    PlanItem plan;
+    plan.ID = 1;
+    plan.Title = QStringLiteral("二十个字的标题二十个字的标题二十个字的");
+    CShowInfodlg popup(plan, *f.m_board, &f.m_owner);
+    popup.show();
+
+    const QRect client = popup.rect();
+    for (QWidget *child : popup.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(&popup))
+            continue;
+        QVERIFY2(client.contains(child->geometry()), qPrintable(child->objectName()));
+    }
+    for (QWidget *child : popup.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (auto *radio = qobject_cast<QRadioButton *>(child))
+            QVERIFY2(radio->sizeHint().width() <= radio->width(), qPrintable(radio->text() + QString::number(radio->sizeHint().width()) + u'/' + QString::number(radio->width())));
+        if (auto *label = qobject_cast<QLabel *>(child))
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+        if (auto *button = qobject_cast<QPushButton *>(child); button && button->isVisibleTo(&popup))
+            QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
+    }
+    // A title of the editor's 20 characters shows whole.
+    auto *title = Control<QLineEdit>(popup, CShowInfodlg::IDC_TITLE);
+    QVERIFY(title->fontMetrics().horizontalAdvance(plan.Title) < title->width());
+    auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
+    QVERIFY(minutes->height() >= minutes->fontMetrics().height());
+}
+
+void TestShowInfoDlg::colours()
+{
+    AlertsFixture f;
+    PlanItem plan;
+    plan.ID = 1;
+    CShowInfodlg popup(plan, *f.m_board, &f.m_owner);
+    popup.show();
+
+    const QRgb dialog = Rgb(160, 180, 220);
+    QCOMPARE(PixelAt(popup, nullptr, QPoint(1, 1)), dialog);
+    auto *title = Control<QLineEdit>(popup, CShowInfodlg::IDC_TITLE);
+    QCOMPARE(PixelAt(popup, title, QPoint(title->width() - 3, title->height() / 2)), dialog);
+    auto *text = Control<QPlainTextEdit>(popup, CShowInfodlg::IDC_REMINDER_TEXT);
+    QCOMPARE(PixelAt(popup, text->viewport(), QPoint(text->viewport()->width() - 3, 3)), dialog);
+    auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
+    QLineEdit *field = minutes->lineEdit();
+    QCOMPARE(PixelAt(popup, field, QPoint(field->width() - 2, field->height() / 2)), dialog);
+    QCOMPARE(minutes->view()->palette().color(QPalette::Base), QColor(160, 180, 220));
+    QCOMPARE(minutes->view()->palette().color(QPalette::Text), QColor(Qt::black));
+
+    auto *confirm = Control<QPushButton>(popup, CShowInfodlg::IDC_CONFIRM);
+    QCOMPARE(PixelAt(popup, confirm, QPoint(3, 3)), Rgb(162, 189, 252));
+    // The caption's strokes are white.
+    const QImage face = confirm->grab().toImage();
+    bool white = false;
+    for (int y = 0; y < face.height() && !white; ++y)
+        for (int x = 0; x < face.width() && !white; ++x)
+            white = (face.pixel(x, y) | 0xFF000000) == Rgb(255, 255, 255);
+    QVERIFY(white);
+}
+
+void TestShowInfoDlg::snoozeHidesForTheChosenMinutes_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<qint64>("millis");
+
+    QTest::newRow("preselected entry: 5 minutes") << -1 << qint64(300000);
+    QTest::newRow("first entry: 1 minute") << 0 << qint64(60000);
+    QTest::newRow("10 minutes") << 2 << qint64(600000);
+    QTest::newRow("20 minutes") << 3 << qint64(1200000);
+    QTest::newRow("last entry: 30 minutes is 1,800,000 ms") << 4 << qint64(1800000);
+}
+
+void TestShowInfoDlg::snoozeHidesForTheChosenMinutes()
+{
+    QFETCH(int, entry);
+    QFETCH(qint64, millis);
+
+    AlertsFixture f;
+    f.Add(QStringLiteral("后开始"), QString(), kBegin + 60, kEnd);
+    f.Add(QStringLiteral("先开始"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(2));
+    CShowInfodlg &lowest = f.Popup(0);
+    CShowInfodlg &upper = f.Popup(1);
+    const int lowestBottom = lowest.frameGeometry().bottom();
+    QVERIFY(upper.frameGeometry().bottom() < lowestBottom);
+
+    if (entry >= 0)
+        Control<cMyComboBox>(lowest, CShowInfodlg::IDC_MINUTES)->setCurrentIndex(entry);
+    Confirm(lowest);
+
+    QCOMPARE(lowest.m_bShow, 0);
+    QVERIFY(!lowest.isVisible());
+    QVERIFY(lowest.SnoozeDeadline().has_value());
+    QCOMPARE((*lowest.SnoozeDeadline() - f.m_now) * 1000, millis);
+    // Placed again: the other popup closed up into the lowest place.
+    QCOMPARE(upper.frameGeometry().bottom(), lowestBottom);
+    // Snoozing leaves the store alone.
+    QCOMPARE(f.m_host.Loads(), 1);
+    for (const QString &row : f.Rows())
+        QVERIFY(row.endsWith(QStringLiteral("|1")));
+}
+
+void TestShowInfoDlg::typedMinutesGiveThePreselectedFive()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+    auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
+
+    minutes->lineEdit()->selectAll();
+    QTest::keyClicks(minutes->lineEdit(), QStringLiteral("30"));
+    QCOMPARE(minutes->lineEdit()->text(), QStringLiteral("30"));
+    QCOMPARE(popup.SnoozeMinutesChosen(), 5);
+    QCOMPARE(minutes->count(), 5); // typed text never becomes an entry
+
+    // Choosing an entry afterwards counts again: Down moves from 5 to 10.
+    QTest::keyClick(minutes, Qt::Key_Down);
+    QCOMPARE(minutes->currentText(), QStringLiteral("10"));
+    QCOMPARE(popup.SnoozeMinutesChosen(), 10);
+
+    minutes->lineEdit()->selectAll();
+    QTest::keyClicks(minutes->lineEdit(), QStringLiteral("abc"));
+    Confirm(popup);
+    QCOMPARE(*popup.SnoozeDeadline() - f.m_now, TimeValue(300));
+}
+
+void TestShowInfoDlg::snoozeEndsAtItsWallClockDeadline()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+    const QRect placed = popup.frameGeometry();
+    Confirm(popup);
+    const TimeValue deadline = f.m_now + 300;
+    QCOMPARE(popup.SnoozeDeadline(), std::optional<TimeValue>(deadline));
+
+    QVERIFY(!popup.CheckSnooze(deadline - 1));
+    QVERIFY(!popup.isVisible());
+    QCOMPARE(popup.m_bShow, 0);
+
+    QVERIFY(popup.CheckSnooze(deadline));
+    QVERIFY(popup.isVisible());
+    QCOMPARE(popup.m_bShow, 1);
+    QCOMPARE(popup.frameGeometry(), placed);
+    QVERIFY(!popup.SnoozeDeadline().has_value());
+    QVERIFY(!popup.CheckSnooze(deadline + 1)); // ended once
+
+    // Woken long after the deadline: back at the first check.
+    Confirm(popup);
+    QVERIFY(popup.CheckSnooze(f.m_now + 300 + 3 * 3600));
+    QVERIFY(popup.isVisible());
+}
+
+void TestShowInfoDlg::snoozeEndsByThePopupsOwnTimer()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+    Confirm(popup);
+    QVERIFY(!popup.isVisible());
+
+    // The machine slept: the wall clock jumped past the deadline, the board does not tick.
+    f.m_now += 301;
+    QTRY_VERIFY_WITH_TIMEOUT(popup.isVisible(), 5000);
+    QCOMPARE(popup.m_bShow, 1);
+}
+
+void TestShowInfoDlg::popupNotOnTheBoardIgnoresItsAnswer()
+{
+    AlertsFixture f;
+    const qint32 id = f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    CShowInfodlg stray(f.m_host.Plans().front(), *f.m_board, &f.m_owner);
+    QCOMPARE(stray.m_plan.ID, id);
+    stray.show();
+
+    Confirm(stray);
+    QCOMPARE(stray.m_bShow, 1);
+    QVERIFY(!stray.SnoozeDeadline().has_value());
+    QVERIFY(stray.isVisible());
+
+    QTest::mouseClick(Control<QRadioButton>(stray, CShowInfodlg::IDC_STOP), Qt::LeftButton);
+    Confirm(stray);
+    QVERIFY(f.Rows().front().endsWith(QStringLiteral("|1")));
+    QCOMPARE(f.m_host.Loads(), 1);
+}
+
+void TestShowInfoDlg::stopWritesTheRowAndItsActiveTwinOnly()
+{
+    AlertsFixture f;
+    const QString title = QStringLiteral("O'Brien 的会");
+    const QString text = QStringLiteral("带上 'Q4' 报告");
+    const qint32 target = f.Add(title, text, kBegin, kEnd);
+    const qint32 twin = f.Add(title, text, kBegin, kEnd);
+    f.Add(title, text, kBegin, kEnd, 0);                         // a stopped twin stays as it is
+    f.Add(title, text + QStringLiteral("。"), kBegin, kEnd);       // other text
+    f.Add(title, text, kBegin, kEnd + 1);                        // other end
+    f.Add(title, text, kBegin - 1, kEnd);                        // other begin
+    f.Add(QStringLiteral("o'brien 的会"), text, kBegin, kEnd);    // other title
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    const QStringList before = f.Rows();
+
+    CShowInfodlg *popup = nullptr;
+    for (const auto &open : f.m_board->Popups())
+        if (open->m_plan.ID == target)
+            popup = open.get();
+    QVERIFY(popup);
+    QTest::mouseClick(Control<QRadioButton>(*popup, CShowInfodlg::IDC_STOP), Qt::LeftButton);
+    Messages::Recorder recorder;
+    Confirm(*popup);
+    QVERIFY(recorder.Messages().empty());
+
+    QStringList expected = before;
+    for (QString &row : expected)
+        if (row.startsWith(QString::number(target) + u'|') || row.startsWith(QString::number(twin) + u'|'))
+            row.replace(row.size() - 1, 1, u'0');
+    QCOMPARE(f.Rows(), expected);
+    QCOMPARE(f.m_host.Loads(), 2);
+
+    // The popup stays as it was until the next check, which closes it and its twin's.
+    QVERIFY(f.m_board->Contains(popup));
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->m_bShow, 1);
+    const size_t open = f.m_board->Popups().size();
+    f.m_board->CheckDuePlans(f.m_now + 1);
+    QCOMPARE(f.m_board->Popups().size(), open - 2);
+    for (const auto &left : f.m_board->Popups()) {
+        QVERIFY(left->m_plan.ID != target);
+        QVERIFY(left->m_plan.ID != twin);
+    }
+}
+
+void TestShowInfoDlg::failingStopShowsTheEngineMessage()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+    f.m_db.Execute(QStringLiteral("drop table TPlan"));
+
+    auto *stop = Control<QRadioButton>(popup, CShowInfodlg::IDC_STOP);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    Messages::Recorder recorder;
+    Confirm(popup);
+
+    QCOMPARE(recorder.Messages().size(), size_t(1));
+    QCOMPARE(recorder.Messages().front().kind, Messages::Kind::Plain);
+    QVERIFY2(recorder.Messages().front().text.contains(QStringLiteral("no such table")),
+             qPrintable(recorder.Messages().front().text));
+    QCOMPARE(f.m_host.Loads(), 1);
+    QVERIFY(f.m_board->Contains(&popup));
+    QVERIFY(popup.isVisible());
+    QCOMPARE(popup.m_bShow, 1);
+    QVERIFY(stop->isChecked());
+}
+
+void TestShowInfoDlg::popupClosedWhileTheErrorBoxIsOpen()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+    f.m_db.Execute(QStringLiteral("drop table TPlan"));
+    QTest::mouseClick(Control<QRadioButton>(popup, CShowInfodlg::IDC_STOP), Qt::LeftButton);
+
+    // Ticks go on while the message box is open; this one finds the reminder ended.
+    Messages::Recorder recorder;
+    recorder.SetOnShown([&](const Messages::Shown &) { f.m_board->CheckDuePlans(kEnd + 1); });
+    Confirm(popup);
+    QCOMPARE(recorder.Messages().size(), size_t(1));
+    QVERIFY(f.m_board->Popups().empty());
+}
+
+void TestShowInfoDlg::keysAreSwallowed_data()
+{
+    QTest::addColumn<int>("focus"); // control id, 0 for the popup itself
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("Escape on the popup") << 0 << int(Qt::Key_Escape);
+    QTest::newRow("Enter on the popup") << 0 << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter on the popup") << 0 << int(Qt::Key_Enter);
+    QTest::newRow("Escape in the minutes field") << CShowInfodlg::IDC_MINUTES << int(Qt::Key_Escape);
+    QTest::newRow("Enter in the minutes field") << CShowInfodlg::IDC_MINUTES << int(Qt::Key_Return);
+    QTest::newRow("Enter on the 确定 button") << CShowInfodlg::IDC_CONFIRM << int(Qt::Key_Return);
+    QTest::newRow("Escape on the 不再提醒 button") << CShowInfodlg::IDC_STOP << int(Qt::Key_Escape);
+}
+
+void TestShowInfoDlg::keysAreSwallowed()
+{
+    QFETCH(int, focus);
+    QFETCH(int, key);
+
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+    auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
+    if (focus == CShowInfodlg::IDC_MINUTES) {
+        minutes->lineEdit()->selectAll();
+        // An entry's text: Enter would otherwise choose the entry.
+        QTest::keyClicks(minutes->lineEdit(), QStringLiteral("30"));
+    }
+
+    QWidget *target = &popup;
+    if (focus == CShowInfodlg::IDC_MINUTES)
+        target = minutes->lineEdit();
+    else if (focus != 0)
+        target = popup.findChild<QWidget *>(QString::number(focus));
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key));
+
+    QVERIFY(popup.isVisible());
+    QCOMPARE(popup.m_bShow, 1);
+    QVERIFY(!popup.SnoozeDeadline().has_value());
+    QCOMPARE(popup.result(), 0);
+    QCOMPARE(minutes->count(), 5);
+    QCOMPARE(popup.SnoozeMinutesChosen(), 5);
+    QVERIFY(f.Rows().front().endsWith(QStringLiteral("|1")));
+}
+
+void TestShowInfoDlg::closeDoesNothing()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+    QVERIFY(!popup.close());
+    QVERIFY(popup.isVisible());
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+}
+
+QTEST_MAIN(TestShowInfoDlg)
+#include "tst_showinfodlg.moc"
