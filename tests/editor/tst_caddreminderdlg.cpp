@@ -1,0 +1,1048 @@
+#include "editor/caddreminderdlg.h"
+#include "editor/queryrowsink.h"
+#include "platform/database.h"
+#include "platform/messages.h"
+#include "store/planstore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <memory>
+
+namespace {
+
+// The desk window as the editor sees it: loads the real table and counts the steps.
+class CountingBoard : public PlanBoard
+{
+public:
+    explicit CountingBoard(Database &db) : m_db(db) {}
+    const std::vector<PlanItem> &Plans() const override { return m_plans; }
+    void LoadPlans() override
+    {
+        steps += u'L';
+        if (failLoad)
+            throw DatabaseError(QStringLiteral("disk I/O error"));
+        ::LoadPlans(m_db, m_plans);
+    }
+    void RedrawCalendar() override { steps += u'R'; }
+
+    QString steps; // L for each load, R for each redraw, in order
+    bool failLoad = false;
+
+private:
+    Database &m_db;
+    std::vector<PlanItem> m_plans;
+};
+
+class RecordingSink : public QueryRowSink
+{
+public:
+    void RewriteSelectedRow(const QStringList &columns) override { rows.append(columns); }
+    QList<QStringList> rows;
+};
+
+struct StoredRow
+{
+    QString title, text, begin, end;
+    int isValid = -1, isWholeDay = -1;
+};
+
+enum class Action {
+    Nothing,
+    TabAround,
+    TypeTitle,
+    TypeAndEraseTitle,
+    TypeContent,
+    StepBeginTime,
+    BeginDateThereAndBack,
+    EndDate,
+    ClickWholeDay,
+    ClickNoRemindTwice,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestAddReminderDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void opensInAddMode();
+    void opensInModifyMode();
+    void opensBeforeTheRangeOnItsFirstDay_data();
+    void opensBeforeTheRangeOnItsFirstDay();
+
+    void save_data();
+    void save();
+    void modifyRewritesTheQueryRow();
+    void storedDateBeforeTheRangeIsRefused();
+
+    void changes_data();
+    void changes();
+    void wholeDayAlwaysGivesTheWorkingDay();
+    void twoAddsInARow();
+    void leaving_data();
+    void leaving();
+    void enterDoesNothing();
+    void failingStatementKeepsTheDialog_data();
+    void failingStatementKeepsTheDialog();
+    void failingReloadAfterTheWriteStillEndsTheSave();
+
+    void tabOrder_data();
+    void tabOrder();
+    void keyboardOnlyAdd();
+    void pickerFieldsChangeWithArrows();
+    void typedQuoteAndBarAreDropped();
+    void pastedTextIsNotFiltered();
+    void limits();
+
+private:
+    std::unique_ptr<CAddReminderdlg> AddDialog(CalendarDate day = {2014, 10, 28});
+    std::unique_ptr<CAddReminderdlg> ModifyDialog(const PlanItem &plan, QueryRowSink *sink = nullptr);
+    PlanItem StorePlan(const QString &title, const QString &text, const QString &begin,
+                       const QString &end, int isValid, int isWholeDay);
+    std::vector<StoredRow> Rows();
+    static void Show(QWidget *dialog);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<CountingBoard> m_board;
+    std::unique_ptr<Messages::Recorder> m_messages;
+};
+
+// Types text as key presses; characters beyond ASCII arrive as the text of an unnamed key, as
+// an input method without composition delivers them.
+void Type(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+QStringList Ids(std::initializer_list<int> ids)
+{
+    QStringList names;
+    for (int id : ids)
+        names.append(QString::number(id));
+    return names;
+}
+
+template <typename T>
+T *Control(QWidget *dialog, int id)
+{
+    T *control = dialog->findChild<T *>(QString::number(id));
+    if (!control)
+        qFatal("control %d missing", id);
+    return control;
+}
+
+void TestAddReminderDlg::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_db = std::make_unique<Database>();
+    const StoreOpenResult opened = OpenPlanStore(*m_db, m_dir->filePath(kStoreFileName));
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+    m_board = std::make_unique<CountingBoard>(*m_db);
+    m_messages = std::make_unique<Messages::Recorder>();
+}
+
+void TestAddReminderDlg::cleanup()
+{
+    m_messages.reset();
+    m_board.reset();
+    m_db.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<CAddReminderdlg> TestAddReminderDlg::AddDialog(CalendarDate day)
+{
+    return std::make_unique<CAddReminderdlg>(*m_db, *m_board, day, nullptr);
+}
+
+std::unique_ptr<CAddReminderdlg> TestAddReminderDlg::ModifyDialog(const PlanItem &plan,
+                                                                 QueryRowSink *sink)
+{
+    return std::make_unique<CAddReminderdlg>(*m_db, *m_board, plan, sink, nullptr);
+}
+
+PlanItem TestAddReminderDlg::StorePlan(const QString &title, const QString &text,
+                                       const QString &begin, const QString &end, int isValid,
+                                       int isWholeDay)
+{
+    m_db->Execute(QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,"
+                                 "IsValid,IsWholeDay) values (?,?,?,?,?,?)"),
+                  {title, text, begin, end, isValid, isWholeDay});
+    std::vector<PlanItem> plans;
+    LoadPlans(*m_db, plans);
+    PlanItem newest;
+    for (const PlanItem &plan : plans)
+        if (plan.ID > newest.ID)
+            newest = plan;
+    return newest;
+}
+
+std::vector<StoredRow> TestAddReminderDlg::Rows()
+{
+    std::vector<StoredRow> rows;
+    for (const DbRow &row : m_db->Query(QStringLiteral("select * from TPlan order by ID")))
+        rows.push_back({row.Text(QStringLiteral("Title")), row.Text(QStringLiteral("ReminderText")),
+                        row.Text(QStringLiteral("BeginDate")), row.Text(QStringLiteral("EndDate")),
+                        row.Text(QStringLiteral("IsValid")).toInt(),
+                        row.Text(QStringLiteral("IsWholeDay")).toInt()});
+    return rows;
+}
+
+void TestAddReminderDlg::Show(QWidget *dialog)
+{
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+}
+
+// ---- the template ---------------------------------------------------------------------------
+
+void TestAddReminderDlg::controls_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("1000 title") << 1000 << QByteArray("QLineEdit") << QString() << true;
+    QTest::newRow("1001 begin date") << 1001 << QByteArray("QDateEdit") << QString() << true;
+    QTest::newRow("1002 begin time") << 1002 << QByteArray("QTimeEdit") << QString() << true;
+    QTest::newRow("1003 end date") << 1003 << QByteArray("QDateEdit") << QString() << true;
+    QTest::newRow("1004 end time") << 1004 << QByteArray("QTimeEdit") << QString() << true;
+    QTest::newRow("1006 content") << 1006 << QByteArray("QPlainTextEdit") << QString() << true;
+    QTest::newRow("1007 whole day") << 1007 << QByteArray("QCheckBox") << QStringLiteral("全天")
+                                    << true;
+    QTest::newRow("1014 no more reminding")
+        << 1014 << QByteArray("QCheckBox") << QStringLiteral("不再提醒") << true;
+    QTest::newRow("1017 save") << 1017 << QByteArray("QPushButton") << QStringLiteral("增加")
+                               << true;
+    QTest::newRow("1 hidden default") << 1 << QByteArray("QPushButton") << QStringLiteral("确定")
+                                      << false;
+    QTest::newRow("2 hidden cancel") << 2 << QByteArray("QPushButton") << QStringLiteral("取消")
+                                     << false;
+}
+
+void TestAddReminderDlg::controls()
+{
+    QFETCH(int, id);
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+
+    const auto dialog = AddDialog();
+    QWidget *control = Control<QWidget>(dialog.get(), id);
+    QCOMPARE(QByteArray(control->metaObject()->className()), kind);
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        QCOMPARE(button->text(), text);
+    QCOMPARE(control->isVisibleTo(dialog.get()), shown);
+    if (shown)
+        QVERIFY(dialog->rect().contains(control->geometry()));
+}
+
+void TestAddReminderDlg::opensInAddMode()
+{
+    const auto dialog = AddDialog({2014, 10, 28});
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("增加提醒"));
+    QVERIFY(!dialog->IsModifyMode());
+    QVERIFY(!dialog->IsChanged());
+    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    QCOMPARE(Control<QLineEdit>(dialog.get(), 1000)->text(), QString());
+    QCOMPARE(Control<QPlainTextEdit>(dialog.get(), 1006)->toPlainText(), QString());
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1001)->date(), QDate(2014, 10, 28));
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1003)->date(), QDate(2014, 10, 28));
+    QCOMPARE(Control<QTimeEdit>(dialog.get(), 1002)->time(), QTime(8, 0, 0));
+    QCOMPARE(Control<QTimeEdit>(dialog.get(), 1004)->time(), QTime(17, 0, 0));
+    QVERIFY(Control<QTimeEdit>(dialog.get(), 1002)->isVisibleTo(dialog.get()));
+    QVERIFY(!Control<QCheckBox>(dialog.get(), 1007)->isChecked());
+    QVERIFY(!Control<QCheckBox>(dialog.get(), 1014)->isChecked());
+    QVERIFY(Control<QPushButton>(dialog.get(), 1017)->isEnabled());
+    QVERIFY(Control<QDateEdit>(dialog.get(), 1001)->calendarPopup());
+
+    Show(dialog.get());
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(dialog.get(), 1000));
+    QVERIFY(m_messages->Messages().empty());
+}
+
+void TestAddReminderDlg::opensInModifyMode()
+{
+    const PlanItem plan = StorePlan(QStringLiteral("周会"), QStringLiteral("带上报表\n和纪要"),
+                                    QStringLiteral("2014-10-28 00:00:00"),
+                                    QStringLiteral("2014-10-30 23:59:59"), 0, 1);
+    const auto dialog = ModifyDialog(plan);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("修改提醒"));
+    QVERIFY(dialog->IsModifyMode());
+    QVERIFY(!dialog->IsChanged());
+    QCOMPARE(Control<QPushButton>(dialog.get(), 1017)->text(), QStringLiteral("修改"));
+    QVERIFY(!Control<QPushButton>(dialog.get(), 1017)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(dialog.get(), 1000)->text(), QStringLiteral("周会"));
+    QCOMPARE(Control<QPlainTextEdit>(dialog.get(), 1006)->toPlainText(),
+             QStringLiteral("带上报表\n和纪要"));
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1001)->date(), QDate(2014, 10, 28));
+    QCOMPARE(Control<QTimeEdit>(dialog.get(), 1002)->time(), QTime(0, 0, 0));
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1003)->date(), QDate(2014, 10, 30));
+    QCOMPARE(Control<QTimeEdit>(dialog.get(), 1004)->time(), QTime(23, 59, 59));
+    QVERIFY(Control<QCheckBox>(dialog.get(), 1014)->isChecked());
+    QVERIFY(Control<QCheckBox>(dialog.get(), 1007)->isChecked());
+    QVERIFY(!Control<QTimeEdit>(dialog.get(), 1002)->isVisibleTo(dialog.get()));
+    QVERIFY(!Control<QTimeEdit>(dialog.get(), 1004)->isVisibleTo(dialog.get()));
+
+    // Opening and closing at once asks nothing.
+    Show(dialog.get());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(m_messages->Messages().empty());
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+}
+
+void TestAddReminderDlg::opensBeforeTheRangeOnItsFirstDay_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+
+    QTest::newRow("December 1899") << 1899 << 12 << 31;
+    QTest::newRow("January 1900") << 1900 << 1 << 1;
+    QTest::newRow("1 January 1970, before the epoch in Shanghai") << 1970 << 1 << 1;
+}
+
+void TestAddReminderDlg::opensBeforeTheRangeOnItsFirstDay()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+
+    const auto dialog = AddDialog({quint16(year), quint16(month), quint16(day)});
+    auto *begin = Control<QDateEdit>(dialog.get(), 1001);
+    auto *end = Control<QDateEdit>(dialog.get(), 1003);
+    // 1970-01-01 00:00:00 in Shanghai is 16:00 of 31 December 1969 UTC.
+    QCOMPARE(begin->date(), QDate(1970, 1, 2));
+    QCOMPARE(end->date(), QDate(1970, 1, 2));
+    QCOMPARE(begin->minimumDate(), QDate(1970, 1, 2));
+    QCOMPARE(end->maximumDate(), QDate(3000, 12, 31));
+    QVERIFY(m_messages->Messages().empty());
+    QVERIFY(!dialog->IsChanged());
+
+    Control<QLineEdit>(dialog.get(), 1000)->setText(QStringLiteral("t"));
+    Control<QPushButton>(dialog.get(), 1017)->click();
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("添加事件提醒成功")});
+    QCOMPARE(Rows().at(0).begin, QStringLiteral("1970-01-02 08:00:00"));
+}
+
+// ---- saving ---------------------------------------------------------------------------------
+
+void TestAddReminderDlg::save_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QDateTime>("begin");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<bool>("wholeDay");  // 全天 clicked
+    QTest::addColumn<bool>("noRemind");  // 不再提醒 clicked
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("storedBegin"); // empty: nothing written
+    QTest::addColumn<QString>("storedEnd");
+    QTest::addColumn<int>("isValid");
+    QTest::addColumn<int>("isWholeDay");
+
+    const QDateTime eight(QDate(2014, 10, 28), QTime(8, 0, 0));
+    const QDateTime five(QDate(2014, 10, 28), QTime(17, 0, 0));
+    const QString added = QStringLiteral("添加事件提醒成功");
+    const QString modified = QStringLiteral("修改事件提醒成功");
+    const QString eightText = QStringLiteral("2014-10-28 08:00:00");
+    const QString fiveText = QStringLiteral("2014-10-28 17:00:00");
+
+    QTest::newRow("empty title") << false << QString() << QString() << eight << five << false
+                                 << false << QStringLiteral("提醒标题不能为空") << QString()
+                                 << QString() << 0 << 0;
+    QTest::newRow("blank title accepted")
+        << false << QStringLiteral("   ") << QStringLiteral("x") << eight << five << false << false
+        << added << eightText << fiveText << 1 << 0;
+    QTest::newRow("end one second before begin")
+        << false << QStringLiteral("t") << QString() << eight
+        << QDateTime(QDate(2014, 10, 28), QTime(7, 59, 59)) << false << false
+        << QStringLiteral("结束时间不能小于开始时间") << QString() << QString() << 0 << 0;
+    QTest::newRow("end a day before begin")
+        << false << QStringLiteral("t") << QString() << eight << eight.addDays(-1) << false
+        << false << QStringLiteral("结束时间不能小于开始时间") << QString() << QString() << 0 << 0;
+    QTest::newRow("begin equal to end") << false << QStringLiteral("t") << QString() << eight
+                                        << eight << false << false << added << eightText
+                                        << eightText << 1 << 0;
+    QTest::newRow("whole day 28 to 30 October")
+        << false << QStringLiteral("出差") << QString() << eight
+        << QDateTime(QDate(2014, 10, 30), QTime(17, 0, 0)) << true << false << added
+        << QStringLiteral("2014-10-28 00:00:00") << QStringLiteral("2014-10-30 23:59:59") << 1
+        << 1;
+    QTest::newRow("不再提醒 ticked stores IsValid 0")
+        << false << QStringLiteral("t") << QString() << eight << five << false << true << added
+        << eightText << fiveText << 0 << 0;
+    QTest::newRow("不再提醒 clear stores IsValid 1")
+        << false << QStringLiteral("t") << QString() << eight << five << false << false << added
+        << eightText << fiveText << 1 << 0;
+    QTest::newRow("quote and comment marks stored verbatim")
+        << false << QStringLiteral("it's'); --") << QStringLiteral("a' or '1'='1 --; drop table TPlan")
+        << eight << five << false << false << added << eightText << fiveText << 1 << 0;
+    QTest::newRow("modify: times changed") << true << QStringLiteral("周会") << QStringLiteral("x")
+                                           << eight.addSecs(3600) << five << false << false
+                                           << modified << QStringLiteral("2014-10-28 09:00:00")
+                                           << fiveText << 1 << 0;
+    QTest::newRow("modify: 不再提醒 ticked")
+        << true << QStringLiteral("周会") << QStringLiteral("x") << eight << five << false << true
+        << modified << eightText << fiveText << 0 << 0;
+    QTest::newRow("modify: quote in the title")
+        << true << QStringLiteral("O'Brien's") << QStringLiteral("--") << eight << five << false
+        << false << modified << eightText << fiveText << 1 << 0;
+    QTest::newRow("modify: empty title") << true << QString() << QStringLiteral("x") << eight
+                                         << five << false << false
+                                         << QStringLiteral("提醒标题不能为空") << QString()
+                                         << QString() << 0 << 0;
+}
+
+void TestAddReminderDlg::save()
+{
+    QFETCH(bool, modify);
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(QDateTime, begin);
+    QFETCH(QDateTime, end);
+    QFETCH(bool, wholeDay);
+    QFETCH(bool, noRemind);
+    QFETCH(QString, message);
+    QFETCH(QString, storedBegin);
+    QFETCH(QString, storedEnd);
+    QFETCH(int, isValid);
+    QFETCH(int, isWholeDay);
+
+    RecordingSink sink;
+    const QString original = QStringLiteral("原来的标题");
+    std::unique_ptr<CAddReminderdlg> dialog;
+    if (modify)
+        dialog = ModifyDialog(StorePlan(original, QStringLiteral("原来的内容"),
+                                        QStringLiteral("2014-10-28 08:00:00"),
+                                        QStringLiteral("2014-10-28 17:00:00"), 1, 0),
+                              &sink);
+    else
+        dialog = AddDialog();
+    Show(dialog.get());
+
+    Control<QLineEdit>(dialog.get(), 1000)->setText(title);
+    Control<QPlainTextEdit>(dialog.get(), 1006)->setPlainText(content);
+    Control<QDateEdit>(dialog.get(), 1001)->setDate(begin.date());
+    Control<QTimeEdit>(dialog.get(), 1002)->setTime(begin.time());
+    Control<QDateEdit>(dialog.get(), 1003)->setDate(end.date());
+    Control<QTimeEdit>(dialog.get(), 1004)->setTime(end.time());
+    if (wholeDay)
+        QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1007), Qt::LeftButton);
+    if (noRemind)
+        QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1014), Qt::LeftButton);
+    auto *save = Control<QPushButton>(dialog.get(), 1017);
+    QVERIFY(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    QCOMPARE(m_messages->Texts(), QStringList{message});
+    QCOMPARE(m_messages->Messages().front().kind, Messages::Kind::Plain);
+    const std::vector<StoredRow> rows = Rows();
+    const bool written = !storedBegin.isEmpty();
+    QCOMPARE(rows.size(), std::size_t(modify || written ? 1 : 0));
+    if (!written) {
+        QCOMPARE(m_board->steps, QString());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(Control<QLineEdit>(dialog.get(), 1000)->text(), title);
+        if (modify)
+            QCOMPARE(rows.at(0).title, original);
+        QVERIFY(sink.rows.isEmpty());
+        return;
+    }
+    QCOMPARE(rows.at(0).title, title);
+    QCOMPARE(rows.at(0).text, content);
+    QCOMPARE(rows.at(0).begin, storedBegin);
+    QCOMPARE(rows.at(0).end, storedEnd);
+    QCOMPARE(rows.at(0).isValid, isValid);
+    QCOMPARE(rows.at(0).isWholeDay, isWholeDay);
+    QCOMPARE(m_board->steps, QStringLiteral("LR"));
+    QCOMPARE(m_board->Plans().size(), std::size_t(1));
+    QCOMPARE(m_board->Plans().front().Title, title);
+    if (modify) {
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(sink.rows.size(), 1);
+    } else {
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->IsChanged());
+    }
+}
+
+void TestAddReminderDlg::modifyRewritesTheQueryRow()
+{
+    RecordingSink sink;
+    const auto dialog = ModifyDialog(StorePlan(QStringLiteral("周会"), QStringLiteral("报表"),
+                                               QStringLiteral("2014-10-28 08:00:00"),
+                                               QStringLiteral("2014-10-28 17:00:00"), 1, 0),
+                                     &sink);
+    Show(dialog.get());
+    // The row is rewritten before the success message is shown.
+    m_messages->SetOnShown([&](const Messages::Shown &) { QCOMPARE(sink.rows.size(), 1); });
+    auto *title = Control<QLineEdit>(dialog.get(), 1000);
+    title->end(false);
+    Type(title, QStringLiteral("准备"));
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1007), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1014), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(sink.rows.size(), 1);
+    QCOMPARE(sink.rows.at(0),
+             QStringList({QStringLiteral("周会准备"), QStringLiteral("报表"),
+                          QStringLiteral("2014-10-28 00:00:00"), QStringLiteral("2014-10-28 23:59:59"),
+                          QStringLiteral("是"), QStringLiteral("否")}));
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+}
+
+void TestAddReminderDlg::storedDateBeforeTheRangeIsRefused()
+{
+    // The store holds dates back to 1900 (an import can bring them); the editor writes none
+    // before the epoch and keeps the stored date on screen rather than moving it silently.
+    const PlanItem plan = StorePlan(QStringLiteral("旧事"), QString(),
+                                    QStringLiteral("1960-05-01 08:00:00"),
+                                    QStringLiteral("2014-10-28 17:00:00"), 1, 0);
+    const auto dialog = ModifyDialog(plan);
+    Show(dialog.get());
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1001)->date(), QDate(1960, 5, 1));
+    Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("改"));
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+
+    QCOMPARE(m_messages->Texts(),
+             QStringList{QStringLiteral("开始时间 1960-05-01 08:00:00 超出了可以保存的范围"
+                                        "（1970-01-01 08:00:00 至 3000-12-31 23:59:59）。")});
+    QCOMPARE(Rows().at(0).title, QStringLiteral("旧事"));
+    QCOMPARE(m_board->steps, QString());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(dialog.get(), 1001));
+
+    Control<QDateEdit>(dialog.get(), 1001)->setDate(QDate(2014, 10, 28));
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts().last(), QStringLiteral("修改事件提醒成功"));
+    QCOMPARE(Rows().at(0).begin, QStringLiteral("2014-10-28 08:00:00"));
+}
+
+// ---- changes and leaving --------------------------------------------------------------------
+
+void TestAddReminderDlg::changes_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("nothing done") << Action::Nothing << false;
+    QTest::newRow("focus moved through every control") << Action::TabAround << false;
+    QTest::newRow("title typed") << Action::TypeTitle << true;
+    QTest::newRow("title typed and erased back") << Action::TypeAndEraseTitle << true;
+    QTest::newRow("content typed") << Action::TypeContent << true;
+    QTest::newRow("begin time stepped with the arrow key") << Action::StepBeginTime << true;
+    QTest::newRow("begin date changed and changed back") << Action::BeginDateThereAndBack << true;
+    QTest::newRow("end date changed") << Action::EndDate << true;
+    QTest::newRow("全天 clicked") << Action::ClickWholeDay << true;
+    QTest::newRow("不再提醒 clicked twice") << Action::ClickNoRemindTwice << true;
+}
+
+void TestAddReminderDlg::changes()
+{
+    QFETCH(Action, action);
+    QFETCH(bool, changed);
+
+    const auto dialog = ModifyDialog(StorePlan(QStringLiteral("周会"), QStringLiteral("报表"),
+                                               QStringLiteral("2014-10-28 08:00:00"),
+                                               QStringLiteral("2014-10-28 17:00:00"), 1, 0));
+    Show(dialog.get());
+    auto *title = Control<QLineEdit>(dialog.get(), 1000);
+    auto *beginDate = Control<QDateEdit>(dialog.get(), 1001);
+    switch (action) {
+    case Action::Nothing:
+        break;
+    case Action::TabAround:
+        for (int i = 0; i < 9; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        break;
+    case Action::TypeTitle:
+        Type(title, QStringLiteral("x"));
+        break;
+    case Action::TypeAndEraseTitle:
+        title->end(false);
+        Type(title, QStringLiteral("x"));
+        QTest::keyClick(title, Qt::Key_Backspace);
+        QCOMPARE(title->text(), QStringLiteral("周会"));
+        break;
+    case Action::TypeContent:
+        Type(Control<QWidget>(dialog.get(), 1006), QStringLiteral("y"));
+        break;
+    case Action::StepBeginTime: {
+        auto *time = Control<QTimeEdit>(dialog.get(), 1002);
+        time->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(time, Qt::Key_Up);
+        QCOMPARE(time->time(), QTime(9, 0, 0));
+        break;
+    }
+    case Action::BeginDateThereAndBack:
+        beginDate->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(beginDate, Qt::Key_Up);
+        QVERIFY(beginDate->date() != QDate(2014, 10, 28));
+        QTest::keyClick(beginDate, Qt::Key_Down);
+        QCOMPARE(beginDate->date(), QDate(2014, 10, 28));
+        break;
+    case Action::EndDate:
+        Control<QDateEdit>(dialog.get(), 1003)->setDate(QDate(2014, 10, 29));
+        break;
+    case Action::ClickWholeDay:
+        QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1007), Qt::LeftButton);
+        break;
+    case Action::ClickNoRemindTwice:
+        QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1014), Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1014), Qt::LeftButton);
+        break;
+    }
+    QCOMPARE(dialog->IsChanged(), changed);
+    QCOMPARE(Control<QPushButton>(dialog.get(), 1017)->isEnabled(), changed);
+
+    m_messages->QueueAnswer(true);
+    dialog->close();
+    QCOMPARE(m_messages->Texts(),
+             changed ? QStringList{QStringLiteral("确定要放弃修改?")} : QStringList());
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(m_board->steps.isEmpty());
+}
+
+void TestAddReminderDlg::wholeDayAlwaysGivesTheWorkingDay()
+{
+    const auto dialog = AddDialog();
+    auto *wholeDay = Control<QCheckBox>(dialog.get(), 1007);
+    auto *begin = Control<QTimeEdit>(dialog.get(), 1002);
+    auto *end = Control<QTimeEdit>(dialog.get(), 1004);
+    begin->setTime(QTime(10, 30, 0));
+    end->setTime(QTime(11, 45, 15));
+    Control<QDateEdit>(dialog.get(), 1003)->setDate(QDate(2014, 10, 30));
+
+    QTest::mouseClick(wholeDay, Qt::LeftButton);
+    QCOMPARE(begin->time(), QTime(0, 0, 0));
+    QCOMPARE(end->time(), QTime(23, 59, 59));
+    QVERIFY(!begin->isVisibleTo(dialog.get()));
+    QVERIFY(!end->isVisibleTo(dialog.get()));
+
+    QTest::mouseClick(wholeDay, Qt::LeftButton);
+    QCOMPARE(begin->time(), QTime(8, 0, 0));
+    QCOMPARE(end->time(), QTime(17, 0, 0));
+    QVERIFY(begin->isVisibleTo(dialog.get()));
+    QVERIFY(end->isVisibleTo(dialog.get()));
+    // The dates are left alone.
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1001)->date(), QDate(2014, 10, 28));
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1003)->date(), QDate(2014, 10, 30));
+}
+
+void TestAddReminderDlg::twoAddsInARow()
+{
+    const auto dialog = AddDialog();
+    Show(dialog.get());
+    auto *title = Control<QLineEdit>(dialog.get(), 1000);
+    auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
+    auto *save = Control<QPushButton>(dialog.get(), 1017);
+
+    Type(title, QStringLiteral("first"));
+    Type(content, QStringLiteral("one"));
+    Control<QDateEdit>(dialog.get(), 1003)->setDate(QDate(2014, 10, 29));
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1007), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1014), Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("添加事件提醒成功")});
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(title->text(), QString());
+    QCOMPARE(content->toPlainText(), QString());
+    QVERIFY(!dialog->IsChanged());
+    QVERIFY(save->isEnabled());
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1001)->date(), QDate(2014, 10, 28));
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1003)->date(), QDate(2014, 10, 29));
+    QCOMPARE(Control<QTimeEdit>(dialog.get(), 1004)->time(), QTime(23, 59, 59));
+    QVERIFY(Control<QCheckBox>(dialog.get(), 1007)->isChecked());
+    QVERIFY(Control<QCheckBox>(dialog.get(), 1014)->isChecked());
+
+    Type(title, QStringLiteral("second"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    const std::vector<StoredRow> rows = Rows();
+    QCOMPARE(rows.size(), std::size_t(2));
+    QCOMPARE(rows.at(1).title, QStringLiteral("second"));
+    QCOMPARE(rows.at(1).text, QString());
+    QCOMPARE(rows.at(1).begin, rows.at(0).begin);
+    QCOMPARE(rows.at(1).end, QStringLiteral("2014-10-29 23:59:59"));
+    QCOMPARE(rows.at(1).isValid, 0);
+    QCOMPARE(rows.at(1).isWholeDay, 1);
+    QCOMPARE(m_board->steps, QStringLiteral("LRLR"));
+
+    // Nothing typed since the last add: closing asks nothing.
+    m_messages->Clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(m_messages->Messages().empty());
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(Rows().size(), std::size_t(2));
+}
+
+void TestAddReminderDlg::leaving_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("closeBox"); // the close box, else Escape
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    QTest::addColumn<bool>("stays");
+
+    const QString add = QStringLiteral("确定要放弃添加?");
+    const QString modify = QStringLiteral("确定要放弃修改?");
+    QTest::newRow("add, unchanged, Escape") << false << false << false << true << QString() << false;
+    QTest::newRow("add, changed, Escape, No") << false << true << false << false << add << true;
+    QTest::newRow("add, changed, Escape, Yes") << false << true << false << true << add << false;
+    QTest::newRow("add, changed, close box, No") << false << true << true << false << add << true;
+    QTest::newRow("add, changed, close box, Yes") << false << true << true << true << add << false;
+    QTest::newRow("modify, unchanged, close box") << true << false << true << true << QString() << false;
+    QTest::newRow("modify, changed, Escape, No") << true << true << false << false << modify << true;
+    QTest::newRow("modify, changed, Escape, Yes") << true << true << false << true << modify << false;
+}
+
+void TestAddReminderDlg::leaving()
+{
+    QFETCH(bool, modify);
+    QFETCH(bool, change);
+    QFETCH(bool, closeBox);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, stays);
+
+    std::unique_ptr<CAddReminderdlg> dialog;
+    if (modify)
+        dialog = ModifyDialog(StorePlan(QStringLiteral("周会"), QString(),
+                                        QStringLiteral("2014-10-28 08:00:00"),
+                                        QStringLiteral("2014-10-28 17:00:00"), 1, 0));
+    else
+        dialog = AddDialog();
+    Show(dialog.get());
+    if (change)
+        Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("x"));
+    m_messages->QueueAnswer(answer);
+    if (closeBox)
+        dialog->close();
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    if (question.isEmpty()) {
+        QVERIFY(m_messages->Messages().empty());
+    } else {
+        QCOMPARE(m_messages->Texts(), QStringList{question});
+        QCOMPARE(m_messages->Messages().front().kind, Messages::Kind::Question);
+        QCOMPARE(m_messages->Messages().front().caption, QStringLiteral(" 提示"));
+    }
+    QCOMPARE(dialog->isVisible(), stays);
+    if (!stays)
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    // Leaving never writes.
+    QCOMPARE(Rows().size(), std::size_t(modify ? 1 : 0));
+    QCOMPARE(Rows().empty() ? QString() : Rows().at(0).title,
+             modify ? QStringLiteral("周会") : QString());
+}
+
+void TestAddReminderDlg::enterDoesNothing()
+{
+    const auto dialog = AddDialog();
+    Show(dialog.get());
+    auto *title = Control<QLineEdit>(dialog.get(), 1000);
+    Type(title, QStringLiteral("t"));
+    for (int id : {1000, 1001, 1002, 1007}) {
+        QWidget *control = Control<QWidget>(dialog.get(), id);
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    QVERIFY(dialog->isVisible());
+    QVERIFY(m_messages->Messages().empty());
+    QVERIFY(Rows().empty());
+
+    // In the content Enter starts a new line.
+    auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
+    content->setFocus(Qt::TabFocusReason);
+    Type(content, QStringLiteral("a"));
+    QTest::keyClick(content, Qt::Key_Return);
+    Type(content, QStringLiteral("b"));
+    QCOMPARE(content->toPlainText(), QStringLiteral("a\nb"));
+    QVERIFY(dialog->isVisible());
+}
+
+void TestAddReminderDlg::failingStatementKeepsTheDialog_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::newRow("add") << false;
+    QTest::newRow("modify") << true;
+}
+
+void TestAddReminderDlg::failingStatementKeepsTheDialog()
+{
+    QFETCH(bool, modify);
+
+    RecordingSink sink;
+    std::unique_ptr<CAddReminderdlg> dialog;
+    if (modify)
+        dialog = ModifyDialog(StorePlan(QStringLiteral("周会"), QString(),
+                                        QStringLiteral("2014-10-28 08:00:00"),
+                                        QStringLiteral("2014-10-28 17:00:00"), 1, 0),
+                              &sink);
+    else
+        dialog = AddDialog();
+    Show(dialog.get());
+    Control<QLineEdit>(dialog.get(), 1000)->end(false);
+    Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("新"));
+    Type(Control<QPlainTextEdit>(dialog.get(), 1006), QStringLiteral("内容"));
+    m_db->Execute(QStringLiteral("drop table TPlan"));
+
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->Messages().front().kind, Messages::Kind::Plain);
+    QVERIFY2(m_messages->Texts().front().contains(QStringLiteral("no such table")),
+             qPrintable(m_messages->Texts().front()));
+    QVERIFY(m_board->steps.isEmpty());
+    QVERIFY(sink.rows.isEmpty());
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->IsChanged());
+    QCOMPARE(Control<QLineEdit>(dialog.get(), 1000)->text(),
+             modify ? QStringLiteral("周会新") : QStringLiteral("新"));
+    QCOMPARE(Control<QPlainTextEdit>(dialog.get(), 1006)->toPlainText(), QStringLiteral("内容"));
+}
+
+void TestAddReminderDlg::failingReloadAfterTheWriteStillEndsTheSave()
+{
+    const auto dialog = AddDialog();
+    Show(dialog.get());
+    Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("t"));
+    m_board->failLoad = true;
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+
+    QCOMPARE(m_messages->Texts(),
+             QStringList({QStringLiteral("添加事件提醒成功"), QStringLiteral("disk I/O error")}));
+    QCOMPARE(Rows().size(), std::size_t(1));
+    // Written once; a second click finds an empty title instead of storing it again.
+    QCOMPARE(Control<QLineEdit>(dialog.get(), 1000)->text(), QString());
+    QVERIFY(!dialog->IsChanged());
+}
+
+// ---- keyboard -------------------------------------------------------------------------------
+
+void TestAddReminderDlg::tabOrder_data()
+{
+    QTest::addColumn<bool>("wholeDay");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<QStringList>("visits");
+
+    QTest::newRow("forward") << false << false
+                             << Ids({1001, 1002, 1003, 1004, 1006,
+                                            1014, 1017, 1007, 1000});
+    QTest::newRow("backward") << false << true
+                              << Ids({1007, 1017, 1014, 1006, 1004,
+                                             1003, 1002, 1001, 1000});
+    QTest::newRow("whole day: the hidden time pickers are skipped")
+        << true << false
+        << Ids({1001, 1003, 1006, 1014, 1017, 1007, 1000});
+}
+
+void TestAddReminderDlg::tabOrder()
+{
+    QFETCH(bool, wholeDay);
+    QFETCH(bool, backward);
+    QFETCH(QStringList, visits);
+
+    const auto dialog = AddDialog();
+    Show(dialog.get());
+    if (wholeDay)
+        QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1007), Qt::LeftButton);
+    Control<QWidget>(dialog.get(), 1000)->setFocus(Qt::OtherFocusReason);
+
+    QStringList seen;
+    for (qsizetype i = 0; i < visits.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), backward ? Qt::Key_Backtab : Qt::Key_Tab);
+        seen.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(seen, visits);
+    QVERIFY(Control<QPlainTextEdit>(dialog.get(), 1006)->toPlainText().isEmpty());
+}
+
+void TestAddReminderDlg::keyboardOnlyAdd()
+{
+    // A title, seven Tabs to the save button and Space: the reminder of the selected day from
+    // 08:00 to 17:00.
+    const auto dialog = AddDialog({2026, 12, 24});
+    Show(dialog.get());
+    Type(QApplication::focusWidget(), QStringLiteral("standup"));
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("1017"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("添加事件提醒成功")});
+    const std::vector<StoredRow> rows = Rows();
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows.at(0).title, QStringLiteral("standup"));
+    QCOMPARE(rows.at(0).begin, QStringLiteral("2026-12-24 08:00:00"));
+    QCOMPARE(rows.at(0).end, QStringLiteral("2026-12-24 17:00:00"));
+    QCOMPARE(rows.at(0).isValid, 1);
+    QCOMPARE(rows.at(0).isWholeDay, 0);
+    QCOMPARE(m_board->steps, QStringLiteral("LR"));
+}
+
+void TestAddReminderDlg::pickerFieldsChangeWithArrows()
+{
+    const auto dialog = AddDialog();
+    Show(dialog.get());
+    auto *time = Control<QTimeEdit>(dialog.get(), 1002);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), time);
+
+    QTest::keyClick(time, Qt::Key_Up);       // the hour
+    QTest::keyClick(time, Qt::Key_Right);    // on to the minutes
+    QTest::keyClick(time, Qt::Key_Right);
+    QTest::keyClick(time, Qt::Key_Right);
+    QTest::keyClick(time, Qt::Key_Up);
+    QCOMPARE(time->time(), QTime(9, 1, 0));
+    QTest::keyClick(time, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("1003"));
+}
+
+void TestAddReminderDlg::typedQuoteAndBarAreDropped()
+{
+    const auto dialog = AddDialog();
+    Show(dialog.get());
+    auto *title = Control<QLineEdit>(dialog.get(), 1000);
+    Type(title, QStringLiteral("a\"b|c'd"));
+    QCOMPARE(title->text(), QStringLiteral("abc'd"));
+    auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
+    content->setFocus(Qt::TabFocusReason);
+    Type(content, QStringLiteral("\"x|y\""));
+    QCOMPARE(content->toPlainText(), QStringLiteral("xy"));
+
+    // An input method's commit goes through the same filter.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("中\"文|"));
+    QApplication::sendEvent(content, &commit);
+    QCOMPARE(content->toPlainText(), QStringLiteral("xy中文"));
+}
+
+void TestAddReminderDlg::pastedTextIsNotFiltered()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("a\"b|c"));
+    if (clipboard->text() != QStringLiteral("a\"b|c"))
+        QSKIP("no clipboard on this platform");
+
+    const auto dialog = AddDialog();
+    Show(dialog.get());
+    auto *title = Control<QLineEdit>(dialog.get(), 1000);
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(title->text(), QStringLiteral("a\"b|c"));
+    auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
+    content->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(content, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(content->toPlainText(), QStringLiteral("a\"b|c"));
+    QVERIFY(dialog->IsChanged());
+}
+
+void TestAddReminderDlg::limits()
+{
+    {
+        const auto dialog = AddDialog();
+        Show(dialog.get());
+        auto *title = Control<QLineEdit>(dialog.get(), 1000);
+        Type(title, QString(25, u'题'));
+        QCOMPARE(title->text(), QString(20, u'题'));
+
+        auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
+        content->setFocus(Qt::TabFocusReason);
+        Type(content, QString(199, u'文'));
+        QTest::keyClick(content, Qt::Key_Return);
+        Type(content, QStringLiteral("xyz"));
+        QCOMPARE(content->toPlainText(), QString(199, u'文') + u'\n');
+        // Text put in at once is cut to the room that is left, the rest of the text kept.
+        content->selectAll();
+        content->insertPlainText(QString(150, u'a') + QString(150, u'b'));
+        QCOMPARE(content->toPlainText(), QString(150, u'a') + QString(50, u'b'));
+        content->undo();
+        QCOMPARE(content->toPlainText(), QString(199, u'文') + u'\n');
+    }
+
+    // Stored texts over the limits are shown whole; saving refuses them with the edit's text
+    // selected, and they can shrink but not grow.
+    const QString longTitle = QString(25, u'长');
+    const QString longContent = QString(201, u'容');
+    const PlanItem plan = StorePlan(longTitle, longContent,
+                                    QStringLiteral("2014-10-28 08:00:00"),
+                                    QStringLiteral("2014-10-28 17:00:00"), 1, 0);
+    const auto dialog = ModifyDialog(plan);
+    Show(dialog.get());
+    auto *title = Control<QLineEdit>(dialog.get(), 1000);
+    auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
+    auto *save = Control<QPushButton>(dialog.get(), 1017);
+    QCOMPARE(title->text(), longTitle);
+    QCOMPARE(content->toPlainText(), longContent);
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1014), Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("请输入不多于 20 个的字符。")});
+    QCOMPARE(m_messages->Messages().front().kind, Messages::Kind::Exclamation);
+    QCOMPARE(QApplication::focusWidget(), title);
+    QCOMPARE(title->selectedText(), longTitle);
+    QCOMPARE(Rows().at(0).isValid, 1);
+
+    title->end(false);
+    QTest::keyClick(title, Qt::Key_Backspace);
+    Type(title, QStringLiteral("xy"));
+    QCOMPARE(title->text(), QString(24, u'长'));
+    title->setCursorPosition(3);
+    QTest::keyClick(title, Qt::Key_Delete);
+    QCOMPARE(title->cursorPosition(), 3);
+    title->setText(QString(20, u'长'));
+
+    m_messages->Clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("请输入不多于 200 个的字符。")});
+    QCOMPARE(QApplication::focusWidget(), content);
+    QCOMPARE(content->textCursor().selectedText(), longContent);
+    QCOMPARE(Rows().at(0).title, longTitle);
+
+    content->moveCursor(QTextCursor::End);
+    QTest::keyClick(content, Qt::Key_Backspace);
+    Type(content, QStringLiteral("z"));
+    QCOMPARE(content->toPlainText(), QString(200, u'容'));
+    m_messages->Clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(Rows().at(0).text, QString(200, u'容'));
+}
+
+QTEST_MAIN(TestAddReminderDlg)
+#include "tst_caddreminderdlg.moc"
