@@ -1,6 +1,7 @@
 #include "platform/database.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,6 +68,9 @@ Database::~Database()
 void Database::Open(const QString &path, Mode mode)
 {
     Close();
+    // The engine would create a missing file, and an inspection must leave none behind.
+    if (mode == Mode::Inspect && !QFileInfo(path).isFile())
+        throw DatabaseError(QStringLiteral("unable to open database file"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         if (!db.isValid()) {
@@ -130,8 +134,14 @@ QSqlQuery Run(const QString &connectionName, const QString &statement, const QVa
     query.setForwardOnly(true);
     if (!query.prepare(statement))
         throw DatabaseError(EngineMessage(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    for (const QVariant &value : values) {
+        // QtSql binds a null QString as NULL, and "Title = NULL" matches no row: an empty title
+        // stored that way could never be found again by the statements that address it.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            query.addBindValue(QString::fromLatin1(""));
+        else
+            query.addBindValue(value);
+    }
     if (!query.exec())
         throw DatabaseError(EngineMessage(query.lastError()));
     return query;

@@ -43,23 +43,29 @@ private:
 
 // The one connection to the reminder store, an SQLite file reached through QtSql.
 //
-// Statements take user text only as bound values ("?" placeholders, values in order). Each
-// statement is its own transaction and is durable when Execute returns (WAL with full
+// Statements take user text only as bound values ("?" placeholders, values in order). A QString
+// is always bound as text, a null QString as the empty text; only an invalid QVariant() binds
+// SQL NULL. Each statement is its own transaction and is durable when Execute returns (WAL with full
 // synchronisation), unless a Batch is open, in which case everything up to the batch's Commit
 // is one transaction. A query is read completely and finished before Query returns, so no read
 // keeps a transaction open.
 class Database
 {
 public:
-    enum class Mode { ReadOnly, ReadWrite };
+    // ReadOnly: the engine refuses every write. It never writes to the file itself, but a file
+    //   in WAL mode gets its "-wal" and "-shm" side files, which stay after Close.
+    // ReadWrite: creates a missing file; switches the file to WAL with full synchronisation.
+    // Inspect: for looking at an existing file before deciding to use it. The caller runs only
+    //   reads; the journal mode is left as it is, and the side files a WAL file gets while open
+    //   are removed again at Close (unless another connection still uses them).
+    enum class Mode { ReadOnly, ReadWrite, Inspect };
 
     Database();
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens the file at path (ReadWrite creates it when missing). Throws DatabaseError.
-    // ReadOnly never writes to the file, not even its header.
+    // Opens the file at path. Throws DatabaseError.
     void Open(const QString &path, Mode mode);
     void Close();
     bool IsOpen() const;

@@ -1,0 +1,288 @@
+#include "platform/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kTable = QStringLiteral(
+    "create table TPlan (ID integer primary key autoincrement, Title text not null unique, "
+    "ReminderText text)");
+
+QString Count(Database &db)
+{
+    return db.Query(QStringLiteral("select count(*) as n from TPlan"))[0].Text(QStringLiteral("n"));
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void boundValuesAreValues();
+    void onlyOneStatementRuns();
+    void nullAndEmptyText();
+    void rowsReadByNameAsText();
+    void executeIsDurableAtOnce();
+    void batchCommitsOrRollsBack();
+    void failingStatementThrowsEngineMessage_data();
+    void failingStatementThrowsEngineMessage();
+    void queryFinishesItsStatement();
+    void walAndFullSynchronisation();
+    void inspectLeavesFileAndSideFilesAsTheyWere();
+
+private:
+    QString Path() const { return m_dir->filePath(QStringLiteral("test.jep")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+};
+
+void TestDatabase::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = std::make_unique<Database>();
+    m_db->Open(Path(), Database::Mode::ReadWrite);
+    m_db->Execute(kTable);
+}
+
+void TestDatabase::cleanup()
+{
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestDatabase::boundValuesAreValues()
+{
+    const QString title = QStringLiteral("x'); drop table TPlan; --");
+    const QString text = QStringLiteral("?, ?); delete from TPlan where (1=1 or '");
+    QCOMPARE(m_db->Execute(QStringLiteral("insert into TPlan (Title, ReminderText) values (?, ?)"),
+                           {title, text}),
+             1);
+    const auto rows = m_db->Query(QStringLiteral("select * from TPlan where Title = ?"), {title});
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(rows[0].Text(QStringLiteral("Title")), title);
+    QCOMPARE(rows[0].Text(QStringLiteral("ReminderText")), text);
+    QCOMPARE(m_db->Query(QStringLiteral("select name from sqlite_master where name = 'TPlan'")).size(),
+             size_t(1));
+    // A like pattern is a value too.
+    QCOMPARE(m_db->Query(QStringLiteral("select * from TPlan where Title like ?"),
+                         {QStringLiteral("%drop table%")})
+                 .size(),
+             size_t(1));
+}
+
+void TestDatabase::onlyOneStatementRuns()
+{
+    // Text glued after a statement must never run as a second one.
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError,
+        m_db->Execute(QStringLiteral("insert into TPlan (Title) values ('a'); drop table TPlan")));
+    QCOMPARE(Count(*m_db), QStringLiteral("0"));
+}
+
+void TestDatabase::nullAndEmptyText()
+{
+    m_db->Execute(QStringLiteral("insert into TPlan (Title, ReminderText) values ('null QString', ?)"),
+                  {QString()});
+    m_db->Execute(QStringLiteral("insert into TPlan (Title, ReminderText) values ('QVariant()', ?)"),
+                  {QVariant()});
+    const auto rows = m_db->Query(
+        QStringLiteral("select Title, typeof(ReminderText) as kind, ReminderText from TPlan order by ID"));
+    QCOMPARE(rows[0].Text(QStringLiteral("kind")), QStringLiteral("text"));
+    QVERIFY(!rows[0].IsNull(QStringLiteral("ReminderText")));
+    QCOMPARE(rows[1].Text(QStringLiteral("kind")), QStringLiteral("null"));
+    QVERIFY(rows[1].IsNull(QStringLiteral("ReminderText")));
+    QCOMPARE(rows[1].Text(QStringLiteral("ReminderText")), QString());
+}
+
+void TestDatabase::rowsReadByNameAsText()
+{
+    m_db->Execute(QStringLiteral("insert into TPlan (Title, ReminderText) values (?, ?)"),
+                  {QStringLiteral("标题"), 42});
+    const auto rows = m_db->Query(QStringLiteral("select * from TPlan"));
+    QCOMPARE(rows[0].ColumnCount(), 3);
+    QCOMPARE(rows[0].Text(QStringLiteral("id")), QStringLiteral("1"));
+    QCOMPARE(rows[0].Text(QStringLiteral("TITLE")), QStringLiteral("标题"));
+    QCOMPARE(rows[0].Text(QStringLiteral("ReminderText")), QStringLiteral("42"));
+    QVERIFY(!rows[0].Has(QStringLiteral("BeginDate")));
+    QCOMPARE(rows[0].Text(QStringLiteral("BeginDate")), QString());
+}
+
+void TestDatabase::executeIsDurableAtOnce()
+{
+    Database other;
+    other.Open(Path(), Database::Mode::ReadWrite);
+    m_db->Execute(QStringLiteral("insert into TPlan (Title) values (?)"), {QStringLiteral("a")});
+    QCOMPARE(Count(other), QStringLiteral("1"));
+    other.Execute(QStringLiteral("delete from TPlan"));
+    QCOMPARE(Count(*m_db), QStringLiteral("0"));
+}
+
+void TestDatabase::batchCommitsOrRollsBack()
+{
+    Database other;
+    other.Open(Path(), Database::Mode::ReadWrite);
+    const QString insert = QStringLiteral("insert into TPlan (Title) values (?)");
+    {
+        Database::Batch batch(*m_db);
+        m_db->Execute(insert, {QStringLiteral("dropped")});
+    }
+    QCOMPARE(Count(other), QStringLiteral("0"));
+
+    try {
+        Database::Batch batch(*m_db);
+        m_db->Execute(insert, {QStringLiteral("also dropped")});
+        m_db->Execute(insert, {QStringLiteral("also dropped")}); // unique title: throws
+        batch.Commit();
+        QFAIL("a duplicate title was stored");
+    } catch (const DatabaseError &) {
+    }
+    QCOMPARE(Count(other), QStringLiteral("0"));
+
+    {
+        Database::Batch batch(*m_db);
+        m_db->Execute(insert, {QStringLiteral("kept 1")});
+        m_db->Execute(insert, {QStringLiteral("kept 2")});
+        QCOMPARE(Count(other), QStringLiteral("0"));
+        batch.Commit();
+    }
+    QCOMPARE(Count(other), QStringLiteral("2"));
+    // Back to one transaction per statement.
+    m_db->Execute(insert, {QStringLiteral("kept 3")});
+    QCOMPARE(Count(other), QStringLiteral("3"));
+
+    Database::Batch outer(*m_db);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, { Database::Batch inner(*m_db); });
+}
+
+void TestDatabase::failingStatementThrowsEngineMessage_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("engine");
+
+    QTest::newRow("no such table") << QStringLiteral("select * from Missing")
+                                   << QStringLiteral("no such table: Missing");
+    QTest::newRow("syntax error") << QStringLiteral("selec * from TPlan")
+                                  << QStringLiteral("syntax error");
+    QTest::newRow("no such column") << QStringLiteral("update TPlan set Nope = 1")
+                                    << QStringLiteral("no such column: Nope");
+    QTest::newRow("NOT NULL constraint")
+        << QStringLiteral("insert into TPlan (ReminderText) values ('x')")
+        << QStringLiteral("NOT NULL constraint failed: TPlan.Title");
+}
+
+void TestDatabase::failingStatementThrowsEngineMessage()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, engine);
+    try {
+        m_db->Execute(statement);
+        QFAIL("the statement ran");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.Message().contains(engine), qPrintable(error.Message()));
+        QVERIFY(QString::fromStdString(error.what()).contains(engine));
+    }
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_db->Query(statement));
+}
+
+void TestDatabase::queryFinishesItsStatement()
+{
+    // A file in rollback-journal mode: there a reader that still holds its statement keeps a
+    // shared lock, and no other connection can commit until it lets go.
+    const QString path = m_dir->filePath(QStringLiteral("journal.db"));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(kTable));
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(q.exec(QStringLiteral("insert into TPlan (Title) values ('r%1')").arg(i)));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+
+    Database reader;
+    reader.Open(path, Database::Mode::ReadOnly);
+    const auto rows = reader.Query(QStringLiteral("select * from TPlan"));
+    QCOMPARE(rows.size(), size_t(50));
+    const auto first = reader.Query(QStringLiteral("select * from TPlan limit 1"));
+    QCOMPARE(first.size(), size_t(1));
+
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        raw.setDatabaseName(path);
+        raw.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY2(q.exec(QStringLiteral("insert into TPlan (Title) values ('written')")),
+                 qPrintable(q.lastError().text()));
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+
+    // In WAL mode a finished reader lets a full checkpoint through.
+    m_db->Execute(QStringLiteral("insert into TPlan (Title) values ('w')"));
+    Database walReader;
+    walReader.Open(Path(), Database::Mode::ReadWrite);
+    QCOMPARE(walReader.Query(QStringLiteral("select * from TPlan")).size(), size_t(1));
+    const auto checkpoint = m_db->Query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    QCOMPARE(checkpoint[0].Text(QStringLiteral("busy")), QStringLiteral("0"));
+}
+
+void TestDatabase::walAndFullSynchronisation()
+{
+    QCOMPARE(m_db->Query(QStringLiteral("PRAGMA journal_mode"))[0].Text(QStringLiteral("journal_mode")),
+             QStringLiteral("wal"));
+    QCOMPARE(m_db->Query(QStringLiteral("PRAGMA synchronous"))[0].Text(QStringLiteral("synchronous")),
+             QStringLiteral("2")); // FULL
+    // The file itself says WAL: bytes 18 and 19 of the header are 2.
+    m_db->Close();
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(20);
+    QCOMPARE(int(header[18]), 2);
+    QCOMPARE(int(header[19]), 2);
+}
+
+void TestDatabase::inspectLeavesFileAndSideFilesAsTheyWere()
+{
+    m_db->Execute(QStringLiteral("insert into TPlan (Title) values ('a')"));
+    m_db->Close();
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::Files);
+    QCOMPARE(entries, QStringList{QStringLiteral("test.jep")});
+
+    Database inspect;
+    inspect.Open(Path(), Database::Mode::Inspect);
+    QCOMPARE(Count(inspect), QStringLiteral("1"));
+    inspect.Close();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), entries);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+
+    // Inspecting a file that is not there creates none.
+    const QString missing = m_dir->filePath(QStringLiteral("missing.jep"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, inspect.Open(missing, Database::Mode::Inspect));
+    QVERIFY(!QFile::exists(missing));
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
