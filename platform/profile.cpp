@@ -7,21 +7,53 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <vector>
 
 namespace {
 
-QStringList ReadLines(const QString &path)
+// One line of the file as its bytes, and the line break that ended it (empty on a last line
+// without one). Writing puts back every line it does not change exactly as it was read.
+struct RawLine
+{
+    QByteArray bytes;
+    QByteArray lineBreak;
+};
+
+std::vector<RawLine> ReadRawLines(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
+    const QByteArray data = file.readAll();
+    std::vector<RawLine> lines;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0) {
+            lines.push_back({data.mid(start), {}});
+            break;
+        }
+        const qsizetype textEnd = end > start && data[end - 1] == '\r' ? end - 1 : end;
+        lines.push_back({data.mid(start, textEnd - start), data.mid(textEnd, end + 1 - textEnd)});
+        start = end + 1;
+    }
+    return lines;
+}
+
+QString Decode(const RawLine &line, bool first)
+{
+    QString text = QString::fromUtf8(line.bytes);
+    if (first && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    return text;
+}
+
+QStringList ReadLines(const QString &path)
+{
+    const std::vector<RawLine> raw = ReadRawLines(path);
+    QStringList lines;
+    for (size_t i = 0; i < raw.size(); ++i)
+        lines.append(Decode(raw[i], i == 0));
     return lines;
 }
 
@@ -106,15 +138,17 @@ int ProfileFile::ReadInt(const QString &section, const QString &key, int default
 bool ProfileFile::WriteString(const QString &section, const QString &key,
                               const QString &value) const
 {
-    QStringList lines = ReadLines(m_path);
-    const QString entry = key + QLatin1Char('=') + value;
+    std::vector<RawLine> lines = ReadRawLines(m_path);
+    const QByteArray crlf("\r\n");
+    const RawLine entry{(key + QLatin1Char('=') + value).toUtf8(), crlf};
 
-    qsizetype sectionLine = -1; // the "[section]" line
+    qsizetype sectionLine = -1;   // the "[section]" line
     qsizetype lastInSection = -1; // the last key line of the section
     bool inSection = false;
     bool done = false;
-    for (qsizetype i = 0; i < lines.size() && !done; ++i) {
-        if (const auto name = SectionOf(lines[i])) {
+    for (qsizetype i = 0; i < qsizetype(lines.size()) && !done; ++i) {
+        const QString line = Decode(lines[i], i == 0);
+        if (const auto name = SectionOf(line)) {
             if (inSection)
                 break;
             inSection = SameName(*name, section);
@@ -124,28 +158,35 @@ bool ProfileFile::WriteString(const QString &section, const QString &key,
         }
         if (!inSection)
             continue;
-        if (const auto name = KeyOf(lines[i])) {
+        if (const auto name = KeyOf(line)) {
             lastInSection = i;
             if (SameName(*name, key)) {
-                lines[i] = entry;
+                // The key keeps the spelling the file gives it.
+                lines[i].bytes = (*name + QLatin1Char('=') + value).toUtf8();
                 done = true;
             }
         }
     }
     if (!done) {
+        const qsizetype after = sectionLine >= 0 ? lastInSection : qsizetype(lines.size()) - 1;
+        // The line the new ones follow needs a break of its own.
+        if (after >= 0 && lines[after].lineBreak.isEmpty())
+            lines[after].lineBreak = crlf;
         if (sectionLine >= 0) {
-            lines.insert(lastInSection + 1, entry);
+            lines.insert(lines.begin() + after + 1, entry);
         } else {
-            lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-            lines.append(entry);
+            lines.push_back({(QLatin1Char('[') + section + QLatin1Char(']')).toUtf8(), crlf});
+            lines.push_back(entry);
         }
     }
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(lines.join(QStringLiteral("\r\n")).toUtf8());
-    file.write("\r\n");
+    for (const RawLine &line : lines) {
+        file.write(line.bytes);
+        file.write(line.lineBreak);
+    }
     return file.commit();
 }
 

@@ -8,8 +8,9 @@
 // - a missing file, section or key, or an empty value, reads as the caller's default;
 // - an integer reads as the value's leading decimal number with an optional sign; a value that
 //   starts with no number reads as 0;
-// - writing changes the one key (or appends it to its section, or appends the section to the
-//   file) and keeps every other line of the file as it was. Lines end with CR LF.
+// - writing changes the one key (or appends it after the last key of its section, or appends
+//   the section to the end of the file) and keeps every other line of the file byte for byte,
+//   its line break included; the lines it writes end with CR LF. Text is UTF-8.
 class ProfileFile
 {
 public:
