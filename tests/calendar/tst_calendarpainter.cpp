@@ -1,0 +1,804 @@
+#include "calendar/calendarlayout.h"
+#include "calendar/calendarpainter.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QTest>
+
+#include <ctime>
+#include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Sets TZ for its lifetime and puts back what was there.
+class TimeZoneGuard
+{
+public:
+    explicit TimeZoneGuard(const char *zone)
+    {
+        if (qEnvironmentVariableIsSet("TZ"))
+            m_old = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneGuard()
+    {
+        if (m_old)
+            qputenv("TZ", *m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    TimeZoneGuard(const TimeZoneGuard &) = delete;
+    TimeZoneGuard &operator=(const TimeZoneGuard &) = delete;
+
+private:
+    std::optional<QByteArray> m_old;
+};
+
+constexpr QRgb kBlue = 0xFF1791E4;
+constexpr QRgb kOrange = 0x50FF7F27;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kGrey = 0xFFB4B4B4;
+constexpr QRgb kBlack = 0xFF000000;
+
+constexpr CalendarDate kToday{2026, 12, 24};
+
+TimeValue Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s)).toSecsSinceEpoch();
+}
+
+QImage Solid(QRgb colour)
+{
+    QImage image(16, 12, QImage::Format_ARGB32);
+    image.fill(QColor::fromRgba(colour));
+    return image;
+}
+
+// The unpremultiplied colour of the device pixel under logical point p.
+QRgb At(const QImage &image, QPoint p)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const int x = int(p.x() * ratio), y = int(p.y() * ratio);
+    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    return qUnpremultiply(line[x]);
+}
+
+bool Near(QRgb actual, QRgb expected, int tolerance = 3)
+{
+    const auto close = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
+    return close(qAlpha(actual), qAlpha(expected)) && close(qRed(actual), qRed(expected))
+        && close(qGreen(actual), qGreen(expected)) && close(qBlue(actual), qBlue(expected));
+}
+
+QByteArray Hex(QRgb c)
+{
+    return "0x" + QByteArray::number(c, 16).rightJustified(8, '0');
+}
+
+// Device pixels of the logical rectangle that satisfy pred.
+int CountPixels(const QImage &image, const QRectF &logical, const std::function<bool(QRgb)> &pred)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect device = QRect(int(logical.left() * ratio), int(logical.top() * ratio),
+                               int(logical.width() * ratio), int(logical.height() * ratio))
+                             .intersected(image.rect());
+    int n = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = device.left(); x <= device.right(); ++x)
+            n += pred(qUnpremultiply(line[x])) ? 1 : 0;
+    }
+    return n;
+}
+
+QRectF Box(const RegionRect &r)
+{
+    return QRectF(r.left, r.top, r.Width(), r.Height());
+}
+
+bool IsReddish(QRgb c)
+{
+    return qAlpha(c) > 180 && qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
+}
+
+bool IsTransparent(QRgb c)
+{
+    return qAlpha(c) == 0;
+}
+
+// The longest run of reddish pixels along one device row of the rectangle.
+int LongestRedRun(const QImage &image, const RegionRect &r)
+{
+    int best = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        int run = 0;
+        for (int x = r.left; x < r.right; ++x) {
+            run = IsReddish(At(image, QPoint(x, y))) ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+PlanItem Plan(qint32 id, const QString &title, TimeValue begin, TimeValue end,
+              const QString &text = QString())
+{
+    PlanItem p;
+    p.ID = id;
+    p.Title = title;
+    p.ReminderText = text;
+    p.BeginDate = begin;
+    p.EndDate = end;
+    return p;
+}
+
+// A calendar of 960 by 532 (W 120, H 56) or a full view of 1920 by 1000 (W 274, H 125), with
+// solid-colour pictures that do not reach into the grid, no skin and no overlay unless a test
+// adds them, a fixed font size and today pinned to 24 December 2026.
+struct Fixture
+{
+    CalendarViewState state;
+    CalendarPictures pictures;
+    std::vector<PlanItem> plans;
+    CompositionPhases phases;
+    CompositionContext context;
+    CalendarComposer composer;
+
+    Fixture(quint16 year, quint16 month, quint16 day, bool fullView = false)
+    {
+        state.year = year;
+        state.month = month;
+        state.day = day;
+        state.windowWidth = 960;
+        state.windowHeight = 532;
+        state.fullWidth = 1920;
+        state.fullHeight = 1000;
+        LayoutNormalRegions(state);
+        state.fontSize = 20;
+        if (fullView) {
+            state.fullView = true;
+            LayoutFullRegions(state);
+            state.fontSize = 16;
+        }
+        for (int id : {kPngMoveIcon, kPngCollapseIcon, kPngPrevMonthIcon, kPngPrevYearIcon,
+                       kPngNextYearIcon, kPngNextMonthIcon, kPngFullViewIcon, kPngRestoreIcon,
+                       kPngResizeIcon})
+            pictures.png[id] = Solid(0xFF404040);
+        pictures.png[kPngExpandIconA] = Solid(0xFF00C000);
+        pictures.png[kPngExpandIconB] = Solid(0xFFC000C0);
+        context.today = kToday;
+        context.plansVersion = 1;
+    }
+
+    const QImage &Compose() { return composer.Compose(state, phases, plans, pictures, context); }
+
+    // What a composer that has never composed draws for the same inputs.
+    QImage Fresh() const
+    {
+        CalendarViewState s = state;
+        CompositionPhases p = phases;
+        CalendarComposer fresh;
+        return fresh.Compose(s, p, plans, pictures, context);
+    }
+
+    int CellOf(CalendarDate date) const
+    {
+        for (int i = 0; i < kGridCells; ++i) {
+            if (CellDate(state.year, state.month, i) == date)
+                return i;
+        }
+        return -1;
+    }
+    RegionRect Cell(int i) const { return DayCellRect(state, i); }
+
+    // The centre pixel of the k-th reminder dot (1..3) of cell i.
+    QPoint DotCentre(int i, int k) const
+    {
+        const RegionRect c = Cell(i);
+        const double w = c.Width(), h = c.Height();
+        return QPoint(int(std::trunc(c.left + 7 * w / 9)) + 2,
+                      int(std::trunc(c.top + k * h / 4 - 2)) + 2);
+    }
+};
+
+} // namespace
+
+class TestCalendarPainter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_zone.emplace("Asia/Shanghai"); }
+    void cleanupTestCase() { m_zone.reset(); }
+    void imageFormatAndSize_data();
+    void imageFormatAndSize();
+    void selectionAndTodayDiscs();
+    void noDaySelectsNothing();
+    void reminderDots_data();
+    void reminderDots();
+    void leadingAndTrailingDaysAreGrey();
+    void collapsedShowsOnlyTheTwoIcons();
+    void fullViewListsThreeThenEllipsis_data();
+    void fullViewListsThreeThenEllipsis();
+    void fullViewSelectionUnderToday();
+    void missingPicturesAreSkipped();
+    void bottomLines_data();
+    void bottomLines();
+    void hoverUnderlines_data();
+    void hoverUnderlines();
+    void aliasedAndAntialiasedText();
+    void dayBefore1970ShowsNoReminders();
+    void deviceRatioTwoMatchesLogicalPixels();
+    void backgroundPhase();
+    void idleTicksReuseTheImage();
+    void cachedImageEqualsFresh();
+    void lineTexts();
+    void measureDayDigits();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+};
+
+void TestCalendarPainter::imageFormatAndSize_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("deviceSize");
+
+    // 532 / 9.5 = 56 exactly; the image is 8W by trunc(9.5H).
+    QTest::newRow("normal 960 by 532") << false << true << 1.0 << QSize(960, 532);
+    QTest::newRow("collapsed keeps the normal size") << false << false << 1.0 << QSize(960, 532);
+    QTest::newRow("full 1920 by 1000") << true << true << 1.0 << QSize(1920, 1000);
+    QTest::newRow("normal at ratio 2") << false << true << 2.0 << QSize(1920, 1064);
+    QTest::newRow("normal at ratio 1.5") << false << true << 1.5 << QSize(1440, 798);
+}
+
+void TestCalendarPainter::imageFormatAndSize()
+{
+    QFETCH(bool, fullView);
+    QFETCH(bool, expanded);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, deviceSize);
+
+    Fixture f(2026, 12, 24, fullView);
+    f.state.expanded = expanded;
+    f.context.devicePixelRatio = ratio;
+    const QImage image = f.Compose();
+    QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(image.size(), deviceSize);
+    QCOMPARE(image.devicePixelRatio(), ratio);
+    QCOMPARE(image.deviceIndependentSize(), QSizeF(CompositionTarget(f.state).size()));
+}
+
+void TestCalendarPainter::selectionAndTodayDiscs()
+{
+    // Selected 10 December, today 24 December.
+    Fixture f(2026, 12, 10);
+    const QImage image = f.Compose();
+
+    const RegionRect selected = f.Cell(f.CellOf({2026, 12, 10}));
+    // Inside the blue disc, left of the centred number.
+    const QPoint inDisc(selected.left + 20, selected.top + selected.Height() / 2);
+    QVERIFY2(Near(At(image, inDisc), kBlue), Hex(At(image, inDisc)));
+
+    const RegionRect today = f.Cell(f.CellOf(kToday));
+    // Inside the cell-sized orange ellipse, outside the white disc (an eighth in from the side).
+    const QPoint outsideWhite(today.left + 8, today.top + today.Height() / 2);
+    QVERIFY2(Near(At(image, outsideWhite), kOrange), Hex(At(image, outsideWhite)));
+    // Inside the white disc the orange lies over the white: neither is seen alone.
+    const QPoint inWhite(today.left + 20, today.top + today.Height() / 2);
+    QVERIFY(!Near(At(image, inWhite), kOrange, 10));
+    QVERIFY(!Near(At(image, inWhite), 0xC8FFFFFF, 10));
+    QCOMPARE(CountPixels(image, Box(today), [](QRgb c) { return Near(c, kBlue, 10); }), 0);
+
+    // Selecting today puts the smaller blue disc over the orange one.
+    f.state.day = 24;
+    const QImage both = f.Compose();
+    QVERIFY(Near(At(both, inWhite), kBlue));
+    QVERIFY(Near(At(both, outsideWhite), kOrange));
+}
+
+void TestCalendarPainter::noDaySelectsNothing()
+{
+    Fixture f(2026, 12, NoDay);
+    const QImage image = f.Compose();
+    const RegionRect first = f.Cell(0), last = f.Cell(41);
+    const QRectF grid(first.left, first.top, last.right - first.left, last.bottom - first.top);
+    QCOMPARE(CountPixels(image, grid, [](QRgb c) { return Near(c, kBlue, 12); }), 0);
+}
+
+void TestCalendarPainter::reminderDots_data()
+{
+    QTest::addColumn<QList<qint64>>("spans"); // begin, end pairs
+    QTest::addColumn<QList<int>>("dotsByDay"); // dots on 9..13 March 2026
+
+    const QList<qint64> five = {
+        Local(2026, 3, 11, 8), Local(2026, 3, 11, 9),   Local(2026, 3, 11, 10),
+        Local(2026, 3, 11, 11), Local(2026, 3, 11, 12), Local(2026, 3, 11, 13),
+        Local(2026, 3, 11, 14), Local(2026, 3, 11, 15), Local(2026, 3, 11, 16),
+        Local(2026, 3, 11, 17)};
+    QTest::newRow("five reminders on one day: three dots") << five << QList<int>{0, 0, 3, 0, 0};
+    QTest::newRow("two reminders: two dots")
+        << five.mid(0, 4) << QList<int>{0, 0, 2, 0, 0};
+    QTest::newRow("10 March 08:00 to 12 March 09:00: 10, 11 and 12")
+        << QList<qint64>{Local(2026, 3, 10, 8), Local(2026, 3, 12, 9)}
+        << QList<int>{0, 1, 1, 1, 0};
+    QTest::newRow("end before begin on one day")
+        << QList<qint64>{Local(2026, 3, 12, 18), Local(2026, 3, 12, 8)}
+        << QList<int>{0, 0, 0, 1, 0};
+    QTest::newRow("end before begin on different days: nowhere")
+        << QList<qint64>{Local(2026, 3, 12, 8), Local(2026, 3, 11, 18)}
+        << QList<int>{0, 0, 0, 0, 0};
+}
+
+void TestCalendarPainter::reminderDots()
+{
+    QFETCH(QList<qint64>, spans);
+    QFETCH(QList<int>, dotsByDay);
+
+    Fixture f(2026, 3, NoDay);
+    for (int i = 0; i + 1 < spans.size(); i += 2)
+        f.plans.push_back(Plan(i, u"R"_s, spans[i], spans[i + 1]));
+    const QImage image = f.Compose();
+    for (int d = 0; d < 5; ++d) {
+        const int cell = f.CellOf({2026, 3, quint16(9 + d)});
+        for (int k = 1; k <= 4; ++k) {
+            const QRgb c = At(image, f.DotCentre(cell, k));
+            const bool expected = k <= dotsByDay[d];
+            QVERIFY2((c == kRed) == expected,
+                     qPrintable(QStringLiteral("%1 March, dot %2: %3")
+                                    .arg(9 + d).arg(k).arg(QString::fromLatin1(Hex(c)))));
+        }
+    }
+}
+
+void TestCalendarPainter::leadingAndTrailingDaysAreGrey()
+{
+    // February 2015 starts on a Sunday in a common year: 25..31 January above, 1..7 March below.
+    Fixture f(2015, 2, NoDay);
+    const QImage image = f.Compose();
+    const auto grey = [](QRgb c) { return Near(c, kGrey, 6); };
+    const auto black = [](QRgb c) { return Near(c, kBlack, 40); };
+    for (int i = 0; i < kGridCells; ++i) {
+        const QRectF cell = Box(f.Cell(i));
+        const QByteArray where = "cell " + QByteArray::number(i);
+        if (i < 7 || i >= 35) {
+            QVERIFY2(CountPixels(image, cell, grey) > 10, where);
+            QVERIFY2(CountPixels(image, cell, black) == 0, where);
+            continue;
+        }
+        QVERIFY2(CountPixels(image, cell, grey) == 0, where);
+        const bool weekend = i % 7 == 0 || i % 7 == 6;
+        if (weekend) {
+            QVERIFY2(CountPixels(image, cell, IsReddish) > 10, where);
+            QVERIFY2(CountPixels(image, cell, black) == 0, where);
+        } else {
+            QVERIFY2(CountPixels(image, cell, black) > 10, where);
+        }
+    }
+}
+
+void TestCalendarPainter::collapsedShowsOnlyTheTwoIcons()
+{
+    Fixture f(2026, 12, 24);
+    f.pictures.skinA = f.pictures.skinB = Solid(0xFF336699);
+    f.pictures.png[kPngOverlay] = Solid(0x02000000);
+    f.plans.push_back(Plan(1, u"Today"_s, Local(2026, 12, 24, 9), Local(2026, 12, 24, 10)));
+    f.state.expanded = false;
+
+    const QImage first = f.Compose();
+    QVERIFY(f.phases.expandIconPhase); // flipped from false
+    const QImage second = f.Compose();
+    QVERIFY(!f.composer.LastWasUnchanged());
+    const QImage third = f.Compose();
+
+    const RegionRect handle = f.state.dragHandle, toggle = f.state.collapseToggle;
+    for (const QImage *image : {&first, &second}) {
+        for (int y = 0; y < 532; ++y) {
+            for (int x = 0; x < 960; ++x) {
+                if (handle.Contains(x, y) || toggle.Contains(x, y))
+                    continue;
+                if (!IsTransparent(At(*image, QPoint(x, y))))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is drawn").arg(x).arg(y)));
+            }
+        }
+    }
+    const QPoint handleMiddle(handle.left + handle.Width() / 2, handle.top + handle.Height() / 2);
+    const QPoint toggleMiddle(toggle.left + toggle.Width() / 2, toggle.top + toggle.Height() / 2);
+    QCOMPARE(Hex(At(first, handleMiddle)), Hex(0xFF404040));
+    // The phase starts false: 151 first, then 134, then 151 again.
+    QCOMPARE(Hex(At(first, toggleMiddle)), Hex(0xFFC000C0));
+    QCOMPARE(Hex(At(second, toggleMiddle)), Hex(0xFF00C000));
+    QCOMPARE(third, first);
+    // The collapsed view leaves the bottom lines' list alone.
+    QVERIFY(f.state.todayItems.empty());
+}
+
+void TestCalendarPainter::fullViewListsThreeThenEllipsis_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<bool>("ellipsis");
+
+    QTest::newRow("three reminders: three listed, no ellipsis") << 3 << 3 << false;
+    QTest::newRow("four: the fourth is the ellipsis") << 4 << 3 << true;
+    QTest::newRow("five: three listed and the ellipsis") << 5 << 3 << true;
+}
+
+void TestCalendarPainter::fullViewListsThreeThenEllipsis()
+{
+    QFETCH(int, count);
+    QFETCH(int, listed);
+    QFETCH(bool, ellipsis);
+
+    Fixture f(2026, 12, NoDay, true);
+    for (int i = 0; i < count; ++i)
+        f.plans.push_back(Plan(i, u"Meeting"_s, Local(2026, 12, 9, 9 + i), Local(2026, 12, 9, 10 + i)));
+    const QImage image = f.Compose();
+
+    const RegionRect cell = f.Cell(f.CellOf({2026, 12, 9}));
+    const double w = cell.Width(), h = cell.Height();
+    for (int k = 0; k < 4; ++k) {
+        // The top quarter is shared with the day number: look right of it there.
+        const double skip = k == 0 ? w / 8 : 0;
+        const QRectF quarter(std::trunc(cell.left + w / 8) + skip,
+                             std::trunc(cell.top + k * h / 4), 7 * w / 8 - skip, h / 4);
+        const int red = CountPixels(image, quarter, IsReddish);
+        const bool expected = k < listed || (k == 3 && ellipsis);
+        QVERIFY2((red > 0) == expected, qPrintable(QStringLiteral("quarter %1: %2 red pixels")
+                                                       .arg(k).arg(red)));
+    }
+}
+
+void TestCalendarPainter::fullViewSelectionUnderToday()
+{
+    Fixture f(2026, 12, 24, true);
+    const QImage image = f.Compose();
+    const RegionRect cell = f.Cell(f.CellOf(kToday));
+    // The corner of the cell is outside the disc: the selection rectangle shows there.
+    QVERIFY(Near(At(image, QPoint(cell.left + 3, cell.bottom - 3)), kBlue));
+    // At the centre the light orange disc lies over the blue.
+    const QRgb centre = At(image, QPoint(cell.left + cell.Width() / 2, cell.bottom - 10));
+    QVERIFY2(!Near(centre, kBlue, 20) && qRed(centre) > 150, Hex(centre));
+    // The rest of the view is white, outlined in grey.
+    const RegionRect other = f.Cell(f.CellOf({2026, 12, 16}));
+    QCOMPARE(Hex(At(image, QPoint(other.left + 100, other.top + 100))), Hex(0xFFFFFFFF));
+    QVERIFY(qRed(At(image, QPoint(other.left, other.top + 100))) < 240);
+}
+
+void TestCalendarPainter::missingPicturesAreSkipped()
+{
+    Fixture f(2026, 12, 24);
+    const RegionRect a = f.Cell(8);
+    const QPoint between(a.left, a.top); // cell corner, outside every disc
+
+    const QImage noSkin = f.Compose();
+    QVERIFY(IsTransparent(At(noSkin, between)));
+
+    f.pictures.skinA = f.pictures.skinB = Solid(0xFF336699);
+    QCOMPARE(Hex(At(f.Compose(), between)), Hex(0xFF336699));
+
+    // Without icons the side strip and the buttons stay transparent; the rest is still drawn.
+    f.pictures = CalendarPictures{};
+    const QImage bare = f.Compose();
+    for (const RegionRect &r : {f.state.dragHandle, f.state.collapseToggle, f.state.prevYear,
+                                f.state.fullViewButton, f.state.resizeGrip})
+        QCOMPARE(CountPixels(bare, Box(r), [](QRgb c) { return !IsTransparent(c); }), 0);
+    const RegionRect selected = f.Cell(f.CellOf(kToday));
+    QVERIFY(Near(At(bare, QPoint(selected.left + 20, selected.top + 28)), kBlue));
+}
+
+void TestCalendarPainter::bottomLines_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint32>("rotation");
+    QTest::addColumn<QList<int>>("shown"); // todayItems index on lines 1..3, -1 for empty
+    QTest::addColumn<QStringList>("prefixes");
+
+    QTest::newRow("two reminders: lines 1 and 2, line 3 empty")
+        << 2 << 1u << QList<int>{0, 1, -1} << QStringList{u"1. "_s, u"2. "_s, QString()};
+    QTest::newRow("three reminders do not rotate")
+        << 3 << 7u << QList<int>{0, 1, 2} << QStringList{u"1. "_s, u"2. "_s, u"3. "_s};
+    QTest::newRow("five reminders, rotation 7: 2, 3, 4")
+        << 5 << 7u << QList<int>{2, 3, 4} << QStringList{u"3.  "_s, u"4.  "_s, u"5.  "_s};
+    QTest::newRow("five reminders, rotation 9: wraps to 4, 0, 1")
+        << 5 << 9u << QList<int>{4, 0, 1} << QStringList{u"5.  "_s, u"1.  "_s, u"2.  "_s};
+}
+
+void TestCalendarPainter::bottomLines()
+{
+    QFETCH(int, count);
+    QFETCH(quint32, rotation);
+    QFETCH(QList<int>, shown);
+    QFETCH(QStringList, prefixes);
+
+    Fixture f(2026, 12, 24);
+    f.pictures.png[kPngOverlay] = Solid(0x02000000);
+    // Latest begin first, as the plans are kept; one reminder of another day in between.
+    for (int i = 0; i < count; ++i) {
+        f.plans.push_back(Plan(100 + i, u"T%1"_s.arg(i), Local(2026, 12, 24, 20 - i),
+                               Local(2026, 12, 24, 21)));
+        if (i == 0)
+            f.plans.push_back(Plan(7, u"Other"_s, Local(2026, 12, 23, 9), Local(2026, 12, 23, 10)));
+    }
+    f.state.lineRotation = rotation;
+    const QImage image = f.Compose();
+
+    QCOMPARE(int(f.state.todayItems.size()), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(f.state.todayItems[i].ID, 100 + i);
+    for (int line = 0; line < 3; ++line) {
+        const int item = ReminderLineItem(line, count, rotation);
+        QCOMPARE(item, shown[line]);
+        const RegionRect r = f.state.reminderLines[line];
+        const int red = CountPixels(image, Box(r), IsReddish);
+        const int overlay = CountPixels(image, Box(r), [](QRgb c) { return qAlpha(c) == 2; });
+        if (item < 0) {
+            QCOMPARE(red, 0);
+            QCOMPARE(overlay, 0);
+            continue;
+        }
+        QVERIFY(red > 0);
+        QVERIFY(overlay > 0);
+        QVERIFY(ReminderLineText(f.state.todayItems[item], item + 1, count > 3)
+                    .startsWith(prefixes[line]));
+    }
+}
+
+void TestCalendarPainter::hoverUnderlines_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("normal view, today button") << false << u"today"_s;
+    QTest::newRow("normal view, second bottom line") << false << u"line 2"_s;
+    QTest::newRow("full view, today button") << true << u"today"_s;
+}
+
+void TestCalendarPainter::hoverUnderlines()
+{
+    QFETCH(bool, fullView);
+    QFETCH(QString, target);
+
+    Fixture f(2026, 12, 24, fullView);
+    f.plans.push_back(Plan(2, u"Meeting"_s, Local(2026, 12, 24, 9), Local(2026, 12, 24, 10), u"room"_s));
+    f.plans.push_back(Plan(1, u"Lunch"_s, Local(2026, 12, 24, 8), Local(2026, 12, 24, 9)));
+    const RegionRect r = target == u"today" ? f.state.todayButton : f.state.reminderLines[1];
+
+    f.context.cursor = QPoint(-1, -1);
+    const int plain = LongestRedRun(f.Compose(), r);
+    f.context.cursor = QPoint(r.left + 2, r.top + 2);
+    const int hovered = LongestRedRun(f.Compose(), r);
+    // The underline runs the width of the text; no glyph row of it comes close.
+    QVERIFY2(hovered > 2 * plain, qPrintable(u"%1 against %2"_s.arg(hovered).arg(plain)));
+}
+
+void TestCalendarPainter::aliasedAndAntialiasedText()
+{
+    Fixture f(2026, 12, NoDay);
+    f.plans.push_back(Plan(1, u"Lunch"_s, Local(2026, 12, 24, 8), Local(2026, 12, 24, 9)));
+    const QImage image = f.Compose();
+    // Title and bottom lines: each pixel is untouched or the full text colour.
+    QCOMPARE(CountPixels(image, Box(f.state.titleBox),
+                         [](QRgb c) { return !IsTransparent(c) && c != kBlack; }),
+             0);
+    QVERIFY(CountPixels(image, Box(f.state.titleBox), [](QRgb c) { return c == kBlack; }) > 20);
+    QCOMPARE(CountPixels(image, Box(f.state.reminderLines[0]),
+                         [](QRgb c) { return !IsTransparent(c) && c != kRed; }),
+             0);
+    // Day numbers are antialiased: their edges blend into the disc.
+    const auto edge = [](QRgb c) {
+        return qAlpha(c) > 150 && qRed(c) > 40 && qRed(c) < 200 && qRed(c) == qGreen(c);
+    };
+    QVERIFY(CountPixels(image, Box(f.Cell(f.CellOf({2026, 12, 16}))), edge) > 0);
+}
+
+void TestCalendarPainter::dayBefore1970ShowsNoReminders()
+{
+    // The January 1970 grid starts on 28 December 1969; a reminder spanning both years marks
+    // only the 1970 days, and the 1969 cells are still drawn.
+    Fixture f(1970, 1, NoDay);
+    f.plans.push_back(Plan(1, u"Long"_s, Local(1969, 12, 1), Local(1970, 1, 2, 12)));
+    const QImage image = f.Compose();
+    for (int cell = 0; cell < 4; ++cell) {
+        QVERIFY(At(image, f.DotCentre(cell, 1)) != kRed);
+        QVERIFY(CountPixels(image, Box(f.Cell(cell)), [](QRgb c) { return Near(c, kGrey, 6); }) > 0);
+    }
+    QCOMPARE(Hex(At(image, f.DotCentre(4, 1))), Hex(kRed));
+    QCOMPARE(Hex(At(image, f.DotCentre(5, 1))), Hex(kRed));
+    QVERIFY(At(image, f.DotCentre(6, 1)) != kRed);
+
+    // January 1900 lies wholly before 1970: a full grid without a dot.
+    Fixture old(1900, 1, 1);
+    old.plans = f.plans;
+    const QImage oldImage = old.Compose();
+    for (int cell = 0; cell < kGridCells; ++cell)
+        QVERIFY(At(oldImage, old.DotCentre(cell, 1)) != kRed);
+    QVERIFY(Near(At(oldImage, QPoint(old.Cell(1).left + 20, old.Cell(1).top + 28)), kBlue));
+}
+
+void TestCalendarPainter::deviceRatioTwoMatchesLogicalPixels()
+{
+    Fixture one(2026, 12, 10);
+    one.plans.push_back(Plan(1, u"R"_s, Local(2026, 12, 10, 8), Local(2026, 12, 10, 9)));
+    Fixture two(2026, 12, 10);
+    two.plans = one.plans;
+    two.context.devicePixelRatio = 2;
+    const QImage a = one.Compose();
+    const QImage b = two.Compose();
+    QCOMPARE(b.size(), a.size() * 2);
+
+    const RegionRect selected = one.Cell(one.CellOf({2026, 12, 10}));
+    const RegionRect today = one.Cell(one.CellOf(kToday));
+    const QList<QPoint> points = {
+        QPoint(selected.left + 20, selected.top + 28), // blue disc
+        QPoint(today.left + 8, today.top + 28),        // orange disc
+        one.DotCentre(one.CellOf({2026, 12, 10}), 1),  // red dot
+        QPoint(selected.left, selected.top),           // gap between cells
+        QPoint(30, 20),                                // move icon
+    };
+    for (const QPoint &p : points) {
+        for (int dy = 0; dy < 2; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+                const auto *line = reinterpret_cast<const QRgb *>(b.constScanLine(2 * p.y() + dy));
+                const QRgb device = qUnpremultiply(line[2 * p.x() + dx]);
+                QVERIFY2(Near(device, At(a, p), 4),
+                         Hex(device) + " against " + Hex(At(a, p)) + " at "
+                             + QByteArray::number(p.x()) + "," + QByteArray::number(p.y()));
+            }
+        }
+    }
+}
+
+void TestCalendarPainter::backgroundPhase()
+{
+    Fixture f(2026, 12, 24);
+    f.pictures.skinA = Solid(0xFF102030);
+    f.pictures.skinB = Solid(0xFF405060);
+    const QPoint corner(f.Cell(8).left, f.Cell(8).top);
+
+    QCOMPARE(Hex(At(f.Compose(), corner)), Hex(0xFF102030)); // phase starts true: A
+    QVERIFY(!f.phases.backgroundPhase);
+    QCOMPARE(Hex(At(f.Compose(), corner)), Hex(0xFF405060));
+    QCOMPARE(Hex(At(f.Compose(), corner)), Hex(0xFF102030));
+
+    // No flip while a resize drag runs.
+    f.state.resizing = true;
+    const bool before = f.phases.backgroundPhase;
+    f.Compose();
+    QCOMPARE(f.phases.backgroundPhase, before);
+    f.Compose();
+    QCOMPARE(f.phases.backgroundPhase, before);
+
+    // The full view leaves both phases alone.
+    f.state.resizing = false;
+    f.state.fullView = true;
+    LayoutFullRegions(f.state);
+    const CompositionPhases kept = f.phases;
+    f.Compose();
+    QCOMPARE(f.phases.backgroundPhase, kept.backgroundPhase);
+    QCOMPARE(f.phases.expandIconPhase, kept.expandIconPhase);
+}
+
+void TestCalendarPainter::idleTicksReuseTheImage()
+{
+    Fixture f(2026, 12, 24);
+    // One picture twice, as every skin holds: the phase flips without a visible change.
+    f.pictures.skinA = Solid(0xFF336699);
+    f.pictures.skinB = Solid(0xFF336699);
+    f.plans.push_back(Plan(1, u"One"_s, Local(2026, 12, 24, 8), Local(2026, 12, 24, 9)));
+    f.plans.push_back(Plan(2, u"Two"_s, Local(2026, 12, 24, 7), Local(2026, 12, 24, 9)));
+
+    const QImage first = f.Compose();
+    QVERIFY(!f.composer.LastWasUnchanged());
+    for (int tick = 0; tick < 5; ++tick) {
+        ++f.state.lineRotation; // two reminders: the lines do not rotate
+        f.context.cursor = QPoint(400 + tick, 300); // moves, but onto no hover target
+        f.Compose();
+        QVERIFY(f.composer.LastWasUnchanged());
+    }
+    QCOMPARE(int(f.state.todayItems.size()), 2);
+
+    // Four reminders rotate: every tick shows other lines.
+    f.plans.push_back(Plan(3, u"Three"_s, Local(2026, 12, 24, 6), Local(2026, 12, 24, 9)));
+    f.plans.push_back(Plan(4, u"Four"_s, Local(2026, 12, 24, 5), Local(2026, 12, 24, 9)));
+    ++f.context.plansVersion;
+    f.Compose();
+    QVERIFY(!f.composer.LastWasUnchanged());
+    QCOMPARE(int(f.state.todayItems.size()), 4);
+    ++f.state.lineRotation;
+    f.Compose();
+    QVERIFY(!f.composer.LastWasUnchanged());
+    f.state.lineRotation += 3; // a whole turn after the first: its lines again
+    f.Compose();
+    QVERIFY(!f.composer.LastWasUnchanged()); // not the image just returned...
+    f.Compose();
+    QVERIFY(f.composer.LastWasUnchanged()); // ...but unchanged from then on
+
+    // A plans change the caller forgot to announce is still seen when the size changes.
+    f.plans.pop_back();
+    f.Compose();
+    QVERIFY(!f.composer.LastWasUnchanged());
+    QCOMPARE(int(f.state.todayItems.size()), 3);
+
+    // The clock goes past midnight and is set back: the earlier image comes back, and with it
+    // the list behind its bottom lines.
+    f.context.today = {2026, 12, 25};
+    f.Compose();
+    QVERIFY(f.state.todayItems.empty());
+    f.context.today = kToday;
+    f.Compose();
+    QCOMPARE(int(f.state.todayItems.size()), 3);
+}
+
+void TestCalendarPainter::cachedImageEqualsFresh()
+{
+    Fixture f(2026, 12, 24);
+    f.pictures.skinA = Solid(0xFF102030);
+    f.pictures.skinB = Solid(0xFF405060);
+    f.pictures.png[kPngOverlay] = Solid(0x02000000);
+    for (int i = 0; i < 5; ++i)
+        f.plans.push_back(Plan(i, u"R%1"_s.arg(i), Local(2026, 12, 24, 20 - i), Local(2026, 12, 25, 9)));
+
+    // Each step changes one input the way the desk does, then composes twice.
+    const QList<std::function<void()>> steps = {
+        [] {},
+        [&] { ++f.state.lineRotation; },
+        [&] { f.context.cursor = QPoint(f.state.todayButton.left + 1, f.state.todayButton.top + 1); },
+        [&] { f.context.cursor = QPoint(f.state.reminderLines[2].left + 1, f.state.reminderLines[2].top + 1); },
+        [&] { f.context.cursor = QPoint(-1, -1); },
+        [&] { f.state.day = 3; },
+        [&] { f.state.month = 11; f.state.day = NoDay; },
+        [&] { f.context.today = {2026, 12, 25}; },
+        [&] { f.plans.erase(f.plans.begin()); ++f.context.plansVersion; },
+        [&] { f.pictures.png[kPngMoveIcon] = Solid(0xFFFF00FF); },
+        [&] { f.state.windowWidth = 800; f.state.windowHeight = 600; LayoutNormalRegions(f.state); },
+        [&] { f.state.expanded = false; },
+        [&] { f.state.expanded = true; f.state.fullView = true; LayoutFullRegions(f.state); },
+        [&] { f.state.month = 12; },
+        [&] { f.context.devicePixelRatio = 2; },
+        [&] { f.state.fullView = false; LayoutNormalRegions(f.state); },
+    };
+    for (int i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        for (int round = 0; round < 2; ++round) {
+            const QImage fresh = f.Fresh();
+            const QImage composed = f.Compose();
+            QVERIFY2(composed == fresh, qPrintable(u"step %1, round %2"_s.arg(i).arg(round)));
+        }
+    }
+}
+
+void TestCalendarPainter::lineTexts()
+{
+    const PlanItem withText = Plan(1, u"开会"_s, 0, 0, u"三楼"_s);
+    const PlanItem bare = Plan(2, u"午饭"_s, 0, 0);
+    QCOMPARE(ReminderLineText(withText, 1, false), u"1. 开会--三楼\r\n"_s);
+    QCOMPARE(ReminderLineText(bare, 4, true), u"4.  午饭\r\n"_s);
+    QCOMPARE(CellListingText(withText, 2), u"2.开会--三楼\r\n"_s);
+    QCOMPARE(CellListingText(bare, 3), u"3.午饭\r\n"_s);
+    QCOMPARE(ReminderLineItem(0, 0, 1), -1);
+    QCOMPARE(ReminderLineItem(2, 4, 0xFFFFFFFFu), 1); // (2^32 - 1 + 2) mod 4, no wrap
+}
+
+void TestCalendarPainter::measureDayDigits()
+{
+    QCOMPARE(MeasureDayDigits(0), QSizeF(0, 0));
+    const QSizeF small = MeasureDayDigits(10), large = MeasureDayDigits(40);
+    QVERIFY(small.width() > 0 && small.height() >= 10);
+    QVERIFY(large.width() > 3 * small.width() && large.height() > 3 * small.height());
+    // The 960 by 532 window's box of 60 by 28: the height decides.
+    const int s = FitDayFontSize({60, 28}, MeasureDayDigits);
+    QVERIFY(s > 15 && s < 28);
+    QVERIFY(MeasureDayDigits(s).height() <= 28);
+    QVERIFY(MeasureDayDigits(s + 1).height() > 28 || MeasureDayDigits(s + 1).width() > 60);
+}
+
+QTEST_MAIN(TestCalendarPainter)
+#include "tst_calendarpainter.moc"
