@@ -20,20 +20,24 @@ std::optional<TimeValue> LocalToTime(const LocalDateTime &local)
 {
     if (!InRange(local))
         return std::nullopt;
-    const QDateTime dt(QDate(local.year, local.month, local.day),
-                       QTime(local.hour, local.minute, local.second), Qt::LocalTime);
-    if (dt.isValid())
-        return dt.toSecsSinceEpoch();
-
-    // The wall-clock reading falls into a gap that a spring-forward change skips. Read it with
-    // the offset in force before the change, which puts it after the gap by the gap's length.
-    const QDateTime before = QDateTime(QDate(local.year, local.month, local.day),
-                                       QTime(0, 0), Qt::LocalTime)
-                                 .addSecs(-24 * 3600);
-    const qint64 offset = before.isValid() ? before.offsetFromUtc() : 0;
-    const QDateTime utc(QDate(local.year, local.month, local.day),
-                        QTime(local.hour, local.minute, local.second), Qt::UTC);
-    return utc.toSecsSinceEpoch() - offset;
+    const QDate date(local.year, local.month, local.day);
+    const qint64 wall =
+        QDateTime(date, QTime(local.hour, local.minute, local.second), Qt::UTC).toSecsSinceEpoch();
+    // The offsets in force before and after any change on this day, taken at noon of the days
+    // around it (in zones that change at midnight the day's own 00:00 may be skipped). Qt 6.4
+    // leaves the choice in a repeated hour to the C library and gives an invalid QDateTime in a
+    // skipped one, so both cases are decided here.
+    const qint64 before =
+        QDateTime(date.addDays(-1), QTime(12, 0), Qt::LocalTime).offsetFromUtc();
+    const qint64 after = QDateTime(date.addDays(1), QTime(12, 0), Qt::LocalTime).offsetFromUtc();
+    std::optional<TimeValue> first;
+    for (const qint64 offset : {before, after}) {
+        const TimeValue candidate = wall - offset;
+        if (TimeToLocal(candidate) == local && (!first || candidate < *first))
+            first = candidate;
+    }
+    // Neither offset reads back as this wall-clock time: it lies in a skipped hour.
+    return first ? *first : wall - before;
 }
 
 LocalDateTime TimeToLocal(TimeValue time)

@@ -29,9 +29,11 @@ inline constexpr int kLastYear = 3000;
 
 // The time value of a local date-time, or nothing when the fields do not form one: a field out
 // of its range, a day the month does not have, a year outside kFirstYear..kLastYear.
-// A time that a spring-forward change skips is taken as the same wall-clock reading before the
-// change (so 02:30 on a day that jumps from 02:00 to 03:00 becomes 03:30); a time that occurs
-// twice when the clocks go back is its first occurrence (daylight-saving time).
+// A wall-clock time that a spring-forward change skips is read with the offset in force before
+// the change, so it lands after the gap by the gap's length (02:30 on a day that jumps from
+// 02:00 to 03:00 becomes 03:30); TimeToLocal of the result is then not the input. A time that
+// occurs twice when the clocks go back is its first occurrence (still daylight-saving time).
+// Every other valid local time round-trips through TimeToLocal.
 std::optional<TimeValue> LocalToTime(const LocalDateTime &local);
 
 // The local date-time of a time value.
