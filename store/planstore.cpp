@@ -2,16 +2,21 @@
 
 #include "platform/database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 namespace {
 
-// strftime gives back the text only when it is a real date-time in exactly the stored form;
-// SQLite's own date functions alone accept 30 February or 24:00:00.
+// Through julianday, strftime gives back the text only when it is a real date-time in exactly
+// the stored form; on the text itself it would echo 30 February or 24:00:00 unchanged. The GLOB comes first so
+// that a text such as 'now' is refused as malformed before strftime sees it (in a CHECK,
+// strftime('now') is an error of its own that would not name the column). NULL is tested
+// explicitly because a CHECK that yields NULL passes.
 #define QUANDEL_DATETIME_CHECK(column)                                                          \
-    "CONSTRAINT " column "_is_datetime CHECK ("                                              \
-    "strftime('%Y-%m-%d %H:%M:%S', " column ") IS " column                                   \
+    "CONSTRAINT " column "_is_datetime CHECK (" column " IS NOT NULL AND " column              \
+    " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"       \
+    " AND strftime('%Y-%m-%d %H:%M:%S', julianday(" column ")) IS " column                   \
     " AND " column " BETWEEN '1900-01-01 00:00:00' AND '3000-12-31 23:59:59')"
 
 const char *const kCreateTable =
@@ -19,8 +24,8 @@ const char *const kCreateTable =
     "ID INTEGER PRIMARY KEY AUTOINCREMENT, "
     "Title TEXT, "
     "ReminderText TEXT, "
-    "BeginDate TEXT NOT NULL " QUANDEL_DATETIME_CHECK("BeginDate") ", "
-    "EndDate TEXT NOT NULL " QUANDEL_DATETIME_CHECK("EndDate") ", "
+    "BeginDate TEXT " QUANDEL_DATETIME_CHECK("BeginDate") ", "
+    "EndDate TEXT " QUANDEL_DATETIME_CHECK("EndDate") ", "
     "IsValid INTEGER, "
     "IsWholeDay INTEGER)";
 
@@ -38,11 +43,32 @@ QString Unusable(const QString &path, const QString &reason)
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 
+// The reason an engine message gives for a file that cannot be used.
+QString EngineReason(const QString &engine)
+{
+    if (engine.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
+        return QStringLiteral("这个文件不是 SQLite 数据库（%1）。").arg(engine);
+    if (engine.contains(QStringLiteral("locked"), Qt::CaseInsensitive)
+        || engine.contains(QStringLiteral("busy"), Qt::CaseInsensitive))
+        return QStringLiteral("数据库被另一个程序锁定（%1）。").arg(engine);
+    return QStringLiteral("打开数据库时出错：%1").arg(engine);
+}
+
+// Every SQLite database file starts with these 16 bytes.
+bool HasSqliteHeader(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
 // Checks an existing file without writing to it. Returns the reason it is unusable, or empty.
 QString CheckExisting(Database &db, const QString &path)
 {
+    // Decided before the engine touches the file, so a foreign file gets no side files.
+    if (!HasSqliteHeader(path))
+        return QStringLiteral("这个文件不是 SQLite 数据库。");
     try {
-        db.Open(path, Database::Mode::ReadOnly);
+        db.Open(path, Database::Mode::Inspect);
         const auto tables = db.Query(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'TPlan' COLLATE NOCASE"));
         if (tables.empty()) {
@@ -62,13 +88,7 @@ QString CheckExisting(Database &db, const QString &path)
         return {};
     } catch (const DatabaseError &error) {
         db.Close();
-        const QString engine = error.Message();
-        if (engine.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
-            return QStringLiteral("这个文件不是 SQLite 数据库（%1）。").arg(engine);
-        if (engine.contains(QStringLiteral("locked"), Qt::CaseInsensitive)
-            || engine.contains(QStringLiteral("busy"), Qt::CaseInsensitive))
-            return QStringLiteral("数据库被另一个程序锁定（%1）。").arg(engine);
-        return QStringLiteral("打开数据库时出错：%1").arg(engine);
+        return EngineReason(error.Message());
     }
 }
 
@@ -78,17 +98,19 @@ QString DateColumnName(const QString &column)
                                                  : QStringLiteral("结束时间");
 }
 
-TimeValue ReadDate(const DbRow &row, const QString &column, const QString &id)
+TimeValue ReadDate(const DbRow &row, const QString &column)
 {
     const QString text = row.Text(column);
     const auto local = ParseSixNumbers(text);
     const auto time = local ? LocalToTime(*local) : std::nullopt;
     if (time)
         return *time;
+    const QString which = QStringLiteral("提醒记录 %1（%2）的%3")
+                              .arg(row.Text(QStringLiteral("ID")), row.Text(QStringLiteral("Title")),
+                                   DateColumnName(column));
     if (text.trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("提醒记录 %1 的%2为空。").arg(id, DateColumnName(column)));
-    throw DatabaseError(QStringLiteral("提醒记录 %1 的%2“%3”不是有效的日期时间。")
-                            .arg(id, DateColumnName(column), text));
+        throw DatabaseError(QStringLiteral("%1为空。").arg(which));
+    throw DatabaseError(QStringLiteral("%1“%2”不是有效的日期时间。").arg(which, text));
 }
 
 qint32 LeadingInt(const QString &text)
@@ -121,14 +143,16 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
     }
     try {
         db.Open(path, Database::Mode::ReadWrite);
+        // Taking the write lock once shows now, not at the user's first save, that another
+        // program holds the file (in WAL mode a writer there does not stop our reads).
+        Database::Batch batch(db);
         if (fresh) {
-            Database::Batch batch(db);
             db.Execute(QString::fromLatin1(kCreateTable));
             batch.Commit();
         }
     } catch (const DatabaseError &error) {
         db.Close();
-        return {false, Unusable(path, QStringLiteral("打开数据库时出错：%1").arg(error.Message()))};
+        return {false, Unusable(path, EngineReason(error.Message()))};
     }
     return {true, {}};
 }
@@ -145,12 +169,11 @@ void LoadPlans(Database &db, std::vector<PlanItem> &plans)
                   wholeDay = QStringLiteral("IsWholeDay");
     for (const DbRow &row : rows) {
         PlanItem item;
-        const QString idText = row.Text(id);
-        item.ID = LeadingInt(idText);
+        item.ID = LeadingInt(row.Text(id));
         item.Title = row.Text(title);
         item.ReminderText = row.Text(text);
-        item.BeginDate = ReadDate(row, begin, idText);
-        item.EndDate = ReadDate(row, end, idText);
+        item.BeginDate = ReadDate(row, begin);
+        item.EndDate = ReadDate(row, end);
         item.IsValid = LeadingInt(row.Text(valid));
         item.IsWholeDay = LeadingInt(row.Text(wholeDay));
         plans.push_back(std::move(item));
@@ -162,18 +185,31 @@ int ExecutePlanChange(Database &db, const QString &statement, const QVariantList
     try {
         return db.Execute(statement, values);
     } catch (const DatabaseError &error) {
-        if (!error.Message().contains(QStringLiteral("_is_datetime")))
+        const QString engine = error.Message();
+        QString column;
+        if (engine.contains(QStringLiteral("BeginDate_is_datetime")))
+            column = DateColumnName(QStringLiteral("BeginDate"));
+        else if (engine.contains(QStringLiteral("EndDate_is_datetime")))
+            column = DateColumnName(QStringLiteral("EndDate"));
+        else
             throw;
+
+        // The refused value is not known by position (the statement is the caller's). A text
+        // that holds six numbers but not the stored form is taken first, an empty value after
+        // it; titles and texts are rarely either.
+        const QString rule = QStringLiteral("应为 1900 至 3000 年间的 yyyy-mm-dd hh:mm:ss");
         for (const QVariant &value : values) {
-            if (value.typeId() == QMetaType::QString && !IsStoredDateTimeText(value.toString())
-                && ParseSixNumbers(value.toString()))
-                throw DatabaseError(QStringLiteral("“%1”不是有效的日期时间（应为 1900 至 3000 年间的"
-                                                   " yyyy-mm-dd hh:mm:ss）。\n%2")
-                                        .arg(value.toString(), error.Message()));
+            const QString text = value.toString();
+            if (!IsStoredDateTimeText(text) && ParseSixNumbers(text))
+                throw DatabaseError(QStringLiteral("%1“%2”不是有效的日期时间（%3）。\n%4")
+                                        .arg(column, text, rule, engine));
         }
-        throw DatabaseError(QStringLiteral("日期时间无效（应为 1900 至 3000 年间的"
-                                           " yyyy-mm-dd hh:mm:ss）。\n%1")
-                                .arg(error.Message()));
+        for (const QVariant &value : values) {
+            if (value.isNull() || value.toString().isEmpty())
+                throw DatabaseError(
+                    QStringLiteral("%1为空（%2）。\n%3").arg(column, rule, engine));
+        }
+        throw DatabaseError(QStringLiteral("%1不是有效的日期时间（%2）。\n%3").arg(column, rule, engine));
     }
 }
 

@@ -13,7 +13,7 @@ class Database;
 //
 // Date-times are kept as text "yyyy-mm-dd hh:mm:ss" in local time, which sorts and compares as
 // time does. The schema refuses any other date-time text (30 February, 24:00:00, a year outside
-// 1900..3000, an empty value), so no statement can store a row that LoadPlans cannot read.
+// 1900..3000, an empty value, NULL), so no statement can store a row that LoadPlans cannot read.
 
 inline const QString kStoreFileName = QStringLiteral("Quandel.jep");
 
@@ -25,19 +25,21 @@ struct StoreOpenResult
 
 // Opens the store at path on db, creating file and table when the file does not exist (or is
 // empty). A file that exists but is not a usable reminder store (not an SQLite database, no
-// TPlan with its seven columns, unreadable, locked by another program) is left exactly as it was
-// and reported in the result.
+// TPlan with its seven columns, unreadable, a directory, locked by another program for longer
+// than the 3-second busy wait) is left exactly as it was, side files included, and reported in
+// the result; the message names the file's absolute path. A usable file is switched to WAL.
 StoreOpenResult OpenPlanStore(Database &db, const QString &path);
 
 // Empties plans and fills it with every row of TPlan, inactive rows included, latest BeginDate
 // first (rows with equal BeginDate in the order the engine returns them).
 // Throws DatabaseError when the query fails or a row's BeginDate or EndDate is not a valid
-// local date-time, whether out of range, empty or without six numbers; plans then holds the
-// rows read before that row.
+// local date-time, whether out of range, empty, NULL or without six numbers; the message names
+// the row (ID and title), the column and the text. plans then holds the rows before that row.
 void LoadPlans(Database &db, std::vector<PlanItem> &plans);
 
 // Runs a statement that changes TPlan. A date-time value that the table refuses comes back as a
-// DatabaseError that names the value.
+// DatabaseError that names the column and the value (or says it is empty), followed by the
+// engine's message; other failures carry the engine's message alone.
 int ExecutePlanChange(Database &db, const QString &statement, const QVariantList &values);
 
 // The statements of the program, with user text bound, never spliced into the statement.

@@ -1,0 +1,253 @@
+#include "platform/database.h"
+#include "store/planstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList kSevenColumns = {
+    QStringLiteral("ID"),        QStringLiteral("Title"),   QStringLiteral("ReminderText"),
+    QStringLiteral("BeginDate"), QStringLiteral("EndDate"), QStringLiteral("IsValid"),
+    QStringLiteral("IsWholeDay"),
+};
+
+// Every entry of a directory with its bytes. A "-shm" file is shared memory that any reader
+// changes, so only its presence counts.
+QMap<QString, QByteArray> Snapshot(const QString &dir)
+{
+    QMap<QString, QByteArray> entries;
+    const auto infos = QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &info : infos) {
+        QByteArray bytes = "<directory>";
+        if (info.isFile() && !info.fileName().endsWith(QLatin1String("-shm"))) {
+            QFile file(info.filePath());
+            bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        } else if (info.isFile()) {
+            bytes = "<shm>";
+        }
+        entries.insert(info.fileName(), bytes);
+    }
+    return entries;
+}
+
+// A plain SQLite connection of the test's own, for fixtures and for holding locks.
+class RawConnection
+{
+public:
+    explicit RawConnection(const QString &path)
+        : m_name(QStringLiteral("raw-%1").arg(++s_serial))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        m_open = db.open();
+    }
+    ~RawConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool IsOpen() const { return m_open; }
+    bool Run(const QString &statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        const bool ok = query.exec(statement);
+        query.finish();
+        return ok;
+    }
+
+private:
+    static inline int s_serial = 0;
+    QString m_name;
+    bool m_open = false;
+};
+
+bool MakeSqliteFile(const QString &path, const QStringList &statements)
+{
+    RawConnection raw(path);
+    if (!raw.IsOpen())
+        return false;
+    for (const QString &statement : statements)
+        if (!raw.Run(statement))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestOpenPlanStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileIsCreatedWithTheTable();
+    void emptyFileIsSetUpAsNew();
+    void ownStoreOpensAgainWithItsRows();
+    void unusableFileIsReportedAndLeftAlone_data();
+    void unusableFileIsReportedAndLeftAlone();
+};
+
+void TestOpenPlanStore::missingFileIsCreatedWithTheTable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kStoreFileName);
+    Database db;
+    const StoreOpenResult opened = OpenPlanStore(db, path);
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+    QVERIFY(opened.message.isEmpty());
+    QVERIFY(QFileInfo(path).isFile());
+
+    QStringList names;
+    for (const DbRow &row : db.Query(QStringLiteral("PRAGMA table_info(TPlan)"))) {
+        names.append(row.Text(QStringLiteral("name")));
+        if (row.Text(QStringLiteral("name")) == QLatin1String("ID")) {
+            QCOMPARE(row.Text(QStringLiteral("type")), QStringLiteral("INTEGER"));
+            QCOMPARE(row.Text(QStringLiteral("pk")), QStringLiteral("1"));
+        }
+    }
+    QCOMPARE(names, kSevenColumns);
+    // The database gives the IDs.
+    InsertPlan(db, QStringLiteral("a"), QString(), QStringLiteral("2014-10-28 08:00:00"),
+               QStringLiteral("2014-10-28 09:00:00"), 1, 0);
+    QCOMPARE(db.Query(QStringLiteral("select ID from TPlan"))[0].Text(QStringLiteral("ID")),
+             QStringLiteral("1"));
+}
+
+void TestOpenPlanStore::emptyFileIsSetUpAsNew()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kStoreFileName);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    Database db;
+    const StoreOpenResult opened = OpenPlanStore(db, path);
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+    QCOMPARE(db.Query(QStringLiteral("PRAGMA table_info(TPlan)")).size(), size_t(7));
+}
+
+void TestOpenPlanStore::ownStoreOpensAgainWithItsRows()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kStoreFileName);
+    {
+        Database db;
+        QVERIFY(OpenPlanStore(db, path).ok);
+        InsertPlan(db, QStringLiteral("kept"), QString(), QStringLiteral("2014-10-28 08:00:00"),
+                   QStringLiteral("2014-10-28 09:00:00"), 1, 0);
+    }
+    // Closing the last connection folds the log back into the file.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{kStoreFileName});
+
+    Database db;
+    const StoreOpenResult opened = OpenPlanStore(db, path);
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+    std::vector<PlanItem> plans;
+    LoadPlans(db, plans);
+    QCOMPARE(plans.size(), size_t(1));
+    QCOMPARE(plans[0].Title, QStringLiteral("kept"));
+}
+
+using Fixture = std::function<bool(const QString &path)>;
+Q_DECLARE_METATYPE(Fixture)
+
+void TestOpenPlanStore::unusableFileIsReportedAndLeftAlone_data()
+{
+    QTest::addColumn<Fixture>("make");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("lockIt");
+
+    const QString notSqlite = QStringLiteral("不是 SQLite 数据库");
+    const QString noTable = QStringLiteral("没有提醒表 TPlan");
+    const QString locked = QStringLiteral("锁定");
+    const QString otherTable = QStringLiteral("create table Other (a text)");
+
+    QTest::newRow("text file") << Fixture([](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("标题,内容\r\nnot a database\r\n") > 0;
+    }) << notSqlite << false;
+    QTest::newRow("one byte") << Fixture([](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    }) << notSqlite << false;
+    QTest::newRow("SQLite database without TPlan")
+        << Fixture([=](const QString &path) { return MakeSqliteFile(path, {otherTable}); })
+        << noTable << false;
+    QTest::newRow("SQLite database in WAL mode without TPlan")
+        << Fixture([=](const QString &path) {
+               return MakeSqliteFile(path, {QStringLiteral("PRAGMA journal_mode=WAL"), otherTable});
+           })
+        << noTable << false;
+    QTest::newRow("TPlan without IsWholeDay") << Fixture([](const QString &path) {
+        return MakeSqliteFile(path, {QStringLiteral(
+            "create table TPlan (ID integer primary key, Title text, ReminderText text, "
+            "BeginDate text, EndDate text, IsValid integer)")});
+    }) << QStringLiteral("缺少这些列：IsWholeDay") << false;
+    QTest::newRow("directory in the file's place")
+        << Fixture([](const QString &path) { return QDir().mkdir(path); })
+        << QStringLiteral("目录") << false;
+    QTest::newRow("locked by another connection")
+        << Fixture([](const QString &path) {
+               return MakeSqliteFile(path, {QStringLiteral(
+                   "create table TPlan (ID integer primary key, Title text, ReminderText text, "
+                   "BeginDate text, EndDate text, IsValid integer, IsWholeDay integer)")});
+           })
+        << locked << true;
+    QTest::newRow("own WAL store with another connection writing")
+        << Fixture([](const QString &path) {
+               Database db;
+               return OpenPlanStore(db, path).ok;
+           })
+        << locked << true;
+}
+
+void TestOpenPlanStore::unusableFileIsReportedAndLeftAlone()
+{
+    QFETCH(Fixture, make);
+    QFETCH(QString, reason);
+    QFETCH(bool, lockIt);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kStoreFileName);
+    QVERIFY(make(path));
+
+    std::unique_ptr<RawConnection> holder;
+    if (lockIt) {
+        holder = std::make_unique<RawConnection>(path);
+        QVERIFY(holder->Run(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(holder->Run(QStringLiteral(
+            "insert into TPlan (Title, BeginDate, EndDate) values "
+            "('uncommitted', '2014-10-28 08:00:00', '2014-10-28 09:00:00')")));
+    }
+    const QMap<QString, QByteArray> before = Snapshot(dir.path());
+
+    Database db;
+    const StoreOpenResult opened = OpenPlanStore(db, path);
+    QVERIFY(!opened.ok);
+    QVERIFY(!db.IsOpen());
+    QVERIFY2(opened.message.contains(reason), qPrintable(opened.message));
+    QVERIFY2(opened.message.contains(QFileInfo(path).absoluteFilePath()), qPrintable(opened.message));
+    QCOMPARE(Snapshot(dir.path()), before);
+
+    if (holder) {
+        QVERIFY(holder->Run(QStringLiteral("ROLLBACK")));
+        holder.reset();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{kStoreFileName});
+    }
+}
+
+QTEST_GUILESS_MAIN(TestOpenPlanStore)
+#include "tst_openplanstore.moc"

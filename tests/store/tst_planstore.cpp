@@ -1,0 +1,376 @@
+#include "platform/database.h"
+#include "store/planstore.h"
+#include "store/timevalue.h"
+#include "tests/store/timezoneguard.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString kBegin = QStringLiteral("2014-10-28 08:00:00");
+const QString kEnd = QStringLiteral("2014-10-28 09:00:00");
+
+struct RawRow
+{
+    qint64 id;
+    QString title, text, begin, end;
+    int isValid, isWholeDay;
+    bool operator==(const RawRow &) const = default;
+};
+
+std::vector<RawRow> RawRows(Database &db)
+{
+    std::vector<RawRow> rows;
+    for (const DbRow &r : db.Query(QStringLiteral("select * from TPlan order by ID"))) {
+        rows.push_back({r.Text(QStringLiteral("ID")).toLongLong(), r.Text(QStringLiteral("Title")),
+                        r.Text(QStringLiteral("ReminderText")), r.Text(QStringLiteral("BeginDate")),
+                        r.Text(QStringLiteral("EndDate")), r.Text(QStringLiteral("IsValid")).toInt(),
+                        r.Text(QStringLiteral("IsWholeDay")).toInt()});
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestPlanStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void textsRoundTrip_data();
+    void textsRoundTrip();
+    void emptyTextsAreStoredAsTextAndFoundAgain();
+    void loadsEveryRowLatestBeginFirst();
+    void equalRowsStayTwo();
+    void storedDateReadsBackAsTextAndLocalTime();
+    void schemaRefusesInvalidDateTimes_data();
+    void schemaRefusesInvalidDateTimes();
+    void updateWithInvalidDateKeepsRow();
+    void malformedRowEndsLoadPlans_data();
+    void malformedRowEndsLoadPlans();
+    void stopPlanTwinsChangesOnlyActiveTwins();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<TimeZoneGuard> m_zone;
+};
+
+void TestPlanStore::init()
+{
+    m_zone = std::make_unique<TimeZoneGuard>("Asia/Shanghai");
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_db = std::make_unique<Database>();
+    const StoreOpenResult opened = OpenPlanStore(*m_db, m_dir->filePath(kStoreFileName));
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+}
+
+void TestPlanStore::cleanup()
+{
+    m_db.reset();
+    m_dir.reset();
+    m_zone.reset();
+}
+
+void TestPlanStore::textsRoundTrip_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("single quote") << QStringLiteral("It's") << QStringLiteral("don't ''forget''");
+    QTest::newRow("double quote") << QStringLiteral("say \"hi\"") << QStringLiteral("\"");
+    QTest::newRow("percent and underscore, the like wildcards")
+        << QStringLiteral("100%") << QStringLiteral("a_b %_% _");
+    QTest::newRow("comment dashes and semicolon")
+        << QStringLiteral("x -- y") << QStringLiteral("a; b; --");
+    QTest::newRow("statement in the title")
+        << QStringLiteral("x'); drop table TPlan; --") << QStringLiteral("'; delete from TPlan; '");
+    QTest::newRow("question mark and backslash")
+        << QStringLiteral("why?") << QStringLiteral("C:\\path\\?");
+    QTest::newRow("20 Chinese characters and 200 in the text")
+        << QStringLiteral("提醒").repeated(10) << QStringLiteral("记得带伞和钥匙出门").repeated(22).left(200);
+    QTest::newRow("line breaks") << QStringLiteral("a\nb") << QStringLiteral("line 1\r\nline 2\n");
+}
+
+void TestPlanStore::textsRoundTrip()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QVERIFY(text.size() <= 200);
+
+    InsertPlan(*m_db, title, text, kBegin, kEnd, 1, 0);
+    std::vector<PlanItem> plans;
+    LoadPlans(*m_db, plans);
+    QCOMPARE(plans.size(), size_t(1));
+    QCOMPARE(plans[0].Title, title);
+    QCOMPARE(plans[0].ReminderText, text);
+    QCOMPARE(plans[0].IsValid, 1);
+    QCOMPARE(plans[0].IsWholeDay, 0);
+    // The table is still there and holds exactly the one row.
+    QCOMPARE(m_db->Query(QStringLiteral("select count(*) as n from TPlan"))[0].Text(QStringLiteral("n")),
+             QStringLiteral("1"));
+}
+
+void TestPlanStore::emptyTextsAreStoredAsTextAndFoundAgain()
+{
+    // An empty line edit gives a null QString. Stored as NULL, the row could never be matched
+    // by "Title = ?" again, so "不再提醒" would not stop it.
+    InsertPlan(*m_db, QString(), QString(), kBegin, kEnd, 1, 0);
+    const auto kinds =
+        m_db->Query(QStringLiteral("select typeof(Title) as t, typeof(ReminderText) as r from TPlan"));
+    QCOMPARE(kinds[0].Text(QStringLiteral("t")), QStringLiteral("text"));
+    QCOMPARE(kinds[0].Text(QStringLiteral("r")), QStringLiteral("text"));
+
+    std::vector<PlanItem> plans;
+    LoadPlans(*m_db, plans);
+    QVERIFY(plans[0].Title.isEmpty());
+    QCOMPARE(StopPlanTwins(*m_db, plans[0].Title, plans[0].ReminderText, kBegin, kEnd), 1);
+    LoadPlans(*m_db, plans);
+    QCOMPARE(plans[0].IsValid, 0);
+}
+
+void TestPlanStore::loadsEveryRowLatestBeginFirst()
+{
+    // Inserted out of order; active and inactive mixed; text order and time order agree only
+    // because every date has the fixed width form.
+    const QStringList begins = {
+        QStringLiteral("2014-10-28 07:59:59"), QStringLiteral("2015-01-01 00:00:00"),
+        QStringLiteral("2014-09-30 23:59:59"), QStringLiteral("2014-10-28 08:00:00"),
+        QStringLiteral("1999-12-31 23:59:59"), QStringLiteral("2014-10-03 10:00:00"),
+    };
+    for (int i = 0; i < begins.size(); ++i)
+        InsertPlan(*m_db, QStringLiteral("r%1").arg(i), QString(), begins[i],
+                   QStringLiteral("2015-12-31 23:59:59"), i % 2, 0);
+
+    std::vector<PlanItem> plans;
+    LoadPlans(*m_db, plans);
+    QCOMPARE(plans.size(), size_t(begins.size()));
+    QCOMPARE(std::count_if(plans.begin(), plans.end(), [](const PlanItem &p) { return p.IsValid == 0; }),
+             3);
+    for (size_t i = 1; i < plans.size(); ++i)
+        QVERIFY2(plans[i - 1].BeginDate > plans[i].BeginDate, qPrintable(plans[i].Title));
+    QCOMPARE(plans.front().Title, QStringLiteral("r1"));
+    QCOMPARE(plans.back().Title, QStringLiteral("r4"));
+    // Every row keeps its own flag.
+    for (const PlanItem &p : plans)
+        QCOMPARE(p.IsValid, p.Title.mid(1).toInt() % 2);
+}
+
+void TestPlanStore::equalRowsStayTwo()
+{
+    InsertPlan(*m_db, QStringLiteral("同一个"), QStringLiteral("内容"), kBegin, kEnd, 1, 1);
+    InsertPlan(*m_db, QStringLiteral("同一个"), QStringLiteral("内容"), kBegin, kEnd, 1, 1);
+    std::vector<PlanItem> plans;
+    LoadPlans(*m_db, plans);
+    QCOMPARE(plans.size(), size_t(2));
+    QVERIFY(plans[0].ID != plans[1].ID);
+    PlanItem a = plans[0], b = plans[1];
+    a.ID = b.ID = 0;
+    QCOMPARE(a, b);
+}
+
+void TestPlanStore::storedDateReadsBackAsTextAndLocalTime()
+{
+    InsertPlan(*m_db, QStringLiteral("t"), QString(), kBegin, kBegin, 1, 0);
+    const auto rows = m_db->Query(QStringLiteral("select BeginDate, EndDate from TPlan"));
+    QCOMPARE(rows[0].Text(QStringLiteral("BeginDate")), kBegin);
+    QCOMPARE(rows[0].Text(QStringLiteral("EndDate")), kBegin);
+
+    std::vector<PlanItem> plans;
+    LoadPlans(*m_db, plans);
+    // 08:00 in Shanghai (UTC+8) is midnight UTC.
+    QCOMPARE(plans[0].BeginDate, TimeValue(1414454400));
+    QCOMPARE(TimeToLocal(plans[0].BeginDate), (LocalDateTime{2014, 10, 28, 8, 0, 0}));
+    QCOMPARE(FormatTime(plans[0].EndDate), kBegin);
+}
+
+void TestPlanStore::schemaRefusesInvalidDateTimes_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("named"); // what the message must show of the value
+
+    const QString empty = QStringLiteral("为空");
+    QTest::newRow("28 February") << QVariant(QStringLiteral("2014-02-28 08:00:00")) << true << QString();
+    QTest::newRow("30 February") << QVariant(QStringLiteral("2014-02-30 08:00:00")) << false
+                                 << QStringLiteral("2014-02-30 08:00:00");
+    QTest::newRow("29 February of a leap year") << QVariant(QStringLiteral("2024-02-29 08:00:00"))
+                                                << true << QString();
+    QTest::newRow("29 February of a common year") << QVariant(QStringLiteral("2023-02-29 08:00:00"))
+                                                  << false << QStringLiteral("2023-02-29 08:00:00");
+    QTest::newRow("23:59:59") << QVariant(QStringLiteral("2014-10-28 23:59:59")) << true << QString();
+    QTest::newRow("24:00:00") << QVariant(QStringLiteral("2014-10-28 24:00:00")) << false
+                              << QStringLiteral("2014-10-28 24:00:00");
+    QTest::newRow("one-digit hour") << QVariant(QStringLiteral("2014-10-28 8:00:00")) << false
+                                    << QStringLiteral("2014-10-28 8:00:00");
+    QTest::newRow("empty") << QVariant(QStringLiteral("")) << false << empty;
+    QTest::newRow("null QString") << QVariant(QString()) << false << empty;
+    QTest::newRow("NULL") << QVariant() << false << empty;
+    QTest::newRow("year 1900, first second") << QVariant(QStringLiteral("1900-01-01 00:00:00"))
+                                             << true << QString();
+    QTest::newRow("year 1899") << QVariant(QStringLiteral("1899-12-31 23:59:59")) << false
+                               << QStringLiteral("1899-12-31 23:59:59");
+    QTest::newRow("year 3000, last second") << QVariant(QStringLiteral("3000-12-31 23:59:59"))
+                                            << true << QString();
+    QTest::newRow("year 3001") << QVariant(QStringLiteral("3001-01-01 00:00:00")) << false
+                               << QStringLiteral("3001-01-01 00:00:00");
+    QTest::newRow("ISO form with T") << QVariant(QStringLiteral("2014-10-28T08:00:00")) << false
+                                     << QString();
+    QTest::newRow("fraction of a second") << QVariant(QStringLiteral("2014-10-28 08:00:00.000"))
+                                          << false << QStringLiteral("2014-10-28 08:00:00.000");
+    QTest::newRow("now, which SQLite would read as the clock") << QVariant(QStringLiteral("now"))
+                                                               << false << QString();
+    QTest::newRow("a number") << QVariant(2456958) << false << QString();
+}
+
+void TestPlanStore::schemaRefusesInvalidDateTimes()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    QFETCH(QString, named);
+
+    const QString insert = QStringLiteral(
+        "insert into TPlan (Title,ReminderText,BeginDate,EndDate,IsValid,IsWholeDay) "
+        "values (?,?,?,?,?,?)");
+    struct Column
+    {
+        const char *name;
+        QVariantList values;
+    };
+    const Column columns[] = {
+        {"开始时间", {QStringLiteral("t"), QStringLiteral("x"), value, kEnd, 1, 0}},
+        {"结束时间", {QStringLiteral("t"), QStringLiteral("x"), kBegin, value, 1, 0}},
+    };
+    for (const Column &column : columns) {
+        try {
+            ExecutePlanChange(*m_db, insert, column.values);
+            QVERIFY2(accepted, column.name);
+        } catch (const DatabaseError &error) {
+            QVERIFY2(!accepted, qPrintable(error.Message()));
+            QVERIFY2(error.Message().contains(QString::fromUtf8(column.name)), qPrintable(error.Message()));
+            if (!named.isEmpty())
+                QVERIFY2(error.Message().contains(named), qPrintable(error.Message()));
+        }
+    }
+    QCOMPARE(RawRows(*m_db).size(), size_t(accepted ? 2 : 0));
+    // Whatever the table holds, LoadPlans can read it.
+    std::vector<PlanItem> plans;
+    LoadPlans(*m_db, plans);
+}
+
+void TestPlanStore::updateWithInvalidDateKeepsRow()
+{
+    InsertPlan(*m_db, QStringLiteral("t"), QStringLiteral("x"), kBegin, kEnd, 1, 0);
+    const std::vector<RawRow> before = RawRows(*m_db);
+    try {
+        UpdatePlan(*m_db, qint32(before[0].id), QStringLiteral("new"), QStringLiteral("y"), kBegin,
+                   QStringLiteral("2014-02-30 09:00:00"), 0, 1);
+        QFAIL("30 February was stored");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.Message().contains(QStringLiteral("结束时间“2014-02-30 09:00:00”")),
+                 qPrintable(error.Message()));
+    }
+    QCOMPARE(RawRows(*m_db), before);
+}
+
+void TestPlanStore::malformedRowEndsLoadPlans_data()
+{
+    QTest::addColumn<QVariant>("endDate");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("month 13") << QVariant(QStringLiteral("2015-13-01 00:00:00"))
+                              << QStringLiteral("“2015-13-01 00:00:00”");
+    QTest::newRow("30 February") << QVariant(QStringLiteral("2015-02-30 00:00:00"))
+                                 << QStringLiteral("“2015-02-30 00:00:00”");
+    QTest::newRow("year 3001") << QVariant(QStringLiteral("3001-01-01 00:00:00"))
+                               << QStringLiteral("“3001-01-01 00:00:00”");
+    QTest::newRow("no six numbers") << QVariant(QStringLiteral("tomorrow"))
+                                    << QStringLiteral("“tomorrow”");
+    QTest::newRow("empty") << QVariant(QStringLiteral("")) << QStringLiteral("为空");
+    QTest::newRow("NULL") << QVariant() << QStringLiteral("为空");
+}
+
+void TestPlanStore::malformedRowEndsLoadPlans()
+{
+    QFETCH(QVariant, endDate);
+    QFETCH(QString, named);
+
+    // A table from elsewhere, without the checks, holding a row that breaks the reading.
+    m_db.reset();
+    const QString path = m_dir->filePath(QStringLiteral("foreign.jep"));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral(
+            "create table TPlan (ID integer primary key autoincrement, Title text, "
+            "ReminderText text, BeginDate text, EndDate text, IsValid integer, IsWholeDay integer)")));
+        QVERIFY(q.prepare(QStringLiteral("insert into TPlan (ID, Title, ReminderText, BeginDate, "
+                                         "EndDate, IsValid, IsWholeDay) values (?, ?, '', ?, ?, 1, 0)")));
+        const QVariantList rows[] = {
+            {7, QStringLiteral("latest"), QStringLiteral("2016-01-01 00:00:00"), QStringLiteral("2016-01-02 00:00:00")},
+            {8, QStringLiteral("broken"), QStringLiteral("2015-06-01 00:00:00"), endDate},
+            {9, QStringLiteral("earliest"), QStringLiteral("2014-01-01 00:00:00"), QStringLiteral("2014-01-02 00:00:00")},
+        };
+        for (const QVariantList &row : rows) {
+            for (const QVariant &v : row)
+                q.addBindValue(v);
+            QVERIFY(q.exec());
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+
+    m_db = std::make_unique<Database>();
+    const StoreOpenResult opened = OpenPlanStore(*m_db, path);
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+
+    std::vector<PlanItem> plans = {PlanItem{}, PlanItem{}};
+    try {
+        LoadPlans(*m_db, plans);
+        QFAIL("LoadPlans read a malformed date");
+    } catch (const DatabaseError &error) {
+        const QString message = error.Message();
+        QVERIFY2(message.contains(QStringLiteral("8")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("broken")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("结束时间")), qPrintable(message));
+        QVERIFY2(message.contains(named), qPrintable(message));
+    }
+    QCOMPARE(plans.size(), size_t(1));
+    QCOMPARE(plans[0].ID, 7);
+    QCOMPARE(plans[0].Title, QStringLiteral("latest"));
+}
+
+void TestPlanStore::stopPlanTwinsChangesOnlyActiveTwins()
+{
+    const QString t = QStringLiteral("开会"), x = QStringLiteral("三楼");
+    InsertPlan(*m_db, t, x, kBegin, kEnd, 1, 0);                                  // 1 the one shown
+    InsertPlan(*m_db, t, x, kBegin, kEnd, 1, 1);                                  // 2 active twin
+    InsertPlan(*m_db, t, x, kBegin, kEnd, 0, 0);                                  // 3 inactive twin
+    InsertPlan(*m_db, t + QStringLiteral(" "), x, kBegin, kEnd, 1, 0);            // 4 other title
+    InsertPlan(*m_db, t, x + QStringLiteral("。"), kBegin, kEnd, 1, 0);           // 5 other text
+    InsertPlan(*m_db, t, x, QStringLiteral("2014-10-28 08:00:01"), kEnd, 1, 0);   // 6 other begin
+    InsertPlan(*m_db, t, x, kBegin, QStringLiteral("2014-10-28 09:00:01"), 1, 0); // 7 other end
+    std::vector<RawRow> expected = RawRows(*m_db);
+    QCOMPARE(expected.size(), size_t(7));
+    expected[0].isValid = 0;
+    expected[1].isValid = 0;
+
+    QCOMPARE(StopPlanTwins(*m_db, t, x, kBegin, kEnd), 2);
+    QCOMPARE(RawRows(*m_db), expected);
+    QCOMPARE(StopPlanTwins(*m_db, t, x, kBegin, kEnd), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPlanStore)
+#include "tst_planstore.moc"
