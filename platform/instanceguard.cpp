@@ -1,6 +1,7 @@
 #include "platform/instanceguard.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <unistd.h>
@@ -19,7 +20,11 @@ InstanceGuard::~InstanceGuard() = default;
 
 bool InstanceGuard::TryAcquire()
 {
-    if (!m_held)
-        m_held = m_lock->tryLock(0);
-    return m_held;
+    if (m_held)
+        return true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    m_held = m_lock->tryLock(0);
+    // Only a lock that exists and is alive means another instance; a directory where no lock
+    // can be made says nothing about one, and the user would be locked out for good.
+    return m_held || m_lock->error() != QLockFile::LockFailedError;
 }

@@ -18,7 +18,10 @@ public:
     InstanceGuard(const InstanceGuard &) = delete;
     InstanceGuard &operator=(const InstanceGuard &) = delete;
 
-    // True when this guard holds the name; false when another running process holds it.
+    // True when this guard holds the name; false when another running process holds it. The
+    // directory is created when missing. When no lock can be made there at all (not writable,
+    // a file in its place) the result is true and IsHeld() false: a start is not refused on a
+    // guess.
     bool TryAcquire();
     bool IsHeld() const { return m_held; }
     QString LockPath() const { return m_path; }
