@@ -1,39 +1,36 @@
 #include "app/cquandelapp.h"
+#include "desk/zoravorurav.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLabel>
 
 namespace {
 
-// Stands where the desk window will: a plain window that ends the program on Escape.
-class PlaceholderWindow : public QLabel
+// In a Wayland session the calendar runs through XWayland: only there can a window place itself
+// where the settings say. The user's own choice of platform stands.
+void PreferX11OnWayland()
 {
-public:
-    PlaceholderWindow() : QLabel(QStringLiteral("quandel")) { resize(320, 200); }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape)
-            close();
-        else
-            QLabel::keyPressEvent(event);
-    }
-};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    PreferX11OnWayland();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quandel"));
     QApplication::setApplicationVersion(QStringLiteral(QUANDEL_VERSION));
+    // The desk window ends the program itself; popups and dialogs closing do not.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     CquandelApp::Options options;
-    options.runDesk = [](Database &, const QString &) {
-        PlaceholderWindow window;
-        window.show();
+    options.runDesk = [](Database &db, const QString &dataDir) {
+        DeskEnvironment env;
+        env.onEnded = [] { QCoreApplication::quit(); };
+        ZoravoruRav desk(db, dataDir, env);
+        desk.Initialise();
         return QApplication::exec();
     };
     return CquandelApp::InitInstance(options);

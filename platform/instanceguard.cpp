@@ -8,7 +8,12 @@
 
 InstanceGuard::InstanceGuard(const QString &name, const QString &directory)
 {
-    const QString dir = directory.isEmpty() ? QDir::tempPath() : directory;
+    // The user's runtime directory is private to the user, so no one else can hold our name
+    // by making the lock file first; without one, the temporary directory serves.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString dir = !directory.isEmpty() ? directory
+        : !runtime.isEmpty()                 ? runtime
+                                             : QDir::tempPath();
     // One name per user, as a named object of one desktop session is.
     m_path = QDir(dir).filePath(QStringLiteral("%1-%2.lock").arg(name).arg(::getuid()));
     m_lock = std::make_unique<QLockFile>(m_path);

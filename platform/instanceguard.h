@@ -12,7 +12,8 @@ class QLockFile;
 class InstanceGuard
 {
 public:
-    // directory: where the lock file lives (the system's temporary directory by default).
+    // directory: where the lock file lives; by default the user's runtime directory
+    // ($XDG_RUNTIME_DIR), or the system's temporary directory when there is none.
     explicit InstanceGuard(const QString &name, const QString &directory = QString());
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard &) = delete;

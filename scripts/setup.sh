@@ -9,6 +9,7 @@ packages=(
   libxcb1-dev
   libfreexl-dev
   fonts-wqy-microhei fonts-liberation2
+  tzdata
 )
 
 missing=()
