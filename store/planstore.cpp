@@ -235,9 +235,11 @@ int StopPlanTwins(Database &db, const QString &title, const QString &text, const
                   const QString &end)
 {
     return ExecutePlanChange(db,
-                             QStringLiteral("update TPlan set IsValid = 0 where Title =? and "
-                                            "ReminderText=? and BeginDate=? and EndDate=? and "
-                                            "IsValid=1"),
+                             // A title or text stored as NULL (by another program) reads
+                             // back as empty text; it must still match what was read.
+                             QStringLiteral("update TPlan set IsValid = 0 where "
+                                            "ifnull(Title,'') =? and ifnull(ReminderText,'')=? "
+                                            "and BeginDate=? and EndDate=? and IsValid=1"),
                              {title, text, begin, end});
 }
 

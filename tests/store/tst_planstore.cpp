@@ -137,6 +137,13 @@ void TestPlanStore::emptyTextsAreStoredAsTextAndFoundAgain()
     QCOMPARE(StopPlanTwins(*m_db, plans[0].Title, plans[0].ReminderText, kBegin, kEnd), 1);
     LoadPlans(*m_db, plans);
     QCOMPARE(plans[0].IsValid, 0);
+
+    // Another program may have stored NULL: it reads as empty text and is stopped all the same.
+    m_db->Execute(QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,IsValid,"
+                                 "IsWholeDay) values (NULL,NULL,?,?,1,0)"),
+                  {kBegin, kEnd});
+    LoadPlans(*m_db, plans);
+    QCOMPARE(StopPlanTwins(*m_db, QString(), QString(), kBegin, kEnd), 1);
 }
 
 void TestPlanStore::loadsEveryRowLatestBeginFirst()
