@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+// Command ids of the desk window's menus.
+inline constexpr int ID_ADD_REMINDER = 32776; // 增加提醒
+inline constexpr int ID_QUERY = 32777;        // 查询
+inline constexpr int ID_AUTOSTART = 32778;    // 自动启动
+inline constexpr int ID_EXIT = 32779;         // 退出
+inline constexpr int ID_ABOUT = 32785;        // 关于
+inline constexpr int IDM_ABOUTBOX = 16;       // the About entry of the window menu
+inline constexpr int ID_SKIN_NONE = 32791;    // 无
+inline constexpr int ID_SKIN_BEAUTY = 32796;  // 美女
+inline constexpr int ID_SKIN_HANDSOME = 32797; // 帅哥
+inline constexpr int ID_SKIN_ANCIENT = 32798; // 古人
+inline constexpr int ID_SKIN_SCENERY = 32801; // 风景
+
+// Icons and cursor.
+inline constexpr int IDR_MAINFRAME = 128; // the program icon
+inline constexpr int IDI_BLINK = 161;     // the tray icon's other blink phase
+inline constexpr int IDC_HAND = 131;
+
+// The value of "Select" in section "BackGrond" that a skin command stands for.
+std::optional<int> SkinSelectOfCommand(int command);
+// The PNG ids of skin pictures A and B for a "Select" value; nothing for an unknown value.
+std::optional<std::pair<int, int>> SkinPictures(int select);

@@ -1,0 +1,56 @@
+#include "desk/deskmenus.h"
+
+#include "desk/deskcommands.h"
+
+#include <QMenu>
+
+namespace {
+
+QAction *AddCommand(QMenu &menu, int command, const QString &text)
+{
+    QAction *action = menu.addAction(text);
+    action->setData(command);
+    return action;
+}
+
+} // namespace
+
+std::unique_ptr<QMenu> BuildDeskMenu(DeskMenuVariant variant, bool autoStartOn, QWidget *parent)
+{
+    auto menu = std::make_unique<QMenu>(parent);
+    if (variant != DeskMenuVariant::WithoutAddQuery) {
+        AddCommand(*menu, ID_ADD_REMINDER, QStringLiteral("增加提醒"));
+        AddCommand(*menu, ID_QUERY, QStringLiteral("查询"));
+    }
+    if (variant == DeskMenuVariant::DayOnly)
+        return menu;
+
+    QAction *autoStart = AddCommand(*menu, ID_AUTOSTART, QStringLiteral("自动启动"));
+    autoStart->setCheckable(true);
+    autoStart->setChecked(autoStartOn);
+
+    QMenu *skins = menu->addMenu(QStringLiteral("换肤"));
+    AddCommand(*skins, ID_SKIN_NONE, QStringLiteral("无"));
+    AddCommand(*skins, ID_SKIN_BEAUTY, QStringLiteral("美女"));
+    AddCommand(*skins, ID_SKIN_HANDSOME, QStringLiteral("帅哥"));
+    AddCommand(*skins, ID_SKIN_ANCIENT, QStringLiteral("古人"));
+    AddCommand(*skins, ID_SKIN_SCENERY, QStringLiteral("风景"));
+
+    AddCommand(*menu, ID_ABOUT, QStringLiteral("关于"));
+    menu->addSeparator();
+    AddCommand(*menu, ID_EXIT, QStringLiteral("退出"));
+    return menu;
+}
+
+void FillTrayMenu(QMenu &menu)
+{
+    menu.clear();
+    AddCommand(menu, ID_ABOUT, QStringLiteral("关于"));
+    menu.addSeparator();
+    AddCommand(menu, ID_EXIT, QStringLiteral("退出"));
+}
+
+int CommandOf(const QAction *action)
+{
+    return action ? action->data().toInt() : 0;
+}

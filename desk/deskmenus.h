@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// The variants of the desk window menu, each a fresh copy of the whole menu with entries taken
+// away:
+//   Full             增加提醒, 查询, 自动启动, 换肤, 关于, separator, 退出
+//   WithoutAddQuery  自动启动, 换肤, 关于, separator, 退出
+//   DayOnly          增加提醒, 查询
+enum class DeskMenuVariant { Full, WithoutAddQuery, DayOnly };
+
+// Every entry carries its command id (CommandOf). 自动启动 is ticked when autoStartOn, in the
+// variants that show it. No skin entry is ever ticked.
+std::unique_ptr<QMenu> BuildDeskMenu(DeskMenuVariant variant, bool autoStartOn,
+                                     QWidget *parent = nullptr);
+// The tray menu: 关于, separator, 退出.
+void FillTrayMenu(QMenu &menu);
+
+// The command id of a menu entry, or 0.
+int CommandOf(const QAction *action);

@@ -1,0 +1,481 @@
+#include "desk/zoravorurav.h"
+
+#include "alerts/popupboard.h"
+#include "alerts/trayblink.h"
+#include "calendar/calendarinput.h"
+#include "calendar/calendarlayout.h"
+#include "desk/caboutdlg.h"
+#include "desk/deskcommands.h"
+#include "desk/deskplacement.h"
+#include "editor/caddreminderdlg.h"
+#include "platform/autostart.h"
+#include "platform/database.h"
+#include "platform/messages.h"
+#include "res/resources.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QTimerEvent>
+#include <QWindow>
+
+namespace {
+
+// The pictures other than the skins, in their loading order.
+constexpr int kPictureIds[] = {133, 134, 151, 132, 135, 138, 136, 137, 140, 146, 147, 154, 155};
+
+QImage LoadPicture(int id)
+{
+    QImage image(PicturePath(id));
+    if (image.isNull())
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QIcon LoadIcon(int id)
+{
+    QIcon icon;
+    for (const QString &path : IconPaths(id))
+        icon.addFile(path);
+    return icon;
+}
+
+// How long a window-manager move must stand still before it counts as ended.
+constexpr int kMoveSettleMs = 400;
+
+} // namespace
+
+ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment env)
+    : m_db(db), m_env(std::move(env)), m_strAppDir(appDir),
+      m_settings(QDir(appDir).filePath(kSettingsFile))
+{
+    if (m_env.programPath.isEmpty())
+        m_env.programPath = QCoreApplication::applicationFilePath();
+    setWindowTitle(QStringLiteral("quandel"));
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_handCursor = QCursor(QPixmap(CursorPath(IDC_HAND)), kHandHotSpotX, kHandHotSpotY);
+
+    m_popups = std::make_unique<PopupBoard>(
+        m_db, *this, this, [this] { return m_view.fullView; }, m_env.screen);
+    m_popups->SetClock(m_env.clock);
+
+    // Window creation: the pictures are decoded once, the skin chosen, the full view measured.
+    LoadSkin(m_settings.ReadInt(QStringLiteral("BackGrond"), QStringLiteral("Select"), 0));
+    for (int id : kPictureIds)
+        m_pictures.png[id] = LoadPicture(id);
+    const ScreenAreas areas = m_env.screen();
+    const QSize full = FullViewSize(areas.workArea, TaskbarRect(areas));
+    m_view.fullWidth = full.width();
+    m_view.fullHeight = full.height();
+
+    m_moveSettle.setSingleShot(true);
+    m_moveSettle.setInterval(kMoveSettleMs);
+    connect(&m_moveSettle, &QTimer::timeout, this, [this] { FinishMove(); });
+
+    connect(&m_trayMenu, &QMenu::aboutToShow, this, [this] { FillTrayMenu(m_trayMenu); });
+    connect(&m_trayMenu, &QMenu::triggered, this,
+            [this](QAction *action) { OnCommand(CommandOf(action)); });
+}
+
+ZoravoruRav::~ZoravoruRav()
+{
+    m_timer1.stop();
+    m_pictures = {};
+    m_popups->CloseAll();
+    m_tray.Remove();
+}
+
+void ZoravoruRav::Initialise()
+{
+    setWindowIcon(LoadIcon(IDR_MAINFRAME));
+    EnsureAutoStart();
+
+    const QString size = QStringLiteral("SizeInfo");
+    DeskPlacement stored{m_settings.ReadInt(size, QStringLiteral("Left"), 0),
+                         m_settings.ReadInt(size, QStringLiteral("Top"), 0),
+                         m_settings.ReadInt(size, QStringLiteral("Width"), 0),
+                         m_settings.ReadInt(size, QStringLiteral("Height"), 0)};
+    const QRect work = m_env.screen().workArea;
+    const DeskPlacement placed = CorrectPlacement(stored, work.width(), work.height());
+    m_view.windowLeft = placed.left;
+    m_view.windowTop = placed.top;
+    m_view.windowWidth = placed.width;
+    m_view.windowHeight = placed.height;
+
+    const CalendarDate today = Today();
+    m_view.year = today.year;
+    m_view.month = today.month;
+    m_view.day = today.day;
+
+    // A store row that cannot be read is reported; the calendar still comes up with the rows
+    // read before it.
+    Messages::RunCommand([this] { LoadPlans(); }, this);
+    m_popups->CreateDuePopups(m_env.clock());
+    LayoutNormalView();
+    RedrawCalendar();
+    show();
+    m_timer1.start(kTickMs, Qt::CoarseTimer, this);
+
+    if (m_env.trayIcon) {
+        m_tray.SetMenu(&m_trayMenu);
+        m_trayIconId = m_tray.Add(LoadIcon(IDR_MAINFRAME)) ? IDR_MAINFRAME : 0;
+    }
+}
+
+void ZoravoruRav::LoadPlans()
+{
+    // The list changes even when loading fails halfway.
+    ++m_plansVersion;
+    ::LoadPlans(m_db, m_plans);
+}
+
+void ZoravoruRav::RedrawCalendar()
+{
+    const QPoint cursor = mapFromGlobal(m_env.cursorPos());
+    const qreal dpr = devicePixelRatioF();
+    CompositionContext context;
+    context.plansVersion = m_plansVersion;
+    context.today = Today();
+    context.cursor = cursor;
+    context.devicePixelRatio = dpr;
+    const QImage &image = m_composer.Compose(m_view, m_phases, m_plans, m_pictures, context);
+    const QRect target = CompositionTarget(m_view);
+    if (!m_composer.LastWasUnchanged() || PushedImage().isNull() || pos() != target.topLeft()
+        || size() != target.size())
+        Push(image, target.topLeft());
+}
+
+void ZoravoruRav::LayoutNormalView()
+{
+    FitDayFontSize(LayoutNormalRegions(m_view));
+}
+
+void ZoravoruRav::LayoutFullView()
+{
+    FitDayFontSize(LayoutFullRegions(m_view));
+}
+
+void ZoravoruRav::FitDayFontSize(FontBox box)
+{
+    m_view.fontSize = ::FitDayFontSize(box, MeasureDayDigits);
+    if (m_view.fontSize < 0)
+        Messages::ShowMessage(QStringLiteral("空间太小"), this);
+}
+
+CalendarDate ZoravoruRav::Today() const
+{
+    const LocalDateTime now = TimeToLocal(m_env.clock());
+    return CalendarDate{quint16(now.year), quint16(now.month), quint16(now.day)};
+}
+
+void ZoravoruRav::LoadSkin(int select)
+{
+    m_skin = select;
+    const auto pair = SkinPictures(select);
+    m_pictures.skinA = pair ? LoadPicture(pair->first) : QImage();
+    m_pictures.skinB = pair ? LoadPicture(pair->second) : QImage();
+}
+
+void ZoravoruRav::OnCommand(int command)
+{
+    Messages::RunCommand(
+        [&] {
+            if (const auto select = SkinSelectOfCommand(command)) {
+                // The new skin shows with the next composition, at the latest on the next tick.
+                LoadSkin(*select);
+                m_settings.WriteString(QStringLiteral("BackGrond"), QStringLiteral("Select"),
+                                       QString::number(*select));
+                return;
+            }
+            switch (command) {
+            case ID_ADD_REMINDER:
+                OpenAddDialog();
+                break;
+            case ID_QUERY:
+                break; // the query dialog is not part of the program yet
+            case ID_AUTOSTART:
+                ToggleAutoStart();
+                break;
+            case ID_ABOUT:
+            case IDM_ABOUTBOX:
+                ShowAbout();
+                break;
+            case ID_EXIT:
+                End();
+                break;
+            default:
+                break;
+            }
+        },
+        this);
+}
+
+void ZoravoruRav::OpenAddDialog()
+{
+    CAddReminderdlg dialog(m_db, *this, CalendarDate{m_view.year, m_view.month, m_view.day}, this);
+    dialog.exec();
+}
+
+void ZoravoruRav::OpenModifyDialog(const PlanItem &plan)
+{
+    CAddReminderdlg dialog(m_db, *this, plan, nullptr, this);
+    dialog.exec();
+}
+
+void ZoravoruRav::ShowAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void ZoravoruRav::EnsureAutoStart()
+{
+    const AutoStart autoStart(kAutoStartName, m_env.autoStartDir);
+    // A value that reads (this path, another one, or "0" for off) is the user's choice.
+    if (!autoStart.Read())
+        autoStart.Write(m_env.programPath);
+}
+
+bool ZoravoruRav::IsAutoStartOn() const
+{
+    return AutoStart(kAutoStartName, m_env.autoStartDir).IsOn(m_env.programPath);
+}
+
+void ZoravoruRav::ToggleAutoStart()
+{
+    const AutoStart autoStart(kAutoStartName, m_env.autoStartDir);
+    autoStart.Write(autoStart.IsOn(m_env.programPath) ? QStringLiteral("0") : m_env.programPath);
+}
+
+void ZoravoruRav::ShowDeskMenu(DeskMenuVariant variant, QPoint screenPos)
+{
+    const bool autoStartOn = variant != DeskMenuVariant::DayOnly && IsAutoStartOn();
+    std::unique_ptr<QMenu> menu = BuildDeskMenu(variant, autoStartOn, this);
+    activateWindow();
+    int command = 0;
+    if (m_menuRunner) {
+        command = m_menuRunner(*menu, screenPos);
+    } else {
+        command = CommandOf(menu->exec(screenPos));
+    }
+    menu.reset();
+    if (command != 0)
+        OnCommand(command);
+}
+
+void ZoravoruRav::Tick()
+{
+    const QPoint cursor = mapFromGlobal(m_env.cursorPos());
+    if (InDragHandle(m_view, cursor))
+        return;
+    m_popups->CheckDuePlans(m_env.clock());
+    RedrawCalendar();
+    if (!InReminderLine(m_view, cursor))
+        ++m_view.lineRotation;
+    UpdateTrayBlink();
+}
+
+void ZoravoruRav::UpdateTrayBlink()
+{
+    const TrayBlink next = NextTrayBlink(m_popups->HasShownPopup(), m_blinkToggle);
+    m_blinkToggle = next.toggle;
+    if (m_trayIconId == 0)
+        return;
+    if (next.iconId != m_trayIconId) {
+        m_trayIconId = next.iconId;
+        m_tray.SetIcon(LoadIcon(next.iconId));
+    }
+}
+
+void ZoravoruRav::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint client = event->position().toPoint();
+    const QPoint screen = event->globalPosition().toPoint();
+    if (event->button() == Qt::RightButton) {
+        const MenuVariant variant = HandleRightDown(m_view, client);
+        if (variant == MenuVariant::None)
+            return;
+        if (variant != MenuVariant::WithoutAddQuery)
+            RedrawCalendar();
+        const DeskMenuVariant menu = variant == MenuVariant::Full ? DeskMenuVariant::Full
+            : variant == MenuVariant::Day                         ? DeskMenuVariant::DayOnly
+                                                                  : DeskMenuVariant::WithoutAddQuery;
+        ShowDeskMenu(menu, screen);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+
+    const LeftDownResult result = HandleLeftDown(m_view, client, screen, Today());
+    switch (result.action) {
+    case LeftDownAction::None:
+        break;
+    case LeftDownAction::StartMove:
+        m_moving = true;
+        m_manualMove = !(windowHandle() && windowHandle()->startSystemMove());
+        m_moveOffset = screen - pos();
+        break;
+    case LeftDownAction::Redraw:
+        RedrawCalendar();
+        break;
+    case LeftDownAction::EnterFullView:
+        LayoutFullView();
+        RedrawCalendar();
+        m_popups->PlacePopups();
+        break;
+    case LeftDownAction::LeaveFullView:
+        LayoutNormalView();
+        RedrawCalendar();
+        m_popups->PlacePopups();
+        break;
+    case LeftDownAction::StartResize:
+        grabMouse();
+        break;
+    case LeftDownAction::OpenReminder:
+        OpenModifyDialog(m_view.todayItems.at(std::size_t(result.reminderIndex)));
+        break;
+    }
+}
+
+void ZoravoruRav::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint client = event->position().toPoint();
+    if (m_moving && m_manualMove && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_moveOffset);
+        return;
+    }
+    UpdateCursor(client);
+    if (HoverNeedsRedraw(m_view, client))
+        RedrawCalendar();
+    if (m_view.resizing && mouseGrabber() == this
+        && ResizeStep(m_view, event->globalPosition().toPoint())) {
+        LayoutNormalView();
+        RedrawCalendar();
+    }
+}
+
+void ZoravoruRav::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_moving) {
+        FinishMove();
+        return;
+    }
+    if (HandleLeftUp(m_view)) {
+        releaseMouse();
+        const QString size = QStringLiteral("SizeInfo");
+        m_settings.WriteInt(size, QStringLiteral("Left"), m_view.windowLeft);
+        m_settings.WriteInt(size, QStringLiteral("Top"), m_view.windowTop);
+        m_settings.WriteInt(size, QStringLiteral("Width"), m_view.windowWidth);
+        m_settings.WriteInt(size, QStringLiteral("Height"), m_view.windowHeight);
+    }
+}
+
+void ZoravoruRav::moveEvent(QMoveEvent *event)
+{
+    LayeredWindow::moveEvent(event);
+    if (m_moving && !m_manualMove)
+        m_moveSettle.start();
+}
+
+void ZoravoruRav::FinishMove()
+{
+    if (!m_moving)
+        return;
+    m_moving = false;
+    m_manualMove = false;
+    m_moveSettle.stop();
+    // The full view covers the screen at (0, 0); only the normal view's place is kept.
+    if (m_view.fullView)
+        return;
+    m_view.windowLeft = x();
+    m_view.windowTop = y();
+    m_settings.WriteInt(QStringLiteral("SizeInfo"), QStringLiteral("Left"), m_view.windowLeft);
+    m_settings.WriteInt(QStringLiteral("SizeInfo"), QStringLiteral("Top"), m_view.windowTop);
+}
+
+void ZoravoruRav::UpdateCursor(QPoint clientPt)
+{
+    switch (CursorAt(m_view, clientPt)) {
+    case CursorShape::Default:
+        unsetCursor();
+        break;
+    case CursorShape::ResizeNeSw:
+        setCursor(Qt::SizeBDiagCursor);
+        break;
+    case CursorShape::Move:
+        setCursor(Qt::SizeAllCursor);
+        break;
+    case CursorShape::Hand:
+        setCursor(m_handCursor);
+        break;
+    }
+}
+
+void ZoravoruRav::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        End();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        break; // the default command does nothing
+    default:
+        LayeredWindow::keyPressEvent(event);
+    }
+}
+
+void ZoravoruRav::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    End();
+}
+
+void ZoravoruRav::End()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_timer1.stop();
+    m_popups->CloseAll();
+    m_tray.Remove();
+    hide();
+    if (m_env.onEnded)
+        m_env.onEnded();
+}
+
+void ZoravoruRav::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_timer1.timerId())
+        Tick();
+    else
+        LayeredWindow::timerEvent(event);
+}
+
+void ZoravoruRav::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void ZoravoruRav::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    event->acceptProposedAction();
+    if (m_dropHandler && !paths.isEmpty())
+        m_dropHandler(paths);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "calendar/calendarlayout.h"
+#include "calendar/calendarpainter.h"
+#include "calendar/calendarviewstate.h"
+#include "desk/deskmenus.h"
+#include "platform/layeredwindow.h"
+#include "platform/profile.h"
+#include "platform/screen.h"
+#include "platform/trayicon.h"
+#include "store/planstore.h"
+
+#include <QBasicTimer>
+#include <QCursor>
+#include <QHash>
+#include <QImage>
+#include <QMenu>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Database;
+class PopupBoard;
+
+// What the desk window takes from its surroundings. The defaults are the real ones; tests put
+// in a clock, a cursor, a screen and directories of their own.
+struct DeskEnvironment
+{
+    std::function<TimeValue()> clock = CurrentTime;
+    std::function<QPoint()> cursorPos = [] { return QCursor::pos(); };
+    std::function<ScreenAreas()> screen = PrimaryScreenAreas;
+    QString programPath;     // the program file for auto-start; empty: this program's own
+    QString autoStartDir;    // empty: the user's autostart directory
+    bool trayIcon = true;    // add the tray icon when a tray host runs
+    std::function<void()> onEnded; // called once when the desk window ends (Exit, Escape, close)
+};
+
+// The desk window: the month calendar on the desktop, composed off-screen and pushed with
+// per-pixel alpha, with no taskbar button and an icon in the notification area. It owns the
+// reminder list, the open popups and the calendar's view state for its whole life.
+class ZoravoruRav : public LayeredWindow, public PlanBoard
+{
+public:
+    static inline const QString kSettingsFile = QStringLiteral("SetInfo.ini");
+    static inline const QString kAutoStartName = QStringLiteral("brindlecoder");
+    static constexpr int kTickMs = 1000;
+
+    // Decodes the pictures, picks the skin from the settings and measures the full view; nothing
+    // is shown until Initialise.
+    ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment env = {});
+    ~ZoravoruRav() override;
+
+    // Brings the window up: auto-start value ensured, placement read and corrected, today
+    // selected, reminders loaded, due popups opened, laid out, composed and shown, the
+    // one-second tick started, the tray icon added.
+    void Initialise();
+
+    // PlanBoard
+    const std::vector<PlanItem> &Plans() const override { return m_plans; }
+    void LoadPlans() override;
+    void RedrawCalendar() override;
+
+    void LayoutNormalView();
+    void LayoutFullView();
+    void FitDayFontSize(FontBox box);
+
+    // Runs a menu command (command ids of deskcommands.h); the one place commands are wired.
+    void OnCommand(int command);
+    // One tick of timer 1.
+    void Tick();
+
+    // Shows the desk window menu of a variant at a screen point and runs the chosen command.
+    void ShowDeskMenu(DeskMenuVariant variant, QPoint screenPos);
+    bool IsAutoStartOn() const;
+
+    CalendarViewState &ViewState() { return m_view; }
+    PopupBoard &Popups() { return *m_popups; }
+    const QString &AppDir() const { return m_strAppDir; }
+    int CurrentSkin() const { return m_skin; }
+    bool HasTrayIcon() const { return m_tray.IsShown(); }
+    int TrayIconId() const { return m_trayIconId; }
+    bool HasEnded() const { return m_ended; }
+
+    // Called with the paths of files dropped on the calendar, in order.
+    void SetDropHandler(std::function<void(const QStringList &)> handler)
+    {
+        m_dropHandler = std::move(handler);
+    }
+    // Replaces the menu display (tests): receives the built menu and returns the chosen command.
+    void SetMenuRunner(std::function<int(QMenu &, QPoint)> runner) { m_menuRunner = std::move(runner); }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void LoadSkin(int select);
+    void EnsureAutoStart();
+    void ToggleAutoStart();
+    void ShowAbout();
+    void OpenAddDialog();
+    void OpenModifyDialog(const PlanItem &plan);
+    void End();
+    void FinishMove();
+    void UpdateCursor(QPoint clientPt);
+    CalendarDate Today() const;
+    void UpdateTrayBlink();
+
+    Database &m_db;
+    DeskEnvironment m_env;
+    QString m_strAppDir;
+    ProfileFile m_settings;
+
+    std::vector<PlanItem> m_plans;
+    std::unique_ptr<PopupBoard> m_popups;
+    CalendarViewState m_view;
+
+    CalendarPictures m_pictures;
+    CalendarComposer m_composer;
+    CompositionPhases m_phases;
+    quint64 m_plansVersion = 0;
+    int m_skin = 0;
+    QCursor m_handCursor;
+
+    TrayIcon m_tray;
+    QMenu m_trayMenu;
+    int m_trayIconId = 0;
+    bool m_blinkToggle = false;
+
+    QBasicTimer m_timer1;
+    QTimer m_moveSettle;     // the end of a window-manager move: no move for a moment
+    bool m_moving = false;   // a move by the drag handle is running
+    bool m_manualMove = false; // ... followed by ourselves (no window manager)
+    QPoint m_moveOffset;
+    bool m_ended = false;
+
+    std::function<void(const QStringList &)> m_dropHandler;
+    std::function<int(QMenu &, QPoint)> m_menuRunner;
+};

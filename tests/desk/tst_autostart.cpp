@@ -1,0 +1,115 @@
+#include "platform/autostart.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestAutoStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quoting_data();
+    void quoting();
+    void onOffRoundTrip();
+    void isOn_data();
+    void isOn();
+    void unwritableDirectoryChangesNothing();
+};
+
+void TestAutoStart::quoting_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("exec");
+    QTest::newRow("plain path, no quotes") << "/opt/quandel/quandel" << "/opt/quandel/quandel";
+    QTest::newRow("blank") << "/home/u/My Apps/quandel" << "\"/home/u/My Apps/quandel\"";
+    QTest::newRow("Chinese characters need no quotes") << "/home/u/提醒/quandel"
+                                                       << "/home/u/提醒/quandel";
+    QTest::newRow("dollar and backquote escaped inside quotes")
+        << "/a$b`c/quandel" << "\"/a\\\\$b\\\\`c/quandel\"";
+    QTest::newRow("double quote") << "/a\"b/quandel" << "\"/a\\\\\"b/quandel\"";
+    QTest::newRow("backslash doubled twice") << "/a\\b/quandel" << "\"/a\\\\\\\\b/quandel\"";
+    QTest::newRow("percent is not a field code") << "/100%/quandel" << "/100%%/quandel";
+}
+
+void TestAutoStart::quoting()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, exec);
+    QCOMPARE(AutoStart::QuoteExec(path), exec);
+
+    // What a reader of the entry gets back is the path itself.
+    QTemporaryDir dir;
+    const AutoStart entry(QStringLiteral("brindlecoder"), dir.path());
+    QVERIFY(entry.Write(path));
+    QCOMPARE(entry.Read(), std::optional<QString>(path));
+}
+
+void TestAutoStart::onOffRoundTrip()
+{
+    QTemporaryDir dir;
+    const AutoStart entry(QStringLiteral("brindlecoder"), dir.path());
+    const QString path = QStringLiteral("/opt/quandel/quandel");
+    QVERIFY(!entry.Read());
+
+    QVERIFY(entry.Write(path));
+    QVERIFY(entry.IsOn(path));
+    QVERIFY(entry.Write(QStringLiteral("0")));
+    QCOMPARE(entry.Read(), std::optional<QString>(QStringLiteral("0")));
+    QVERIFY(!entry.IsOn(path));
+
+    // "Off" keeps the entry, disabled, still naming the program.
+    QFile file(entry.EntryPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("Hidden=true"));
+    QVERIFY(text.contains("Exec=/opt/quandel/quandel"));
+    file.close();
+
+    QVERIFY(entry.Write(path));
+    QVERIFY(entry.IsOn(path));
+}
+
+void TestAutoStart::isOn_data()
+{
+    QTest::addColumn<QByteArray>("entry"); // empty: no file
+    QTest::addColumn<bool>("on");
+    const QByteArray head = "[Desktop Entry]\nType=Application\nName=quandel\n";
+    QTest::newRow("this program's path") << head + "Exec=/opt/quandel/quandel\n" << true;
+    QTest::newRow("the path in other letter case") << head + "Exec=/OPT/Quandel/QUANDEL\n" << true;
+    QTest::newRow("another program's path") << head + "Exec=/usr/bin/other\n" << false;
+    QTest::newRow("off: \"0\"") << head + "Exec=/opt/quandel/quandel\nHidden=true\n" << false;
+    QTest::newRow("no entry") << QByteArray() << false;
+    QTest::newRow("not a desktop entry") << QByteArray("garbage\x01\x02") << false;
+    QTest::newRow("an unterminated quote") << head + "Exec=\"/opt/quandel/quandel\n" << false;
+}
+
+void TestAutoStart::isOn()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, on);
+    QTemporaryDir dir;
+    const AutoStart autoStart(QStringLiteral("brindlecoder"), dir.path());
+    if (!entry.isEmpty()) {
+        QFile file(autoStart.EntryPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(entry);
+    }
+    QCOMPARE(autoStart.IsOn(QStringLiteral("/opt/quandel/quandel")), on);
+}
+
+void TestAutoStart::unwritableDirectoryChangesNothing()
+{
+    QTemporaryDir dir;
+    // A file where the autostart directory should be: nothing can be written below it.
+    const QString blocked = dir.filePath(QStringLiteral("autostart"));
+    QFile block(blocked);
+    QVERIFY(block.open(QIODevice::WriteOnly));
+    block.close();
+    const AutoStart autoStart(QStringLiteral("brindlecoder"), blocked);
+    QVERIFY(!autoStart.Write(QStringLiteral("/opt/quandel/quandel")));
+    QVERIFY(!autoStart.Read());
+}
+
+QTEST_APPLESS_MAIN(TestAutoStart)
+#include "tst_autostart.moc"

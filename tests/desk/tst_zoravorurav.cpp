@@ -1,0 +1,441 @@
+#include "alerts/popupboard.h"
+#include "calendar/calendarlayout.h"
+#include "desk/deskcommands.h"
+#include "desk/zoravorurav.h"
+#include "platform/autostart.h"
+#include "platform/database.h"
+#include "platform/messages.h"
+#include "store/planstore.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// 2024-03-15 (a Friday) 10:00:00 local time.
+const LocalDateTime kNow{2024, 3, 15, 10, 0, 0};
+
+TimeValue At(const LocalDateTime &local)
+{
+    return *LocalToTime(local);
+}
+
+// A data directory with a store, and a desk window over it whose clock, cursor, screen and
+// auto-start directory belong to the test.
+struct DeskFixture
+{
+    QTemporaryDir dir;
+    Database db;
+    DeskEnvironment env;
+    TimeValue now = At(kNow);
+    QPoint cursor{-500, -500};
+    int ended = 0;
+    std::unique_ptr<ZoravoruRav> desk;
+
+    DeskFixture()
+    {
+        OpenPlanStore(db, dir.filePath(QStringLiteral("Quandel.jep")));
+        env.clock = [this] { return now; };
+        env.cursorPos = [this] { return cursor; };
+        env.screen = [] { return ScreenAreas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)}; };
+        env.programPath = QStringLiteral("/opt/quandel/quandel");
+        env.autoStartDir = dir.filePath(QStringLiteral("autostart"));
+        env.trayIcon = false;
+        env.onEnded = [this] { ++ended; };
+    }
+
+    QString SettingsPath() const { return dir.filePath(QStringLiteral("SetInfo.ini")); }
+
+    void WriteSettings(const QByteArray &text)
+    {
+        QFile file(SettingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QByteArray Settings() const
+    {
+        QFile file(SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void Add(const QString &title, const LocalDateTime &begin, const LocalDateTime &end)
+    {
+        InsertPlan(db, title, QString(), FormatLocal(begin), FormatLocal(end), 1, 0);
+    }
+
+    ZoravoruRav &Start()
+    {
+        desk = std::make_unique<ZoravoruRav>(db, dir.path(), env);
+        desk->Initialise();
+        return *desk;
+    }
+};
+
+QPoint Centre(const RegionRect &r)
+{
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The index of today's cell (15 March 2024) in the grid of March 2024: five leading days.
+constexpr int kTodayCell = 5 + 14;
+
+QRgb PixelAt(const QImage &image, QPoint logical)
+{
+    const qreal dpr = image.devicePixelRatio();
+    return image.pixel(int(logical.x() * dpr), int(logical.y() * dpr));
+}
+
+QStringList EntryTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+class TestZoravoruRav : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void placement_data();
+    void placement();
+    void startWritesNoSettings();
+    void todayAndItsReminder();
+    void skinCommand();
+    void unknownSkinDrawsNoBackground();
+    void escapeAndCloseEnd();
+    void enterDoesNothing();
+    void menus_data();
+    void menus();
+    void autoStart();
+    void moveWritesLeftAndTop();
+    void resizeWritesAllFour();
+    void tick();
+    void fullViewAndBack();
+    void drops();
+    void unreadableRowStillShowsCalendar();
+};
+
+void TestZoravoruRav::placement_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("no settings: half the work area, image 960 by 532")
+        << QByteArray() << QRect(960, 540, 960, 532);
+    QTest::newRow("stored placement")
+        << QByteArray("[SizeInfo]\r\nLeft=500\r\nTop=200\r\nWidth=400\r\nHeight=380\r\n")
+        << QRect(500, 200, 400, 380);
+    QTest::newRow("Width 149 is corrected to W / 2")
+        << QByteArray("[SizeInfo]\r\nLeft=500\r\nTop=200\r\nWidth=149\r\nHeight=380\r\n")
+        << QRect(500, 200, 960, 380);
+}
+
+void TestZoravoruRav::placement()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QRect, geometry);
+    DeskFixture f;
+    if (!settings.isEmpty())
+        f.WriteSettings(settings);
+    ZoravoruRav &desk = f.Start();
+    QCOMPARE(desk.geometry(), geometry);
+    QCOMPARE(desk.PushedImage().size() / desk.PushedImage().devicePixelRatio(), geometry.size());
+    QVERIFY(desk.isVisible());
+}
+
+void TestZoravoruRav::startWritesNoSettings()
+{
+    DeskFixture f;
+    f.Start();
+    QVERIFY(!QFile::exists(f.SettingsPath()));
+}
+
+void TestZoravoruRav::todayAndItsReminder()
+{
+    DeskFixture f;
+    f.Add(QStringLiteral("开会"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
+    ZoravoruRav &desk = f.Start();
+    const CalendarViewState &view = desk.ViewState();
+    QCOMPARE(view.day, quint16(15));
+    const QImage image = desk.PushedImage();
+
+    // Today is selected: the blue disc at the cell's centre.
+    const RegionRect cell = DayCellRect(view, kTodayCell);
+    const QRgb centre = PixelAt(image, Centre(cell));
+    QVERIFY2(qAbs(qRed(centre) - 0x17) < 8 && qAbs(qGreen(centre) - 0x91) < 8
+                 && qAbs(qBlue(centre) - 0xE4) < 8,
+             qPrintable(QString::number(centre, 16)));
+
+    // Its one reminder: the first red dot and a red bottom line.
+    const int w = view.unitWidth, h = view.unitHeight;
+    const QPoint dot(int(cell.left + 7.0 * w / 9) + 2, int(cell.top + h / 4.0 - 2) + 2);
+    const QRgb dotPixel = PixelAt(image, dot);
+    QVERIFY2(qRed(dotPixel) > 200 && qGreen(dotPixel) < 60 && qBlue(dotPixel) < 60,
+             qPrintable(QString::number(dotPixel, 16)));
+    QCOMPARE(view.todayItems.size(), std::size_t(1));
+    bool redInLine = false;
+    const RegionRect line = view.reminderLines[0];
+    for (int x = line.left; x < line.right && !redInLine; ++x)
+        for (int y = line.top; y < line.bottom && !redInLine; ++y) {
+            const QRgb p = PixelAt(image, QPoint(x, y));
+            redInLine = qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) < 60;
+        }
+    QVERIFY(redInLine);
+}
+
+void TestZoravoruRav::skinCommand()
+{
+    DeskFixture f;
+    ZoravoruRav &desk = f.Start();
+    QCOMPARE(desk.CurrentSkin(), 0);
+    // Between two discs the skin "无" is fully transparent.
+    const QPoint between(desk.ViewState().unitWidth + 1, 2 * desk.ViewState().unitHeight + 1);
+    QCOMPARE(qAlpha(PixelAt(desk.PushedImage(), between)), 0);
+
+    desk.OnCommand(ID_SKIN_ANCIENT);
+    QCOMPARE(desk.CurrentSkin(), 3);
+    QVERIFY(f.Settings().contains("[BackGrond]"));
+    QVERIFY(f.Settings().contains("Select=3"));
+    desk.Tick();
+    QCOMPARE(qAlpha(PixelAt(desk.PushedImage(), between)), 255);
+
+    // The next start picks the skin up from the settings.
+    f.desk.reset();
+    QCOMPARE(f.Start().CurrentSkin(), 3);
+}
+
+void TestZoravoruRav::unknownSkinDrawsNoBackground()
+{
+    DeskFixture f;
+    f.WriteSettings("[BackGrond]\r\nSelect=9\r\n");
+    ZoravoruRav &desk = f.Start();
+    const QPoint between(desk.ViewState().unitWidth + 1, 2 * desk.ViewState().unitHeight + 1);
+    QCOMPARE(qAlpha(PixelAt(desk.PushedImage(), between)), 0);
+    // The rest is drawn: the today cell still has its disc.
+    QVERIFY(qAlpha(PixelAt(desk.PushedImage(),
+                           Centre(DayCellRect(desk.ViewState(), kTodayCell))))
+            > 200);
+}
+
+void TestZoravoruRav::escapeAndCloseEnd()
+{
+    {
+        DeskFixture f;
+        ZoravoruRav &desk = f.Start();
+        QTest::keyClick(&desk, Qt::Key_Escape);
+        QCOMPARE(f.ended, 1);
+        QVERIFY(!desk.isVisible());
+    }
+    {
+        DeskFixture f;
+        ZoravoruRav &desk = f.Start();
+        desk.close();
+        QCOMPARE(f.ended, 1);
+        desk.OnCommand(ID_EXIT);
+        QCOMPARE(f.ended, 1);
+    }
+}
+
+void TestZoravoruRav::enterDoesNothing()
+{
+    DeskFixture f;
+    ZoravoruRav &desk = f.Start();
+    QTest::keyClick(&desk, Qt::Key_Return);
+    QTest::keyClick(&desk, Qt::Key_Enter);
+    QCOMPARE(f.ended, 0);
+    QVERIFY(desk.isVisible());
+}
+
+void TestZoravoruRav::menus_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList all = {QStringLiteral("增加提醒"), QStringLiteral("查询"),
+                             QStringLiteral("自动启动"), QStringLiteral("换肤"),
+                             QStringLiteral("关于"), QStringLiteral("-"), QStringLiteral("退出")};
+    QTest::newRow("day of the month, normal view")
+        << false << "day" << QStringList{QStringLiteral("增加提醒"), QStringLiteral("查询")};
+    QTest::newRow("drag handle, normal view") << false << "handle" << all.mid(2);
+    QTest::newRow("day of the month, full view") << true << "day" << all;
+    QTest::newRow("grey day, normal view: no menu") << false << "grey" << QStringList();
+}
+
+void TestZoravoruRav::menus()
+{
+    QFETCH(bool, fullView);
+    QFETCH(QString, where);
+    QFETCH(QStringList, entries);
+    DeskFixture f;
+    ZoravoruRav &desk = f.Start();
+    if (fullView)
+        QTest::mouseClick(&desk, Qt::LeftButton, {}, Centre(desk.ViewState().fullViewButton));
+    QCOMPARE(desk.ViewState().fullView, fullView);
+
+    QStringList shown;
+    bool ticked = false;
+    desk.SetMenuRunner([&](QMenu &menu, QPoint) {
+        shown = EntryTexts(menu);
+        for (const QAction *action : menu.actions())
+            if (action->text() == QStringLiteral("自动启动"))
+                ticked = action->isChecked();
+        return 0;
+    });
+    // 20 March 2024 is in the displayed month; cell 0 is 25 February.
+    const int cell = where == QLatin1String("grey") ? 0 : 5 + 19;
+    const QPoint point = where == QLatin1String("handle") ? Centre(desk.ViewState().dragHandle)
+                                                          : Centre(DayCellRect(desk.ViewState(), cell));
+    QTest::mousePress(&desk, Qt::RightButton, {}, point);
+    QCOMPARE(shown, entries);
+    if (where == QLatin1String("day"))
+        QCOMPARE(desk.ViewState().day, quint16(20));
+    else
+        QCOMPARE(desk.ViewState().day, quint16(15));
+    if (shown.contains(QStringLiteral("自动启动")))
+        QVERIFY(ticked); // the first start wrote the entry
+}
+
+void TestZoravoruRav::autoStart()
+{
+    DeskFixture f;
+    const AutoStart entry(ZoravoruRav::kAutoStartName, f.env.autoStartDir);
+    ZoravoruRav &desk = f.Start();
+    QCOMPARE(entry.Read(), std::optional<QString>(f.env.programPath));
+    QVERIFY(desk.IsAutoStartOn());
+
+    desk.OnCommand(ID_AUTOSTART);
+    QCOMPARE(entry.Read(), std::optional<QString>(QStringLiteral("0")));
+    QVERIFY(!desk.IsAutoStartOn());
+
+    // The user's "off" survives the next start.
+    f.desk.reset();
+    QVERIFY(!f.Start().IsAutoStartOn());
+    QCOMPARE(entry.Read(), std::optional<QString>(QStringLiteral("0")));
+
+    f.desk->OnCommand(ID_AUTOSTART);
+    QCOMPARE(entry.Read(), std::optional<QString>(f.env.programPath));
+}
+
+void TestZoravoruRav::moveWritesLeftAndTop()
+{
+    DeskFixture f;
+    f.WriteSettings("[SizeInfo]\r\nLeft=500\r\nTop=200\r\nWidth=400\r\nHeight=380\r\n");
+    ZoravoruRav &desk = f.Start();
+    const QPoint grip = Centre(desk.ViewState().dragHandle);
+    QTest::mousePress(&desk, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&desk, grip + QPoint(30, 20));
+    QTest::mouseRelease(&desk, Qt::LeftButton, {}, grip + QPoint(30, 20));
+    QTRY_COMPARE(desk.ViewState().windowLeft, 530);
+    QCOMPARE(desk.ViewState().windowTop, 220);
+    QCOMPARE(f.Settings(),
+             QByteArray("[SizeInfo]\r\nLeft=530\r\nTop=220\r\nWidth=400\r\nHeight=380\r\n"));
+}
+
+void TestZoravoruRav::resizeWritesAllFour()
+{
+    DeskFixture f;
+    f.WriteSettings("[SizeInfo]\r\nLeft=500\r\nTop=200\r\nWidth=400\r\nHeight=380\r\n[BackGrond]\r\nSelect=0\r\n");
+    ZoravoruRav &desk = f.Start();
+    const QPoint grip = Centre(desk.ViewState().resizeGrip);
+    QTest::mousePress(&desk, Qt::LeftButton, {}, grip);
+    QVERIFY(desk.ViewState().resizing);
+    // Move events come relative to the window, which moves with its left edge.
+    QTest::mouseMove(&desk, grip + QPoint(-40, 30));
+    QCOMPARE(desk.ViewState().windowLeft, 460);
+    QCOMPARE(desk.ViewState().windowWidth, 440);
+    QCOMPARE(desk.ViewState().windowHeight, 410);
+    QTest::mouseRelease(&desk, Qt::LeftButton, {}, desk.mapFromGlobal(QPoint(460, 200) + grip + QPoint(-40 + 40, 30)));
+    QVERIFY(!desk.ViewState().resizing);
+    QCOMPARE(f.Settings(), QByteArray("[SizeInfo]\r\nLeft=460\r\nTop=200\r\nWidth=440\r\nHeight=410\r\n"
+                                      "[BackGrond]\r\nSelect=0\r\n"));
+    QCOMPARE(desk.geometry(), QRect(460, 200, 440, 408));
+}
+
+void TestZoravoruRav::tick()
+{
+    DeskFixture f;
+    ZoravoruRav &desk = f.Start();
+    CalendarViewState &view = desk.ViewState();
+    const quint32 rotation = view.lineRotation;
+
+    desk.Tick(); // the cursor is far away
+    QCOMPARE(view.lineRotation, rotation + 1);
+
+    f.cursor = desk.mapToGlobal(Centre(view.reminderLines[1]));
+    desk.Tick();
+    QCOMPARE(view.lineRotation, rotation + 1);
+
+    // Over the drag handle the tick does nothing at all, not even the check: a reminder that
+    // became due opens no popup until the pointer leaves.
+    f.Add(QStringLiteral("到期"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
+    desk.LoadPlans();
+    f.cursor = desk.mapToGlobal(Centre(view.dragHandle));
+    desk.Tick();
+    QCOMPARE(view.lineRotation, rotation + 1);
+    QVERIFY(desk.Popups().Popups().empty());
+
+    f.cursor = QPoint(-500, -500);
+    desk.Tick();
+    QCOMPARE(desk.Popups().Popups().size(), std::size_t(1));
+    QCOMPARE(view.lineRotation, rotation + 2);
+}
+
+void TestZoravoruRav::fullViewAndBack()
+{
+    DeskFixture f;
+    ZoravoruRav &desk = f.Start();
+    QTest::mouseClick(&desk, Qt::LeftButton, {}, Centre(desk.ViewState().fullViewButton));
+    QVERIFY(desk.ViewState().fullView);
+    // No panel: the full view is the work area's width by its height less the 30-pixel strip.
+    QCOMPARE(desk.geometry(), QRect(0, 0, 1920, 1050));
+    QTest::mouseClick(&desk, Qt::LeftButton, {}, Centre(desk.ViewState().restoreButton));
+    QVERIFY(!desk.ViewState().fullView);
+    QCOMPARE(desk.geometry(), QRect(960, 540, 960, 532));
+}
+
+void TestZoravoruRav::drops()
+{
+    DeskFixture f;
+    ZoravoruRav &desk = f.Start();
+    QStringList received;
+    desk.SetDropHandler([&](const QStringList &paths) { received = paths; });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b.xls")),
+                  QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    // A drop reaches the window that accepted the drag's entry.
+    const QPoint inside = Centre(DayCellRect(desk.ViewState(), kTodayCell));
+    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&desk, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&desk, &drop);
+    QCOMPARE(received, (QStringList{QStringLiteral("/tmp/b.xls"), QStringLiteral("/tmp/a.txt")}));
+}
+
+void TestZoravoruRav::unreadableRowStillShowsCalendar()
+{
+    DeskFixture f;
+    // A row written behind the table's checks, as another program might have.
+    f.Add(QStringLiteral("later"), {2024, 3, 20, 9, 0, 0}, {2024, 3, 20, 10, 0, 0});
+    f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    f.db.Execute(QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,IsValid,"
+                                "IsWholeDay) values ('bad','','2024-02-30 08:00:00','2024-02-30 09:00:00',1,0)"));
+    f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    Messages::Recorder recorder;
+    ZoravoruRav &desk = f.Start();
+    QCOMPARE(recorder.Messages().size(), std::size_t(1));
+    QVERIFY(recorder.Messages().front().text.contains(QStringLiteral("2024-02-30")));
+    QVERIFY(desk.isVisible());
+    QCOMPARE(desk.Plans().size(), std::size_t(1)); // the row read before the bad one
+}
+
+QTEST_MAIN(TestZoravoruRav)
+#include "tst_zoravorurav.moc"
