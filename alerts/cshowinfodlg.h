@@ -70,6 +70,11 @@ public:
     // its frame only after the window is mapped; when the frame then differs, the popups are
     // placed again once the event loop is back.
     void NotePlacedSize(QSize frameSize) { m_placedSize = frameSize; }
+    // The window manager framed the window after it was placed, so its outer size changed.
+    bool FrameChangedSincePlaced() const
+    {
+        return m_placedSize.isValid() && frameGeometry().size() != m_placedSize;
+    }
 
     int m_bShow = 1;  // 1 to be shown; 0 while snoozed
     PlanItem m_plan;  // the popup's copy of its reminder, kept up to date by the check

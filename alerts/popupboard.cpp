@@ -65,7 +65,12 @@ void PopupBoard::CheckDuePlans(TimeValue now)
 
     for (const PlanItem &plan : check.opened)
         Open(plan);
-    if (check.placeAgain)
+    // A window manager adds its frame only once a window is mapped, and then without moving
+    // the window itself: the column is laid out again with the real outer sizes.
+    const bool reframed = std::any_of(m_popups.begin(), m_popups.end(), [](const auto &popup) {
+        return popup->isVisible() && popup->FrameChangedSincePlaced();
+    });
+    if (check.placeAgain || reframed)
         PlacePopups();
 }
 

@@ -33,7 +33,8 @@ public:
     void CreateDuePopups(TimeValue now);
     // The check of one tick: closes the popups whose reminder is no longer due at now (shown or
     // snoozed), brings changed records up to date in place, opens popups for newly due
-    // reminders at the end of the list, and places the popups when anything changed.
+    // reminders at the end of the list, and places the popups when anything changed or a
+    // window manager framed a popup after it was placed.
     void CheckDuePlans(TimeValue now);
     // Lays the popups out on the primary screen (see popupplacement.h); shows, moves, parks or
     // hides their windows and refreshes their texts.
