@@ -320,7 +320,7 @@ void ZoravoruRav::mousePressEvent(QMouseEvent *event)
     case LeftDownAction::None:
         break;
     case LeftDownAction::StartMove:
-        m_moving = true;
+        // The window manager's own move; where none runs, the window follows the mouse itself.
         m_manualMove = !(windowHandle() && windowHandle()->startSystemMove());
         m_moveOffset = screen - pos();
         break;
@@ -349,7 +349,7 @@ void ZoravoruRav::mousePressEvent(QMouseEvent *event)
 void ZoravoruRav::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint client = event->position().toPoint();
-    if (m_moving && m_manualMove && (event->buttons() & Qt::LeftButton)) {
+    if (m_manualMove && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - m_moveOffset);
         return;
     }
@@ -367,7 +367,8 @@ void ZoravoruRav::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    if (m_moving) {
+    if (m_manualMove) {
+        m_manualMove = false;
         FinishMove();
         return;
     }
@@ -384,16 +385,19 @@ void ZoravoruRav::mouseReleaseEvent(QMouseEvent *event)
 void ZoravoruRav::moveEvent(QMoveEvent *event)
 {
     LayeredWindow::moveEvent(event);
-    if (m_moving && !m_manualMove)
-        m_moveSettle.start();
+    // A window-manager move runs outside the program: it shows only as the window standing
+    // somewhere else than the last push put it. Its end is when it stands still for a moment.
+    // (The release that ends it goes to the window manager, not to us.)
+    if (m_view.fullView || m_manualMove || !isVisible() || PushedImage().isNull()
+        || pos() == CompositionTarget(m_view).topLeft())
+        return;
+    m_view.windowLeft = x();
+    m_view.windowTop = y();
+    m_moveSettle.start();
 }
 
 void ZoravoruRav::FinishMove()
 {
-    if (!m_moving)
-        return;
-    m_moving = false;
-    m_manualMove = false;
     m_moveSettle.stop();
     // The full view covers the screen at (0, 0); only the normal view's place is kept.
     if (m_view.fullView)

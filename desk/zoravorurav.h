@@ -137,9 +137,8 @@ private:
     bool m_blinkToggle = false;
 
     QBasicTimer m_timer1;
-    QTimer m_moveSettle;     // the end of a window-manager move: no move for a moment
-    bool m_moving = false;   // a move by the drag handle is running
-    bool m_manualMove = false; // ... followed by ourselves (no window manager)
+    QTimer m_moveSettle;       // the end of a window-manager move: no move for a moment
+    bool m_manualMove = false; // a move by the drag handle that we follow ourselves
     QPoint m_moveOffset;
     bool m_ended = false;
 
