@@ -81,6 +81,8 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
     m_moveSettle.setInterval(kMoveSettleMs);
     connect(&m_moveSettle, &QTimer::timeout, this, [this] { FinishMove(); });
 
+    // An empty menu would not open at all, so it is filled now and afresh before each display.
+    FillTrayMenu(m_trayMenu);
     connect(&m_trayMenu, &QMenu::aboutToShow, this, [this] { FillTrayMenu(m_trayMenu); });
     connect(&m_trayMenu, &QMenu::triggered, this,
             [this](QAction *action) { OnCommand(CommandOf(action)); });
