@@ -7,6 +7,11 @@ namespace {
 
 constexpr int kFirstReminderYear = 1970;
 
+TimeValue Begin(const PlanItem &p) { return p.BeginDate; }
+TimeValue End(const PlanItem &p) { return p.EndDate; }
+TimeValue Begin(const PlanSpan &p) { return p.begin; }
+TimeValue End(const PlanSpan &p) { return p.end; }
+
 // The open-cell set of Build is a 64-bit mask over the grid.
 static_assert(kGridCells < 64);
 
@@ -21,6 +26,28 @@ std::optional<DayBounds> LocalDayBounds(CalendarDate date)
     if (!start || !end)
         return std::nullopt;
     return DayBounds{*start, *end};
+}
+
+std::vector<PlanSpan> PlanSpans(const std::vector<PlanItem> &plans)
+{
+    std::vector<PlanSpan> spans;
+    spans.reserve(plans.size());
+    for (const PlanItem &plan : plans)
+        spans.push_back({plan.BeginDate, plan.EndDate});
+    return spans;
+}
+
+std::vector<int> PlansOnDay(const std::vector<PlanSpan> &spans, CalendarDate date)
+{
+    std::vector<int> result;
+    const auto bounds = LocalDayBounds(date);
+    if (!bounds)
+        return result;
+    for (int i = 0; i < static_cast<int>(spans.size()); ++i) {
+        if (spans[i].begin <= bounds->end && spans[i].end >= bounds->start)
+            result.push_back(i);
+    }
+    return result;
 }
 
 std::vector<PlanItem> RemindersOfDay(const std::vector<PlanItem> &plans, CalendarDate date)
@@ -47,6 +74,17 @@ int CountRemindersOfDay(const std::vector<PlanItem> &plans, CalendarDate date)
 }
 
 void DayIndex::Build(const std::vector<PlanItem> &plans, quint16 year, int month)
+{
+    BuildFrom(plans, year, month);
+}
+
+void DayIndex::Build(const std::vector<PlanSpan> &spans, quint16 year, int month)
+{
+    BuildFrom(spans, year, month);
+}
+
+template <typename Plans>
+void DayIndex::BuildFrom(const Plans &plans, quint16 year, int month)
 {
     m_built = true;
     m_year = year;
@@ -83,13 +121,13 @@ void DayIndex::Build(const std::vector<PlanItem> &plans, quint16 year, int month
     const TimeValue firstStart = starts[0];
     const TimeValue lastEnd = ends[n - 1];
     for (int p = 0; p < static_cast<int>(plans.size()); ++p) {
-        const PlanItem &plan = plans[p];
-        if (plan.BeginDate > lastEnd || plan.EndDate < firstStart)
+        const TimeValue begin = Begin(plans[p]), end = End(plans[p]);
+        if (begin > lastEnd || end < firstStart)
             continue;
         const int lo = static_cast<int>(
-            std::lower_bound(ends.begin(), ends.begin() + n, plan.BeginDate) - ends.begin());
+            std::lower_bound(ends.begin(), ends.begin() + n, begin) - ends.begin());
         const int hi = static_cast<int>(
-            std::upper_bound(starts.begin(), starts.begin() + n, plan.EndDate) - starts.begin());
+            std::upper_bound(starts.begin(), starts.begin() + n, end) - starts.begin());
         if (lo >= hi)
             continue; // [lo, hi) is empty: an end before its begin on different days
         ++delta[lo];

@@ -32,6 +32,18 @@ inline bool PlanOnDay(const PlanItem &plan, const DayBounds &day)
     return plan.BeginDate <= day.end && plan.EndDate >= day.start;
 }
 
+// The time span of a reminder alone: a compact copy of the plans for passes over many of them
+// (a sixth of a PlanItem's size, so a pass over 100,000 stays in the cache).
+struct PlanSpan
+{
+    TimeValue begin = 0;
+    TimeValue end = 0;
+};
+std::vector<PlanSpan> PlanSpans(const std::vector<PlanItem> &plans);
+
+// Indices into the plans (or their spans) of the reminders of date, in order.
+std::vector<int> PlansOnDay(const std::vector<PlanSpan> &spans, CalendarDate date);
+
 // Copies of the reminders of date in the order of plans.
 std::vector<PlanItem> RemindersOfDay(const std::vector<PlanItem> &plans, CalendarDate date);
 // Their number.
@@ -54,6 +66,8 @@ public:
     // reminder covers one contiguous run of cells, found by two binary searches over the day
     // bounds, and the counts are added up over those runs at the end.
     void Build(const std::vector<PlanItem> &plans, quint16 year, int month);
+    // The same from the plans' spans; the indices refer to the plans the spans were made of.
+    void Build(const std::vector<PlanSpan> &spans, quint16 year, int month);
 
     bool IsBuilt() const { return m_built; }
     quint16 Year() const { return m_year; }
@@ -67,6 +81,9 @@ public:
     int Listed(int cell, int k) const { return m_listed[cell][k]; }
 
 private:
+    template <typename Plans>
+    void BuildFrom(const Plans &plans, quint16 year, int month);
+
     bool m_built = false;
     quint16 m_year = 0;
     int m_month = 0;

@@ -238,6 +238,9 @@ void TestDayIndex::matchesBruteForce()
 
     DayIndex index;
     index.Build(plans, quint16(year), month);
+    const std::vector<PlanSpan> spans = PlanSpans(plans);
+    DayIndex fromSpans;
+    fromSpans.Build(spans, quint16(year), month);
     for (int c = 0; c < kGridCells; ++c) {
         const QDate day = gridStart.addDays(c);
         std::vector<int> expected;
@@ -249,9 +252,12 @@ void TestDayIndex::matchesBruteForce()
         QCOMPARE(index.ListedCount(c), std::min<int>(3, int(expected.size())));
         for (int k = 0; k < index.ListedCount(c); ++k)
             QCOMPARE(index.Listed(c, k), expected[k]);
-        QCOMPARE(CountRemindersOfDay(plans, {quint16(day.year()), quint16(day.month()),
-                                             quint16(day.day())}),
-                 int(expected.size()));
+        const CalendarDate date{quint16(day.year()), quint16(day.month()), quint16(day.day())};
+        QCOMPARE(CountRemindersOfDay(plans, date), int(expected.size()));
+        QCOMPARE(PlansOnDay(spans, date), expected);
+        QCOMPARE(fromSpans.Count(c), index.Count(c));
+        for (int k = 0; k < index.ListedCount(c); ++k)
+            QCOMPARE(fromSpans.Listed(c, k), index.Listed(c, k));
     }
 }
 
