@@ -6,17 +6,21 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPen>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 // 96 dots per inch: S points are 4S/3 logical pixels.
 constexpr int kDotsPerMeter = 3780;
 
-// Scaled copies kept before the cache starts over (a view uses about fifteen).
+// Scaled copies and stamps kept before the cache starts over (a view uses about fifteen
+// copies and six stamps; a resize drag leaves sizes behind).
 constexpr std::size_t kMaxScaledCopies = 48;
+constexpr std::size_t kMaxStamps = 32;
+// Stamps place a shape to 1/256 of a device pixel.
+constexpr double kStampUnit = 256.0;
 
 constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kWeekendRed = 0xC8FF0000;
@@ -87,26 +91,63 @@ void DrawTextIn(QPainter &painter, const QRectF &box, int alignment, QString tex
     painter.drawText(box, alignment, text);
 }
 
-void FillEllipse(QPainter &painter, const QRectF &box, QRgb colour)
+void DrawEllipse(QPainter &painter, const QRectF &box, QRgb colour)
 {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(colour));
     painter.drawEllipse(box);
 }
 
-// Outlines the cell's border pixels: the columns left and right (the next cell's first) and
-// the rows top and bottom. width 0 is one device pixel.
+void FillEllipse(QPainter &painter, const CalendarScene &scene, const QRectF &box, QRgb colour)
+{
+    if (scene.cache)
+        scene.cache->Ellipse(painter, box, colour);
+    else
+        DrawEllipse(painter, box, colour);
+}
+
+bool IsWhole(double value)
+{
+    return std::abs(value - std::round(value)) < 1e-6;
+}
+
+// Draws image 1:1 onto the device rectangle (whole device pixels) that logical covers: a plain
+// blit, since smooth scaling has nothing to do there but would still take the slow path.
+void Blit(QPainter &painter, const QRectF &logical, const QImage &image)
+{
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(logical, image, QRectF(image.rect()));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+// Qt's raster engine hands a fill of more than about a hundred spans (rows) to its thread pool,
+// which for a one-pixel column costs ten times the fill itself: tall narrow fills go in pieces
+// of at most this many device rows, which changes no pixel.
+constexpr int kRowsPerFill = 64;
+
+void FillColumn(QPainter &painter, const QRectF &column, const QColor &colour)
+{
+    const qreal piece = kRowsPerFill / painter.device()->devicePixelRatio();
+    for (qreal top = column.top(); top < column.bottom(); top += piece)
+        painter.fillRect(QRectF(column.left(), top, column.width(),
+                                std::min(piece, column.bottom() - top)),
+                         colour);
+}
+
+// Outlines the cell as a pen of the given width (0: one device pixel) centred on its edges and
+// shifted by half its width onto whole pixels would: the top and bottom bands across the full
+// width (the next cell's first column included), the sides between them, each pixel once. Four
+// fills cost a fraction of stroking the rectangle.
 void OutlineCell(QPainter &painter, const RegionRect &cell, QRgb colour, qreal width)
 {
-    QPen pen(QColor::fromRgba(colour));
-    pen.setWidthF(width);
-    pen.setJoinStyle(Qt::MiterJoin);
-    const qreal ratio = painter.device()->devicePixelRatio();
-    // Qt puts pixel centres at half coordinates: shift the line onto them to keep it crisp.
-    const qreal half = (width == 0 ? 1.0 / ratio : width) / 2;
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(cell.left + half, cell.top + half, cell.Width(), cell.Height()));
+    const qreal t = width == 0 ? 1.0 / painter.device()->devicePixelRatio() : width;
+    const QColor c = QColor::fromRgba(colour);
+    const qreal x = cell.left, y = cell.top, w = cell.Width(), h = cell.Height();
+    painter.fillRect(QRectF(x, y, w + t, t), c);
+    painter.fillRect(QRectF(x, y + h, w + t, t), c);
+    FillColumn(painter, QRectF(x, y + t, t, h - t), c);
+    FillColumn(painter, QRectF(x + w, y + t, t, h - t), c);
 }
 
 QRectF Box(const RegionRect &r)
@@ -138,8 +179,8 @@ void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const QR
 {
     if (!scene.pictures)
         return;
-    if (scene.scaled) {
-        scene.scaled->Draw(painter, *scene.pictures, id, rect);
+    if (scene.cache) {
+        scene.cache->Picture(painter, *scene.pictures, id, rect);
         return;
     }
     const QImage &image = scene.pictures->Get(id);
@@ -192,28 +233,79 @@ const QImage &CalendarPictures::Get(int id) const
     return it == png.end() ? absent : it->second;
 }
 
-void ScaledPictures::Draw(QPainter &painter, const CalendarPictures &pictures, int id,
-                          const QRectF &rect)
+void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, int id,
+                         const QRectF &rect)
 {
     const QImage &source = pictures.Get(id);
     if (source.isNull() || rect.isEmpty())
         return;
     const qreal ratio = painter.device()->devicePixelRatio();
-    const QSize deviceSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio));
+    const QRectF device(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
+                        rect.height() * ratio);
+    const QSize deviceSize(qRound(device.width()), qRound(device.height()));
     if (deviceSize.isEmpty())
         return;
     const CopyId copyId{id, deviceSize.width(), deviceSize.height()};
     auto it = m_copies.find(copyId);
     if (it == m_copies.end() || it->second.sourceKey != source.cacheKey()) {
         if (it == m_copies.end() && m_copies.size() >= kMaxScaledCopies)
-            m_copies.clear(); // sizes left behind by a resize drag
+            m_copies.clear();
         Copy copy;
         copy.sourceKey = source.cacheKey();
         copy.image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                          .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         it = m_copies.insert_or_assign(copyId, std::move(copy)).first;
     }
-    painter.drawImage(rect, it->second.image, QRectF(it->second.image.rect()));
+    const QImage &copy = it->second.image;
+    const bool onPixels = IsWhole(device.x()) && IsWhole(device.y())
+        && IsWhole(device.width()) && IsWhole(device.height());
+    if (onPixels && painter.worldTransform().isIdentity())
+        Blit(painter, rect, copy);
+    else
+        painter.drawImage(rect, copy, QRectF(copy.rect()));
+}
+
+void PaintCache::Ellipse(QPainter &painter, const QRectF &box, QRgb colour)
+{
+    if (box.isEmpty())
+        return;
+    if (!painter.worldTransform().isIdentity()) {
+        DrawEllipse(painter, box, colour);
+        return;
+    }
+    // The stamp holds the ellipse at the box's offset within its first device pixel, so
+    // blitting it at whole device pixels puts every edge where the ellipse itself would fall.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const double x = box.x() * ratio, y = box.y() * ratio;
+    const double left = std::floor(x), top = std::floor(y);
+    const StampId id{colour, int(std::lround((x - left) * kStampUnit)),
+                     int(std::lround((y - top) * kStampUnit)),
+                     int(std::lround(box.width() * ratio * kStampUnit)),
+                     int(std::lround(box.height() * ratio * kStampUnit))};
+    auto it = m_stamps.find(id);
+    if (it == m_stamps.end()) {
+        if (m_stamps.size() >= kMaxStamps)
+            m_stamps.clear();
+        const QRectF shape(std::get<1>(id) / kStampUnit, std::get<2>(id) / kStampUnit,
+                           std::get<3>(id) / kStampUnit, std::get<4>(id) / kStampUnit);
+        QImage stamp(int(std::ceil(shape.right())), int(std::ceil(shape.bottom())),
+                     QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        QPainter stampPainter(&stamp);
+        stampPainter.setRenderHint(QPainter::Antialiasing);
+        DrawEllipse(stampPainter, shape, colour);
+        stampPainter.end();
+        it = m_stamps.emplace(id, std::move(stamp)).first;
+    }
+    const QImage &stamp = it->second;
+    Blit(painter, QRectF(left / ratio, top / ratio, stamp.width() / ratio, stamp.height() / ratio),
+         stamp);
+}
+
+void PaintCache::Clear()
+{
+    m_copies.clear();
+    m_stamps.clear();
 }
 
 QString ReminderLineText(const PlanItem &plan, int number, bool rotating)
@@ -252,12 +344,13 @@ QSizeF MeasureDayDigits(int pixelSize)
     return QFontMetricsF(font).size(0, QStringLiteral("12"));
 }
 
-void DrawNormalHeader(QPainter &painter, const CalendarViewState &state)
+void DrawNormalHeader(QPainter &painter, const CalendarViewState &state,
+                      const CalendarScene &scene)
 {
     const auto font = CalendarFont(state.fontSize, true, false, true);
     for (int j = 0; j < 7; ++j) {
         const RegionRect cell = HeaderCellRect(state, j);
-        FillEllipse(painter, InnerDisc(cell), kHeaderDisc);
+        FillEllipse(painter, scene, InnerDisc(cell), kHeaderDisc);
         DrawTextIn(painter, Box(cell), Qt::AlignCenter, WeekdayName(j), font, kHeaderRed);
     }
 }
@@ -270,18 +363,18 @@ void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const Cal
     for (int i = 0; i < kGridCells; ++i) {
         const CalendarDate date = CellDate(state.year, state.month, i);
         const RegionRect cell = DayCellRect(state, i);
-        FillEllipse(painter, InnerDisc(cell), kDayDisc);
+        FillEllipse(painter, scene, InnerDisc(cell), kDayDisc);
         if (date == scene.today)
-            FillEllipse(painter, Box(cell), kTodayDisc);
+            FillEllipse(painter, scene, Box(cell), kTodayDisc);
         if (IsSelected(state, date))
-            FillEllipse(painter, InnerDisc(cell), kSelectionBlue);
+            FillEllipse(painter, scene, InnerDisc(cell), kSelectionBlue);
         DrawTextIn(painter, Box(cell), Qt::AlignCenter, QString::number(date.day), font,
                    DayNumberColour(date, state.month));
         const double w = cell.Width(), h = cell.Height();
         for (int k = 1; k <= days.ListedCount(i); ++k) {
             const QRectF dot(Trunc(cell.left + 7 * w / 9), Trunc(cell.top + k * h / 4 - 2),
                              kReminderDotSize, kReminderDotSize);
-            FillEllipse(painter, dot, kRed);
+            FillEllipse(painter, scene, dot, kRed);
         }
     }
 }
@@ -301,8 +394,12 @@ void DrawNormalTitle(QPainter &painter, const CalendarViewState &state, const Ca
 
 void DrawReminderLines(QPainter &painter, CalendarViewState &state, const CalendarScene &scene)
 {
-    state.todayItems = scene.plans ? RemindersOfDay(*scene.plans, scene.today)
-                                   : std::vector<PlanItem>{};
+    if (scene.todayReminders)
+        state.todayItems = *scene.todayReminders;
+    else if (scene.plans)
+        state.todayItems = RemindersOfDay(*scene.plans, scene.today);
+    else
+        state.todayItems.clear();
     const int count = static_cast<int>(state.todayItems.size());
     const int points = (7 * state.fontSize) / 9;
     for (int line = 0; line < 3; ++line) {
@@ -343,7 +440,7 @@ void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const Calen
         if (IsSelected(state, date))
             painter.fillRect(Box(cell), QColor::fromRgba(kSelectionBlue));
         if (date == scene.today)
-            FillEllipse(painter, Box(cell), kFullTodayDisc);
+            FillEllipse(painter, scene, Box(cell), kFullTodayDisc);
         DrawTextIn(painter, Box(cell), Qt::AlignLeft | Qt::AlignTop, QString::number(date.day),
                    numberFont, DayNumberColour(date, state.month));
 
@@ -387,6 +484,25 @@ constexpr int kKeyedPictures[] = {
     kPngOverlay,
 };
 
+void BeginPainting(QPainter &painter)
+{
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                           | QPainter::TextAntialiasing);
+}
+
+// A transparent image of the logical size at the ratio, reusing image's buffer when nothing
+// else holds it.
+void PrepareImage(QImage &image, QSize logical, qreal ratio)
+{
+    const QSize device(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+    if (image.size() != device || image.devicePixelRatio() != ratio || !image.isDetached()) {
+        image = QImage(device, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.setDotsPerMeterX(kDotsPerMeter);
+        image.setDotsPerMeterY(kDotsPerMeter);
+    }
+}
+
 } // namespace
 
 bool CalendarComposer::SkinsLookAlike(const CalendarPictures &pictures)
@@ -401,13 +517,26 @@ bool CalendarComposer::SkinsLookAlike(const CalendarPictures &pictures)
     return m_lookAlike;
 }
 
-int CalendarComposer::TodayCount(const std::vector<PlanItem> &plans, const TodayKey &key)
+const std::vector<PlanSpan> &CalendarComposer::Spans(const std::vector<PlanItem> &plans,
+                                                     const PlansKey &key)
 {
-    if (m_todayCountKey != key) {
-        m_todayCount = CountRemindersOfDay(plans, key.today);
-        m_todayCountKey = key;
+    if (m_spansKey != key) {
+        m_spans = PlanSpans(plans);
+        m_spansKey = key;
     }
-    return m_todayCount;
+    return m_spans;
+}
+
+const std::vector<PlanItem> &CalendarComposer::TodayReminders(const std::vector<PlanItem> &plans,
+                                                              const TodayKey &key)
+{
+    if (m_todayKey != key) {
+        m_todayReminders.clear();
+        for (int i : PlansOnDay(Spans(plans, key.plans), key.today))
+            m_todayReminders.push_back(plans[i]);
+        m_todayKey = key;
+    }
+    return m_todayReminders;
 }
 
 const DayIndex &CalendarComposer::Days(const CalendarViewState &state,
@@ -415,7 +544,7 @@ const DayIndex &CalendarComposer::Days(const CalendarViewState &state,
 {
     if (m_daysKey != key || !m_days.IsBuilt() || m_days.Year() != state.year
         || m_days.Month() != state.month) {
-        m_days.Build(plans, state.year, state.month);
+        m_days.Build(Spans(plans, key), state.year, state.month);
         m_daysKey = key;
     }
     return m_days;
@@ -454,32 +583,42 @@ CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
     key.fontSize = state.fontSize;
     key.today = context.today;
     key.plans = {context.plansVersion, plans.data(), plans.size()};
-    key.hover[0] = state.todayButton.Contains(context.cursor);
+    key.hoverToday = state.todayButton.Contains(context.cursor);
     if (state.fullView)
         return key;
 
     const bool skinA = phases.backgroundPhase || SkinsLookAlike(pictures);
     key.backdrop = (skinA ? pictures.skinA : pictures.skinB).cacheKey();
     for (int line = 0; line < 3; ++line)
-        key.hover[line + 1] = state.reminderLines[line].Contains(context.cursor);
-    const int count = TodayCount(plans, {key.plans, context.today});
+        key.hoverLines[line] = state.reminderLines[line].Contains(context.cursor);
+    const auto count = TodayReminders(plans, {key.plans, context.today}).size();
     key.rotation = count > 3 ? static_cast<quint32>(quint64(state.lineRotation) % count) : 0;
     return key;
 }
 
-void CalendarComposer::Draw(QImage &image, CalendarViewState &state,
-                            const CompositionPhases &phases, const std::vector<PlanItem> &plans,
-                            const CalendarPictures &pictures, const CompositionContext &context)
+CalendarScene CalendarComposer::Scene(const std::vector<PlanItem> &plans,
+                                      const CalendarPictures &pictures,
+                                      const CompositionContext &context)
 {
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
-                           | QPainter::TextAntialiasing);
     CalendarScene scene;
     scene.pictures = &pictures;
-    scene.scaled = &m_scaled;
+    scene.cache = &m_cache;
     scene.plans = &plans;
     scene.today = context.today;
     scene.cursor = context.cursor;
+    return scene;
+}
+
+void CalendarComposer::DrawBase(QImage &image, CalendarViewState &state,
+                                const CompositionPhases &phases,
+                                const std::vector<PlanItem> &plans,
+                                const CalendarPictures &pictures,
+                                const CompositionContext &context)
+{
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    BeginPainting(painter);
+    CalendarScene scene = Scene(plans, pictures, context);
     const PlansKey plansKey{context.plansVersion, plans.data(), plans.size()};
 
     if (state.fullView) {
@@ -505,11 +644,9 @@ void CalendarComposer::Draw(QImage &image, CalendarViewState &state,
     DrawPicture(painter, scene, kPngCollapseIcon, state.collapseToggle);
     DrawPicture(painter, scene, kPngResizeIcon, state.resizeGrip);
     scene.days = &Days(state, plans, plansKey);
-    DrawNormalHeader(painter, state);
+    DrawNormalHeader(painter, state, scene);
     DrawNormalGrid(painter, state, scene);
     DrawNormalTitle(painter, state, scene);
-    DrawReminderLines(painter, state, scene);
-    m_todayItemsKey = TodayKey{plansKey, context.today};
 }
 
 const QImage &CalendarComposer::Compose(CalendarViewState &state, CompositionPhases &phases,
@@ -518,45 +655,61 @@ const QImage &CalendarComposer::Compose(CalendarViewState &state, CompositionPha
                                         const CompositionContext &context)
 {
     const Key key = MakeKey(state, phases, plans, pictures, context);
+    const bool expandedNormal = !state.fullView && state.expanded;
+    const TodayKey todayKey{key.plans, context.today};
     int hit = -1;
     for (int s = 0; s < 2; ++s) {
         if (m_slots[s].key == key)
             hit = s;
     }
-    const bool expandedNormal = !state.fullView && state.expanded;
 
     if (hit >= 0) {
         m_unchanged = hit == m_last;
         m_last = hit;
-        const TodayKey todayKey{key.plans, context.today};
-        if (expandedNormal && m_todayItemsKey != todayKey) {
-            state.todayItems = RemindersOfDay(plans, context.today);
-            m_todayItemsKey = todayKey;
-        }
     } else {
         const int slot = m_last < 0 ? 0 : 1 - m_last;
         Slot &target = m_slots[slot];
-        const qreal ratio = context.devicePixelRatio > 0 ? context.devicePixelRatio : 1.0;
-        const QSize deviceSize(qRound(key.size.width() * ratio),
-                               qRound(key.size.height() * ratio));
-        // Reuse the evicted buffer unless the caller still holds it (a pushed image).
-        if (target.image.size() != deviceSize || target.image.devicePixelRatio() != ratio
-            || !target.image.isDetached()) {
-            target.image = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
-            target.image.setDevicePixelRatio(ratio);
-            target.image.setDotsPerMeterX(kDotsPerMeter);
-            target.image.setDotsPerMeterY(kDotsPerMeter);
-        }
         target.key.reset();
-        if (!target.image.isNull()) {
-            target.image.fill(Qt::transparent);
-            Draw(target.image, state, phases, plans, pictures, context);
+        const qreal ratio = context.devicePixelRatio > 0 ? context.devicePixelRatio : 1.0;
+        if (!expandedNormal) {
+            PrepareImage(target.image, key.size, ratio);
+            if (!target.image.isNull())
+                DrawBase(target.image, state, phases, plans, pictures, context);
+        } else {
+            Key baseKey = key;
+            baseKey.hoverLines = {};
+            baseKey.rotation = 0;
+            if (m_base.key != baseKey) {
+                m_base.key.reset();
+                PrepareImage(m_base.image, key.size, ratio);
+                if (!m_base.image.isNull())
+                    DrawBase(m_base.image, state, phases, plans, pictures, context);
+                m_base.key = baseKey;
+            }
+            PrepareImage(target.image, key.size, ratio);
+            if (!target.image.isNull()) {
+                // The lines are the last thing drawn, so drawing them onto a copy of the base
+                // gives the pixels a composition in one go would.
+                std::memcpy(target.image.bits(), m_base.image.constBits(),
+                            std::size_t(m_base.image.sizeInBytes()));
+                QPainter painter(&target.image);
+                BeginPainting(painter);
+                CalendarScene scene = Scene(plans, pictures, context);
+                scene.todayReminders = &TodayReminders(plans, todayKey);
+                DrawReminderLines(painter, state, scene);
+                m_todayItemsKey = todayKey;
+            }
         }
         target.key = key;
         m_last = slot;
         m_unchanged = false;
     }
 
+    if (expandedNormal && m_todayItemsKey != todayKey) {
+        // An image found again after other compositions: its lines' list comes back with it.
+        state.todayItems = TodayReminders(plans, todayKey);
+        m_todayItemsKey = todayKey;
+    }
     if (expandedNormal && !state.resizing)
         phases.backgroundPhase = !phases.backgroundPhase;
     if (!state.fullView && !state.expanded)
@@ -568,13 +721,16 @@ void CalendarComposer::ForgetImages()
 {
     for (Slot &slot : m_slots)
         slot.key.reset();
-    m_daysKey.reset();
-    m_todayCountKey.reset();
+    m_base.key.reset();
 }
 
 void CalendarComposer::ForgetAll()
 {
     ForgetImages();
-    m_scaled.Clear();
+    m_cache.Clear();
+    m_spansKey.reset();
+    m_daysKey.reset();
+    m_todayKey.reset();
+    m_todayItemsKey.reset();
     m_lookAlikeKeys.reset();
 }

@@ -19,7 +19,8 @@
 class QPainter;
 
 // The drawing of the calendar image: the pictures, the seven content operations and the
-// composer that puts them together (and knows when nothing it would draw has changed).
+// composer that puts them together (and knows when nothing it would draw has changed). These
+// live together because the composer's cache keys follow exactly what the operations draw.
 //
 // Coordinates are logical pixels of the layout (CalendarViewState's regions and unit sizes);
 // the image carries the device pixel ratio, so on a screen with ratio 2 the same layout is drawn
@@ -57,16 +58,21 @@ struct CalendarPictures
     const QImage &Get(int id) const;
 };
 
-// Copies of the pictures scaled once, smoothly, to the device size of the rectangle each fills,
-// so that a composition blits them instead of rescaling a 742 by 972 skin every second. A copy
-// is remade when its source image (QImage::cacheKey) or its device size changes.
-class ScaledPictures
+// What compositions draw again and again, made once: the pictures scaled smoothly to the device
+// size of the rectangles they fill (so a composition blits them instead of rescaling a 742 by
+// 972 skin every second), and the discs and dots rendered once per size, offset and colour (an
+// antialiased ellipse costs the raster engine far more than a blit). A scaled copy is remade when
+// its source image (QImage::cacheKey) changes. Drawing through the cache gives the same image
+// every time; it may differ from uncached drawing in the last bit of an edge pixel.
+class PaintCache
 {
 public:
     // Draws picture id stretched to fill rect exactly (logical pixels, aspect ratio not kept).
     // Absent pictures and empty rectangles draw nothing.
-    void Draw(QPainter &painter, const CalendarPictures &pictures, int id, const QRectF &rect);
-    void Clear() { m_copies.clear(); }
+    void Picture(QPainter &painter, const CalendarPictures &pictures, int id, const QRectF &rect);
+    // Fills the ellipse inscribed in box (logical pixels) with colour, antialiased.
+    void Ellipse(QPainter &painter, const QRectF &box, QRgb colour);
+    void Clear();
 
 private:
     struct Copy
@@ -75,18 +81,23 @@ private:
         QImage image;
     };
     using CopyId = std::tuple<int, int, int>; // picture id, device width, device height
+    // colour, then the box in 1/256 device pixels: offset in its pixel, width, height
+    using StampId = std::tuple<QRgb, int, int, int, int>;
     std::map<CopyId, Copy> m_copies;
+    std::map<StampId, QImage> m_stamps;
 };
 
 // What the drawing operations read besides the view state.
 struct CalendarScene
 {
     const CalendarPictures *pictures = nullptr; // none: no picture is drawn
-    ScaledPictures *scaled = nullptr;           // none: pictures are scaled while drawn
+    PaintCache *cache = nullptr;                // none: everything is drawn directly
     const std::vector<PlanItem> *plans = nullptr; // m_plans order; none: no reminders
     // The plans indexed for the state's displayed grid; when absent, or built for another
     // month, the grid operations index the plans themselves.
     const DayIndex *days = nullptr;
+    // Today's reminders of plans, in order; when absent DrawReminderLines finds them itself.
+    const std::vector<PlanItem> *todayReminders = nullptr;
     CalendarDate today;  // local date at drawing time
     QPoint cursor;       // client coordinates; outside the window when it is elsewhere
 };
@@ -110,7 +121,8 @@ QSizeF MeasureDayDigits(int pixelSize);
 // Text that would have a size of 0 points or less is not drawn.
 
 // The seven weekday names on white discs, bold S, antialiased.
-void DrawNormalHeader(QPainter &painter, const CalendarViewState &state);
+void DrawNormalHeader(QPainter &painter, const CalendarViewState &state,
+                      const CalendarScene &scene);
 // The 42 day cells: white disc, today's orange disc, the selection disc, the day number (grey
 // outside the month, red on weekends, black otherwise) and up to three reminder dots.
 void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
@@ -173,6 +185,11 @@ struct CompositionContext
 // caller may skip pushing it. The image returned is always the one a fresh composition would
 // draw, provided plansVersion changes whenever the plans' content does. The reference stays
 // valid until the next call; copy the QImage (shallow) to keep it.
+//
+// Inside, the expanded normal view is kept as a base without its bottom lines, so that a tick
+// that only rotates the lines copies the base and draws three lines; the plans' spans, the day
+// index of the displayed month and today's reminders are kept per plans version, and the
+// pictures and discs are kept rendered (PaintCache). None of this changes a pixel.
 class CalendarComposer
 {
 public:
@@ -183,9 +200,10 @@ public:
     // True when the last Compose returned the same image as the one before it.
     bool LastWasUnchanged() const { return m_unchanged; }
 
-    // The next composition draws afresh and indexes the plans again; the scaled pictures stay.
+    // The next composition draws everything afresh (images and base); what is kept of the plans
+    // and the rendered pictures stays.
     void ForgetImages();
-    // As ForgetImages, and the pictures are scaled again too.
+    // As ForgetImages, and the plans are indexed and the pictures rendered again too.
     void ForgetAll();
 
 private:
@@ -207,7 +225,9 @@ private:
         qint64 backdrop = 0; // the skin or expand icon the phases pick (cacheKey), 0 for none
         std::array<qint64, 16> pictureKeys{};
         CalendarDate today;
-        std::array<bool, 4> hover{}; // today button, the three lines
+        bool hoverToday = false;
+        // What only the bottom lines show; cleared in the base's key.
+        std::array<bool, 3> hoverLines{};
         quint32 rotation = 0;
         PlansKey plans;
         qreal devicePixelRatio = 1.0;
@@ -229,22 +249,30 @@ private:
                 const std::vector<PlanItem> &plans, const CalendarPictures &pictures,
                 const CompositionContext &context);
     bool SkinsLookAlike(const CalendarPictures &pictures);
-    int TodayCount(const std::vector<PlanItem> &plans, const TodayKey &key);
+    const std::vector<PlanSpan> &Spans(const std::vector<PlanItem> &plans, const PlansKey &key);
+    const std::vector<PlanItem> &TodayReminders(const std::vector<PlanItem> &plans,
+                                                const TodayKey &key);
     const DayIndex &Days(const CalendarViewState &state, const std::vector<PlanItem> &plans,
                          const PlansKey &key);
-    void Draw(QImage &image, CalendarViewState &state, const CompositionPhases &phases,
-              const std::vector<PlanItem> &plans, const CalendarPictures &pictures,
-              const CompositionContext &context);
+    CalendarScene Scene(const std::vector<PlanItem> &plans, const CalendarPictures &pictures,
+                        const CompositionContext &context);
+    // Everything of the view but the bottom lines.
+    void DrawBase(QImage &image, CalendarViewState &state, const CompositionPhases &phases,
+                  const std::vector<PlanItem> &plans, const CalendarPictures &pictures,
+                  const CompositionContext &context);
 
     std::array<Slot, 2> m_slots;
     int m_last = -1;
     bool m_unchanged = false;
-    ScaledPictures m_scaled;
-    DayIndex m_days;
+    Slot m_base; // the expanded normal view without its bottom lines
+    PaintCache m_cache;
+    std::optional<PlansKey> m_spansKey;
+    std::vector<PlanSpan> m_spans;
     std::optional<PlansKey> m_daysKey; // the plans m_days was built from
-    std::optional<TodayKey> m_todayCountKey;
-    int m_todayCount = 0;
-    std::optional<TodayKey> m_todayItemsKey; // what state.todayItems was last built from
+    DayIndex m_days;
+    std::optional<TodayKey> m_todayKey;
+    std::vector<PlanItem> m_todayReminders;
+    std::optional<TodayKey> m_todayItemsKey; // what state.todayItems was last set from
     std::optional<std::pair<qint64, qint64>> m_lookAlikeKeys; // the skin pair m_lookAlike is of
     bool m_lookAlike = false;
 };
