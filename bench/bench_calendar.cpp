@@ -1,0 +1,324 @@
+// Costs of composing the calendar image and of pushing it to a window.
+//
+//   cmake --preset bench && cmake --build --preset bench
+//   QT_QPA_PLATFORM=offscreen TZ=Asia/Shanghai build-bench/bench/bench_calendar
+//
+// or under Xvfb (DISPLAY set, QT_QPA_PLATFORM=xcb) to count the X server's share of the push.
+// Every benchmark reports mean, median and spread of its repetitions in milliseconds per
+// operation.
+//
+// Compositions: the normal view of a 960 by 532 window and the full view of 1920 by 1000, with
+// 0, 1,000 and 100,000 reminders, in four situations:
+//   cold    every cache defeated: pictures scaled and discs rendered again, plans indexed
+//           again, the whole image drawn
+//   month   the displayed month changes (to the next and back in turn): the month's reminders
+//           indexed again and the whole image drawn
+//   redraw  the image caches defeated, the plans' index kept: the whole image drawn, as after
+//           a hover change
+//   tick    an idle timer tick: the bottom lines rotate (today has more than three reminders
+//           in the 1,000 and 100,000 sets), nothing else changes
+//   steady  nothing that is drawn changes: the composer hands back the last image
+// CPU time is the whole process's (Qt's raster engine may fill on worker threads).
+// Push: a frameless translucent top-level widget painting the image in paintEvent, repainted
+// synchronously (QBackingStore flush included), and the desk's LayeredWindow::Push.
+
+#include "calendar/calendarlayout.h"
+#include "calendar/calendarpainter.h"
+#include "platform/layeredwindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr CalendarDate kToday{2026, 12, 24};
+
+enum class View { Normal, Full };
+enum class Mode { Cold, Month, Redraw, Tick, Steady };
+
+// A picture of the given size: a soft gradient with noise (skins) or a disc on transparency.
+QImage SyntheticPicture(int width, int height, bool skin, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRandomGenerator rng(seed);
+    if (skin) {
+        QLinearGradient gradient(0, 0, width, height);
+        gradient.setColorAt(0, QColor(90, 140, 200));
+        gradient.setColorAt(1, QColor(240, 200, 150));
+        painter.fillRect(image.rect(), gradient);
+        for (int i = 0; i < 400; ++i) {
+            painter.setBrush(QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256), 60));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPointF(rng.bounded(width), rng.bounded(height)), 20, 14);
+        }
+    } else {
+        painter.setBrush(QColor(40, 110, 200));
+        painter.setPen(QPen(Qt::white, width / 20.0));
+        painter.drawEllipse(QRectF(width * 0.05, height * 0.05, width * 0.9, height * 0.9));
+    }
+    return image;
+}
+
+// The pictures at the sizes the desk ships them in.
+CalendarPictures Pictures()
+{
+    CalendarPictures pictures;
+    pictures.skinA = SyntheticPicture(742, 972, true, 1);
+    pictures.skinB = pictures.skinA;
+    const struct
+    {
+        int id, width, height;
+    } icons[] = {
+        {kPngMoveIcon, 829, 604},      {kPngCollapseIcon, 127, 125},
+        {kPngExpandIconA, 127, 125},   {kPngExpandIconB, 127, 125},
+        {kPngPrevMonthIcon, 247, 255}, {kPngNextMonthIcon, 247, 255},
+        {kPngPrevYearIcon, 633, 458},  {kPngNextYearIcon, 633, 458},
+        {kPngFullViewIcon, 866, 663},  {kPngRestoreIcon, 866, 663},
+        {kPngResizeIcon, 484, 356},
+    };
+    for (const auto &icon : icons)
+        pictures.png[icon.id] = SyntheticPicture(icon.width, icon.height, false, icon.id);
+    QImage faint(142, 34, QImage::Format_ARGB32);
+    faint.fill(QColor(0, 0, 0, 2));
+    pictures.png[kPngTitleBackground] = faint;
+    QImage overlay(57, 55, QImage::Format_ARGB32);
+    overlay.fill(QColor(0, 0, 0, 1));
+    pictures.png[kPngOverlay] = overlay;
+    return pictures;
+}
+
+// count reminders around today, latest begin first as LoadPlans keeps them: mostly short,
+// some over days, weeks or a year. The larger sets put several on today.
+std::vector<PlanItem> Plans(int count)
+{
+    std::vector<PlanItem> plans;
+    if (count == 0)
+        return plans;
+    const QDateTime today(QDate(kToday.year, kToday.month, kToday.day), QTime(0, 0));
+    const qint64 spread = (count >= 100000 ? 5 : 1) * 365LL * 86400;
+    const qint64 centre = today.toSecsSinceEpoch();
+    QRandomGenerator rng(42);
+    for (int i = 0; i < count; ++i) {
+        PlanItem p;
+        p.ID = i + 1;
+        p.Title = QStringLiteral("提醒%1").arg(i);
+        p.ReminderText = i % 3 ? QStringLiteral("备注内容") : QString();
+        p.BeginDate = centre - spread + qint64(rng.bounded(quint32(2 * spread / 60))) * 60;
+        const int shape = int(rng.bounded(100));
+        const qint64 length = shape < 70   ? rng.bounded(3 * 3600)
+                              : shape < 90 ? rng.bounded(3 * 86400)
+                              : shape < 98 ? rng.bounded(60 * 86400)
+                                           : rng.bounded(400 * 86400);
+        p.EndDate = p.BeginDate + length;
+        plans.push_back(p);
+    }
+    for (int i = 0; i < 5; ++i) {
+        PlanItem p;
+        p.ID = count + i + 1;
+        p.Title = QStringLiteral("今天的会议%1").arg(i);
+        p.ReminderText = QStringLiteral("三楼会议室");
+        p.BeginDate = centre + (9 + i) * 3600;
+        p.EndDate = p.BeginDate + 3600;
+        plans.push_back(p);
+    }
+    std::stable_sort(plans.begin(), plans.end(), [](const PlanItem &a, const PlanItem &b) {
+        return a.BeginDate > b.BeginDate;
+    });
+    return plans;
+}
+
+struct Scene
+{
+    CalendarViewState state;
+    CalendarPictures pictures = Pictures();
+    std::vector<PlanItem> plans;
+    CompositionPhases phases;
+    CompositionContext context;
+    CalendarComposer composer;
+    QImage pushed; // what the window holds, as the desk keeps it
+
+    Scene(View view, int count)
+        : plans(Plans(count))
+    {
+        state.year = kToday.year;
+        state.month = kToday.month;
+        state.day = kToday.day;
+        state.windowWidth = 960;
+        state.windowHeight = 532;
+        state.fullWidth = 1920;
+        state.fullHeight = 1000;
+        const FontBox normalBox = LayoutNormalRegions(state);
+        state.fontSize = FitDayFontSize(normalBox, MeasureDayDigits);
+        if (view == View::Full) {
+            state.fullView = true;
+            state.fontSize = FitDayFontSize(LayoutFullRegions(state), MeasureDayDigits);
+        }
+        context.plansVersion = 1;
+        context.today = kToday;
+        context.cursor = QPoint(-1, -1);
+    }
+
+    void Compose()
+    {
+        const QImage &image = composer.Compose(state, phases, plans, pictures, context);
+        if (!composer.LastWasUnchanged())
+            pushed = image;
+    }
+};
+
+void Compose(benchmark::State &bench, View view, int count, Mode mode)
+{
+    Scene scene(view, count);
+    scene.Compose();
+    for (auto _ : bench) {
+        switch (mode) {
+        case Mode::Cold:
+            scene.composer.ForgetAll();
+            break;
+        case Mode::Month:
+            scene.state.month = scene.state.month == 12 ? 11 : 12;
+            scene.composer.ForgetImages();
+            break;
+        case Mode::Redraw:
+            scene.composer.ForgetImages();
+            break;
+        case Mode::Tick:
+            ++scene.state.lineRotation;
+            break;
+        case Mode::Steady:
+            break;
+        }
+        scene.Compose();
+        benchmark::DoNotOptimize(scene.pushed.constBits());
+    }
+}
+
+// A frameless translucent top-level that paints its image, as a plain Qt window would.
+class ImageWindow : public QWidget
+{
+public:
+    ImageWindow()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), image);
+    }
+};
+
+// Two images of one normal view that differ in their bottom lines, pushed in turn.
+std::array<QImage, 2> TwoImages(qreal ratio)
+{
+    Scene scene(View::Normal, 1000);
+    scene.context.devicePixelRatio = ratio;
+    std::array<QImage, 2> images;
+    for (QImage &image : images) {
+        image = scene.composer.Compose(scene.state, scene.phases, scene.plans, scene.pictures,
+                                       scene.context);
+        ++scene.state.lineRotation;
+    }
+    return images;
+}
+
+void PushWidget(benchmark::State &bench)
+{
+    const auto images = TwoImages(1.0);
+    ImageWindow window;
+    window.image = images[0];
+    window.setGeometry(QRect(QPoint(100, 100), images[0].size()));
+    window.show();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : bench) {
+        window.image = images[++i % 2];
+        window.repaint();
+    }
+}
+
+void PushLayeredWindow(benchmark::State &bench)
+{
+    const auto images = TwoImages(1.0);
+    LayeredWindow window;
+    window.Push(images[0], QPoint(100, 100));
+    window.show();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : bench) {
+        window.Push(images[++i % 2], QPoint(100, 100));
+        window.repaint();
+    }
+}
+
+const char *Name(View view)
+{
+    return view == View::Normal ? "normal_960x532" : "full_1920x1000";
+}
+
+const char *Name(Mode mode)
+{
+    switch (mode) {
+    case Mode::Cold:
+        return "cold";
+    case Mode::Month:
+        return "month";
+    case Mode::Redraw:
+        return "redraw";
+    case Mode::Tick:
+        return "tick";
+    case Mode::Steady:
+        return "steady";
+    }
+    return "";
+}
+
+void Configure(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->MinTime(0.2)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    for (View view : {View::Normal, View::Full}) {
+        for (Mode mode : {Mode::Cold, Mode::Month, Mode::Redraw, Mode::Tick, Mode::Steady}) {
+            for (int count : {0, 1000, 100000}) {
+                const std::string name = std::string("Compose/") + Name(view) + "/" + Name(mode)
+                    + "/reminders:" + std::to_string(count);
+                Configure(benchmark::RegisterBenchmark(name.c_str(), Compose, view, count, mode));
+            }
+        }
+    }
+    Configure(benchmark::RegisterBenchmark("Push/widget_960x532", PushWidget));
+    Configure(benchmark::RegisterBenchmark("Push/LayeredWindow_960x532", PushLayeredWindow));
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
