@@ -237,6 +237,8 @@ private slots:
     void backgroundPhase();
     void idleTicksReuseTheImage();
     void cachedImageEqualsFresh();
+    void drawnInOnePass_data();
+    void drawnInOnePass();
     void lineTexts();
     void measureDayDigits();
 
@@ -773,6 +775,91 @@ void TestCalendarPainter::cachedImageEqualsFresh()
             QVERIFY2(composed == fresh, qPrintable(u"step %1, round %2"_s.arg(i).arg(round)));
         }
     }
+}
+
+void TestCalendarPainter::drawnInOnePass_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<qreal>("ratio");
+
+    QTest::newRow("normal view, ratio 1") << false << 1.0;
+    QTest::newRow("normal view, ratio 2") << false << 2.0;
+    QTest::newRow("normal view, ratio 1.5") << false << 1.5;
+    QTest::newRow("full view, ratio 1") << true << 1.0;
+    QTest::newRow("full view, ratio 1.25") << true << 1.25;
+}
+
+// The composer's image against the drawing operations run in one go on one painter: exactly
+// equal through a paint cache, and within a unit per channel drawn directly (stamped discs and
+// blitted pictures against the raster engine's own ellipses and scaling).
+void TestCalendarPainter::drawnInOnePass()
+{
+    QFETCH(bool, fullView);
+    QFETCH(qreal, ratio);
+
+    Fixture f(2026, 12, 24, fullView);
+    f.pictures.png[kPngOverlay] = Solid(0x02000000);
+    f.context.devicePixelRatio = ratio;
+    for (int i = 0; i < 5; ++i)
+        f.plans.push_back(Plan(i, u"Item %1"_s.arg(i), Local(2026, 12, 24, 20 - i), Local(2026, 12, 26, 9)));
+    f.state.lineRotation = 3;
+    f.context.cursor = QPoint(f.state.todayButton.left + 1, f.state.todayButton.top + 1);
+    const CompositionPhases phases = f.phases;
+    const QImage composed = f.Compose();
+    f.phases = phases;
+
+    const auto onePass = [&](PaintCache *cache) {
+        const QSize size = CompositionTarget(f.state).size();
+        QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                               | QPainter::TextAntialiasing);
+        CalendarScene scene;
+        scene.pictures = &f.pictures;
+        scene.cache = cache;
+        scene.plans = &f.plans;
+        scene.today = f.context.today;
+        scene.cursor = f.context.cursor;
+        CalendarViewState state = f.state;
+        if (fullView) {
+            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+            DrawFullHeader(painter, state);
+            DrawFullGrid(painter, state, scene);
+            DrawFullTitle(painter, state, scene);
+            return image;
+        }
+        PaintCache direct;
+        PaintCache &pictures = cache ? *cache : direct;
+        pictures.Picture(painter, f.pictures, kPngMoveIcon, Box(state.dragHandle));
+        pictures.Picture(painter, f.pictures, kPngCollapseIcon, Box(state.collapseToggle));
+        pictures.Picture(painter, f.pictures, kPngResizeIcon, Box(state.resizeGrip));
+        DrawNormalHeader(painter, state, scene);
+        DrawNormalGrid(painter, state, scene);
+        DrawNormalTitle(painter, state, scene);
+        DrawReminderLines(painter, state, scene);
+        return image;
+    };
+
+    PaintCache cache;
+    QVERIFY(onePass(&cache) == composed);
+
+    const QImage direct = onePass(nullptr);
+    int worst = 0;
+    for (int y = 0; y < direct.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(direct.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(composed.constScanLine(y));
+        for (int x = 0; x < direct.width(); ++x) {
+            worst = std::max({worst, std::abs(qAlpha(a[x]) - qAlpha(b[x])),
+                              std::abs(qRed(a[x]) - qRed(b[x])),
+                              std::abs(qGreen(a[x]) - qGreen(b[x])),
+                              std::abs(qBlue(a[x]) - qBlue(b[x]))});
+        }
+    }
+    QVERIFY2(worst <= 1, qPrintable(u"largest difference %1"_s.arg(worst)));
 }
 
 void TestCalendarPainter::lineTexts()
