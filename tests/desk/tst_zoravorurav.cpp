@@ -337,6 +337,15 @@ void TestZoravoruRav::moveWritesLeftAndTop()
     QCOMPARE(desk.ViewState().windowTop, 220);
     QCOMPARE(f.Settings(),
              QByteArray("[SizeInfo]\r\nLeft=530\r\nTop=220\r\nWidth=400\r\nHeight=380\r\n"));
+
+    // Without settings, a move writes Left and Top and nothing else.
+    DeskFixture fresh;
+    ZoravoruRav &other = fresh.Start();
+    const QPoint handle = Centre(other.ViewState().dragHandle);
+    QTest::mousePress(&other, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(&other, handle + QPoint(-10, 5));
+    QTest::mouseRelease(&other, Qt::LeftButton, {}, handle + QPoint(-10, 5));
+    QCOMPARE(fresh.Settings(), QByteArray("[SizeInfo]\r\nLeft=950\r\nTop=545\r\n"));
 }
 
 void TestZoravoruRav::resizeWritesAllFour()
