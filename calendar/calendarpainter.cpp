@@ -122,17 +122,20 @@ void Blit(QPainter &painter, const QRectF &logical, const QImage &image)
 }
 
 // Qt's raster engine hands a fill of more than about a hundred spans (rows) to its thread pool,
-// which for a one-pixel column costs ten times the fill itself: tall narrow fills go in pieces
-// of at most this many device rows, which changes no pixel.
+// which for a one-pixel column or a cell costs several times the fill itself: tall fills go in
+// pieces of at most this many device rows, which changes no pixel.
 constexpr int kRowsPerFill = 64;
 
-void FillColumn(QPainter &painter, const QRectF &column, const QColor &colour)
+void FillInPieces(QPainter &painter, const QRectF &rect, const QColor &colour)
 {
-    const qreal piece = kRowsPerFill / painter.device()->devicePixelRatio();
-    for (qreal top = column.top(); top < column.bottom(); top += piece)
-        painter.fillRect(QRectF(column.left(), top, column.width(),
-                                std::min(piece, column.bottom() - top)),
-                         colour);
+    // The pieces meet on whole device rows, where neither covers the other's pixels.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    qreal top = rect.top();
+    while (top < rect.bottom()) {
+        const qreal next = std::min(rect.bottom(), (std::floor(top * ratio) + kRowsPerFill) / ratio);
+        painter.fillRect(QRectF(rect.left(), top, rect.width(), next - top), colour);
+        top = next;
+    }
 }
 
 // Outlines the cell as a pen of the given width (0: one device pixel) centred on its edges and
@@ -146,8 +149,8 @@ void OutlineCell(QPainter &painter, const RegionRect &cell, QRgb colour, qreal w
     const qreal x = cell.left, y = cell.top, w = cell.Width(), h = cell.Height();
     painter.fillRect(QRectF(x, y, w + t, t), c);
     painter.fillRect(QRectF(x, y + h, w + t, t), c);
-    FillColumn(painter, QRectF(x, y + t, t, h - t), c);
-    FillColumn(painter, QRectF(x + w, y + t, t, h - t), c);
+    FillInPieces(painter, QRectF(x, y + t, t, h - t), c);
+    FillInPieces(painter, QRectF(x + w, y + t, t, h - t), c);
 }
 
 QRectF Box(const RegionRect &r)
@@ -435,10 +438,10 @@ void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const Calen
     for (int i = 0; i < kGridCells; ++i) {
         const CalendarDate date = CellDate(state.year, state.month, i);
         const RegionRect cell = DayCellRect(state, i);
-        painter.fillRect(Box(cell), QColor::fromRgba(kWhite));
+        FillInPieces(painter, Box(cell), QColor::fromRgba(kWhite));
         OutlineCell(painter, cell, kOutline, 1);
         if (IsSelected(state, date))
-            painter.fillRect(Box(cell), QColor::fromRgba(kSelectionBlue));
+            FillInPieces(painter, Box(cell), QColor::fromRgba(kSelectionBlue));
         if (date == scene.today)
             FillEllipse(painter, scene, Box(cell), kFullTodayDisc);
         DrawTextIn(painter, Box(cell), Qt::AlignLeft | Qt::AlignTop, QString::number(date.day),
@@ -448,7 +451,7 @@ void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const Calen
         const auto listingBox = [&](int k) {
             return QRectF(Trunc(cell.left + w / 8), Trunc(cell.top + k * h / 4), 7 * w / 8, h / 4);
         };
-        for (int k = 0; k < days.ListedCount(i); ++k) {
+        for (int k = 0; scene.plans && k < days.ListedCount(i); ++k) {
             const PlanItem &plan = (*scene.plans)[days.Listed(i, k)];
             DrawTextIn(painter, listingBox(k), Qt::AlignLeft | Qt::AlignVCenter,
                        CellListingText(plan, k + 1), listFont, kWeekendRed);
@@ -615,15 +618,14 @@ void CalendarComposer::DrawBase(QImage &image, CalendarViewState &state,
                                 const CalendarPictures &pictures,
                                 const CompositionContext &context)
 {
-    image.fill(Qt::transparent);
+    // The full view's opaque white over the transparent start is white: one fill does both.
+    image.fill(state.fullView ? QColor::fromRgba(kWhite) : QColor(Qt::transparent));
     QPainter painter(&image);
     BeginPainting(painter);
     CalendarScene scene = Scene(plans, pictures, context);
     const PlansKey plansKey{context.plansVersion, plans.data(), plans.size()};
 
     if (state.fullView) {
-        painter.fillRect(QRectF(0, 0, state.fullWidth, state.fullHeight),
-                         QColor::fromRgba(kWhite));
         scene.days = &Days(state, plans, plansKey);
         DrawFullHeader(painter, state);
         DrawFullGrid(painter, state, scene);

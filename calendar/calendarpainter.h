@@ -163,7 +163,8 @@ struct CompositionContext
 // Composes the calendar image of the current view (the push is the window's business).
 //
 // The image is ARGB32 premultiplied, CompositionTarget's size times the device pixel ratio,
-// carrying that ratio, fully transparent where nothing is drawn. Normal view: the move icon;
+// carrying that ratio, fully transparent where nothing is drawn (a null image when the target
+// is empty, as for a window too small to hold a unit). Normal view: the move icon;
 // while expanded the skin picture of the background phase over the whole image, the collapse
 // and resize icons, then the weekday header, day grid, title band and bottom lines; while
 // collapsed only the expand icon of its phase. Full view: opaque white, then the weekday
