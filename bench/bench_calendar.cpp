@@ -18,6 +18,8 @@
 //   tick    an idle timer tick: the bottom lines rotate (today has more than three reminders
 //           in the 1,000 and 100,000 sets), nothing else changes
 //   steady  nothing that is drawn changes: the composer hands back the last image
+// The set "100000_ten_years_ago" holds 100,000 reminders none of which is drawn: its cost over
+// the empty list is what the length of the list alone costs.
 // CPU time is the whole process's (Qt's raster engine may fill on worker threads).
 // Push: a frameless translucent top-level widget painting the image in paintEvent, repainted
 // synchronously (QBackingStore flush included), and the desk's LayeredWindow::Push.
@@ -99,15 +101,16 @@ CalendarPictures Pictures()
 }
 
 // count reminders around today, latest begin first as LoadPlans keeps them: mostly short,
-// some over days, weeks or a year. The larger sets put several on today.
-std::vector<PlanItem> Plans(int count)
+// some over days, weeks or a year; several on today. Elsewhere moves them all ten years back,
+// so that nothing of them is drawn and only the length of the list remains.
+std::vector<PlanItem> Plans(int count, bool elsewhere)
 {
     std::vector<PlanItem> plans;
     if (count == 0)
         return plans;
     const QDateTime today(QDate(kToday.year, kToday.month, kToday.day), QTime(0, 0));
     const qint64 spread = (count >= 100000 ? 5 : 1) * 365LL * 86400;
-    const qint64 centre = today.toSecsSinceEpoch();
+    const qint64 centre = today.addYears(elsewhere ? -10 : 0).toSecsSinceEpoch();
     QRandomGenerator rng(42);
     for (int i = 0; i < count; ++i) {
         PlanItem p;
@@ -148,8 +151,8 @@ struct Scene
     CalendarComposer composer;
     QImage pushed; // what the window holds, as the desk keeps it
 
-    Scene(View view, int count)
-        : plans(Plans(count))
+    Scene(View view, int count, bool elsewhere = false)
+        : plans(Plans(count, elsewhere))
     {
         state.year = kToday.year;
         state.month = kToday.month;
@@ -177,9 +180,9 @@ struct Scene
     }
 };
 
-void Compose(benchmark::State &bench, View view, int count, Mode mode)
+void Compose(benchmark::State &bench, View view, int count, bool elsewhere, Mode mode)
 {
-    Scene scene(view, count);
+    Scene scene(view, count, elsewhere);
     scene.Compose();
     for (auto _ : bench) {
         switch (mode) {
@@ -228,7 +231,7 @@ protected:
 // Two images of one normal view that differ in their bottom lines, pushed in turn.
 std::array<QImage, 2> TwoImages(qreal ratio)
 {
-    Scene scene(View::Normal, 1000);
+    Scene scene(View::Normal, 1000, false);
     scene.context.devicePixelRatio = ratio;
     std::array<QImage, 2> images;
     for (QImage &image : images) {
@@ -293,7 +296,7 @@ const char *Name(Mode mode)
 void Configure(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMillisecond)
-        ->Repetitions(5)
+        ->Repetitions(9)
         ->ReportAggregatesOnly(true)
         ->MinTime(0.2)
         ->MeasureProcessCPUTime()
@@ -310,8 +313,13 @@ int main(int argc, char **argv)
             for (int count : {0, 1000, 100000}) {
                 const std::string name = std::string("Compose/") + Name(view) + "/" + Name(mode)
                     + "/reminders:" + std::to_string(count);
-                Configure(benchmark::RegisterBenchmark(name.c_str(), Compose, view, count, mode));
+                Configure(benchmark::RegisterBenchmark(name.c_str(), Compose, view, count, false,
+                                                       mode));
             }
+            const std::string name = std::string("Compose/") + Name(view) + "/" + Name(mode)
+                + "/reminders:100000_ten_years_ago";
+            Configure(
+                benchmark::RegisterBenchmark(name.c_str(), Compose, view, 100000, true, mode));
         }
     }
     Configure(benchmark::RegisterBenchmark("Push/widget_960x532", PushWidget));
