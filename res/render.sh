@@ -34,6 +34,26 @@ mkdir -p png icons cursors
 for id in 130 132 133 134 135 136 137 138 140 146 147 151 154 155 156 158 159 160; do
     render "src/$id.svg" "png/$id.png"
 done
+# The calendar draws its move icon (the drag handle, the top-left unit of the 8 by 9.5 unit
+# grid) before the skin, so each themed skin leaves that corner see-through, with a rounded
+# edge, for the icon to show.
+notch() { # <png>
+    size=$(identify -format '%w %h' "$1")
+    w=${size% *}
+    h=${size#* }
+    right=$(( w * 1000 / 8000 ))
+    bottom=$(( h * 1000 / 9500 ))
+    radius=$(( right / 4 ))
+    convert "$1" \( +clone -alpha extract -fill black \
+        -draw "roundrectangle -$radius,-$radius,$right,$bottom,$radius,$radius" \) \
+        -alpha off -compose CopyOpacity -composite -strip \
+        -define png:exclude-chunks=date,time "PNG32:$scratch/notched.png"
+    mv "$scratch/notched.png" "$1"
+}
+for id in 156 158 159 160; do
+    notch "png/$id.png"
+done
+
 # The second picture of a skin pair is the same picture, byte for byte.
 cp png/130.png png/153.png
 cp png/156.png png/157.png

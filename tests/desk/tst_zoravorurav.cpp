@@ -199,6 +199,9 @@ void TestZoravoruRav::skinCommand()
     // Between two discs the skin "无" is fully transparent.
     const QPoint between(desk.ViewState().unitWidth + 1, 2 * desk.ViewState().unitHeight + 1);
     QCOMPARE(qAlpha(PixelAt(desk.PushedImage(), between)), 0);
+    const QPoint handle = Centre(desk.ViewState().dragHandle);
+    const QRgb moveIcon = PixelAt(desk.PushedImage(), handle);
+    QVERIFY(qAlpha(moveIcon) > 0);
 
     desk.OnCommand(ID_SKIN_ANCIENT);
     QCOMPARE(desk.CurrentSkin(), 3);
@@ -206,6 +209,8 @@ void TestZoravoruRav::skinCommand()
     QVERIFY(f.Settings().contains("Select=3"));
     desk.Tick();
     QCOMPARE(qAlpha(PixelAt(desk.PushedImage(), between)), 255);
+    // The move icon, drawn before the skin, still shows: the skin leaves its corner clear.
+    QCOMPARE(PixelAt(desk.PushedImage(), handle), moveIcon);
 
     // The next start picks the skin up from the settings.
     f.desk.reset();

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QTest>
 
@@ -173,14 +174,26 @@ void TestResources::skins_data()
     QTest::newRow("158 风景") << 158;
 }
 
-// A themed skin is a picture, not a colour field, and covers the whole window image.
+// A themed skin is a picture, not a colour field, and covers the whole window image but for
+// the top-left unit of the calendar's 8 by 9.5 unit grid, where the move icon drawn before the
+// skin shows through.
 void TestResources::skins()
 {
     QFETCH(int, id);
 
     const QImage skin = Load(PicturePath(id));
     QVERIFY(!skin.isNull());
-    QCOMPARE(AlphaRange(skin), std::make_pair(255, 255));
+    const int unitWidth = skin.width() / 8;
+    const int unitHeight = int(skin.height() / 9.5);
+    QCOMPARE(qAlpha(skin.pixel(unitWidth / 2, unitHeight / 2)), 0);
+    QCOMPARE(qAlpha(skin.pixel(unitWidth + 2, unitHeight / 2)), 255);
+    QCOMPARE(qAlpha(skin.pixel(unitWidth / 2, unitHeight + 2)), 255);
+    QImage rest = skin.copy();
+    QPainter cover(&rest);
+    cover.setCompositionMode(QPainter::CompositionMode_Source);
+    cover.fillRect(0, 0, unitWidth + 1, unitHeight + 1, Qt::white);
+    cover.end();
+    QCOMPARE(AlphaRange(rest), std::make_pair(255, 255));
 
     QSet<QRgb> colours;
     for (int y = 0; y < skin.height(); y += 2)
