@@ -10,6 +10,7 @@ packages=(
   libfreexl-dev
   fonts-wqy-microhei fonts-liberation2
   tzdata
+  libbenchmark-dev
 )
 
 missing=()
