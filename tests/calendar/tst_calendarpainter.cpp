@@ -1,5 +1,6 @@
 #include "calendar/calendarlayout.h"
 #include "calendar/calendarpainter.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -12,32 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Sets TZ for its lifetime and puts back what was there.
-class TimeZoneGuard
-{
-public:
-    explicit TimeZoneGuard(const char *zone)
-    {
-        if (qEnvironmentVariableIsSet("TZ"))
-            m_old = qgetenv("TZ");
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneGuard()
-    {
-        if (m_old)
-            qputenv("TZ", *m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    TimeZoneGuard(const TimeZoneGuard &) = delete;
-    TimeZoneGuard &operator=(const TimeZoneGuard &) = delete;
-
-private:
-    std::optional<QByteArray> m_old;
-};
 
 constexpr QRgb kBlue = 0xFF1791E4;
 constexpr QRgb kOrange = 0x50FF7F27;

@@ -1,4 +1,5 @@
 #include "calendar/dayindex.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -9,32 +10,6 @@
 #include <optional>
 
 namespace {
-
-// Sets TZ for its lifetime and puts back what was there.
-class TimeZoneGuard
-{
-public:
-    explicit TimeZoneGuard(const char *zone)
-    {
-        if (qEnvironmentVariableIsSet("TZ"))
-            m_old = qgetenv("TZ");
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneGuard()
-    {
-        if (m_old)
-            qputenv("TZ", *m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    TimeZoneGuard(const TimeZoneGuard &) = delete;
-    TimeZoneGuard &operator=(const TimeZoneGuard &) = delete;
-
-private:
-    std::optional<QByteArray> m_old;
-};
 
 TimeValue Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {

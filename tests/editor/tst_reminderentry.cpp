@@ -1,42 +1,15 @@
 #include "editor/reminderentry.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QTest>
 
-#include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <string>
 
 Q_DECLARE_METATYPE(LocalDateTime)
 Q_DECLARE_METATYPE(EntryFault)
 
 namespace {
-
-// Puts the process in another time zone for the life of the guard.
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char *zone)
-    {
-        if (const char *old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ZoneGuard(const ZoneGuard &) = delete;
-    ZoneGuard &operator=(const ZoneGuard &) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
 
 LocalDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
@@ -149,7 +122,7 @@ void TestReminderEntry::earliestDay()
 {
     QFETCH(QByteArray, zone);
     QFETCH(LocalDateTime, expected);
-    const ZoneGuard guard(zone.constData());
+    const TimeZoneGuard guard(zone.constData());
     const LocalDateTime day = EarliestEntryDay();
     QCOMPARE(day, expected);
     QVERIFY(EntryTime(day).has_value());

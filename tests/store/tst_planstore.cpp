@@ -1,7 +1,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "store/timevalue.h"
-#include "tests/store/timezoneguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

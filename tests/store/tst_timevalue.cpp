@@ -1,5 +1,5 @@
 #include "store/timevalue.h"
-#include "tests/store/timezoneguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
 #include <QTest>
