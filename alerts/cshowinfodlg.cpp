@@ -55,8 +55,8 @@ bool IsSwallowedKey(const QEvent *event)
 
 } // namespace
 
-CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *owner)
-    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint),
       m_plan(plan), m_board(board)
 {

@@ -43,8 +43,9 @@ public:
     static constexpr std::array<int, 5> kSnoozeMinutes = {1, 5, 10, 20, 30};
     static constexpr int kPreselectedEntry = 1;
 
-    // Copies plan and builds the window, owned by owner (the desk window), m_bShow 1.
-    CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *owner);
+    // Copies plan and builds the window, m_bShow 1. The board creates popups without a parent,
+    // so that no dialog modal to the desk window blocks them.
+    CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *parent = nullptr);
     ~CShowInfodlg() override;
 
     // The caption, the title and the text of m_plan into the window (done on every placement,
@@ -70,6 +71,9 @@ public:
     // its frame only after the window is mapped; when the frame then differs, the popups are
     // placed again once the event loop is back.
     void NotePlacedSize(QSize frameSize) { m_placedSize = frameSize; }
+    // Put out of sight while the desk window shows its full view: it counts as showing.
+    void SetParked(bool parked) { m_parked = parked; }
+    bool IsParked() const { return m_parked; }
     // The window manager framed the window after it was placed, so its outer size changed.
     bool FrameChangedSincePlaced() const
     {
@@ -102,6 +106,7 @@ private:
     QPushButton *m_confirm = nullptr;
     bool m_minutesTyped = false;
     QSize m_placedSize;
+    bool m_parked = false;
     bool m_shownOnce = false;
 
     std::optional<TimeValue> m_snoozeDeadline;

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-PopupBoard::PopupBoard(Database &db, PlanBoard &host, QWidget *owner,
+PopupBoard::PopupBoard(Database &db, PlanBoard &host,
                        std::function<bool()> isFullView, std::function<ScreenAreas()> screen)
-    : m_db(db), m_host(host), m_owner(owner), m_isFullView(std::move(isFullView)),
+    : m_db(db), m_host(host), m_isFullView(std::move(isFullView)),
       m_screen(std::move(screen)), m_clock(CurrentTime)
 {
 }
@@ -25,7 +25,7 @@ void PopupBoard::SetClock(std::function<TimeValue()> clock)
 
 void PopupBoard::Open(const PlanItem &plan)
 {
-    m_popups.push_back(std::make_unique<CShowInfodlg>(plan, *this, m_owner));
+    m_popups.push_back(std::make_unique<CShowInfodlg>(plan, *this));
     // Visible from the start, out of sight until placed.
     m_popups.back()->show();
 }
@@ -91,14 +91,21 @@ void PopupBoard::PlacePopups()
         const PopupPosition &position = positions[i];
         switch (position.place) {
         case PopupPlace::Hidden:
+            popup.SetParked(false);
             popup.NotePlacedSize(QSize());
             popup.hide();
             break;
         case PopupPlace::Parked:
-            popup.NotePlacedSize(position.rect.size());
+            // Out of sight above and left of the screen. Window managers keep a corner of a
+            // window so moved on the screen, so the popup is also hidden; it still counts as
+            // showing (the tray icon goes on blinking).
+            popup.SetParked(true);
+            popup.NotePlacedSize(QSize());
             popup.move(position.rect.topLeft());
+            popup.hide();
             break;
         case PopupPlace::Placed:
+            popup.SetParked(false);
             popup.NotePlacedSize(position.rect.size());
             popup.move(position.rect.topLeft());
             popup.ShowTexts();
@@ -119,7 +126,7 @@ void PopupBoard::CloseAll()
 bool PopupBoard::HasShownPopup() const
 {
     return std::any_of(m_popups.begin(), m_popups.end(), [](const auto &popup) {
-        return popup->isVisible() && popup->m_bShow == 1;
+        return popup->m_bShow == 1 && (popup->isVisible() || popup->IsParked());
     });
 }
 

@@ -13,16 +13,19 @@ class PlanBoard;
 class QWidget;
 
 // The open reminder popups of the desk window, m_popups, in the order they were opened.
-// Removing a popup from the list destroys it and its window. Owned by the desk window, which it
-// must not outlive (the popups are owned windows of owner).
+// Removing a popup from the list destroys it and its window. Owned by the desk window.
+//
+// The popups are top-level windows of their own, not children of the desk window: a dialog that
+// is modal to the desk window (the editor, the About box, a message) leaves them answerable,
+// while the ticks go on opening and closing them.
 class PopupBoard
 {
 public:
     // db: the shared connection, for the popups' "不再提醒"; host: the holder of the loaded
-    // reminders, read by the check and reloaded by "不再提醒"; owner: the desk window;
-    // isFullView: whether the desk window shows its full view; screen: the primary screen's
-    // areas, read afresh on every placement.
-    PopupBoard(Database &db, PlanBoard &host, QWidget *owner, std::function<bool()> isFullView,
+    // reminders, read by the check and reloaded by "不再提醒"; isFullView: whether the desk
+    // window shows its full view; screen: the primary screen's areas, read afresh on every
+    // placement.
+    PopupBoard(Database &db, PlanBoard &host, std::function<bool()> isFullView,
                std::function<ScreenAreas()> screen = PrimaryScreenAreas);
     ~PopupBoard();
     PopupBoard(const PopupBoard &) = delete;
@@ -41,14 +44,14 @@ public:
     void PlacePopups();
     void CloseAll();
 
-    // A popup whose window is visible and whose m_bShow is 1 exists (parked ones count).
+    // A popup whose window is visible, or parked for the full view, and whose m_bShow is 1
+    // exists.
     bool HasShownPopup() const;
     const std::vector<std::unique_ptr<CShowInfodlg>> &Popups() const { return m_popups; }
     bool Contains(const CShowInfodlg *popup) const;
 
     Database &Db() const { return m_db; }
     PlanBoard &Host() const { return m_host; }
-    QWidget *Owner() const { return m_owner; }
 
     // The wall clock against which snoozes are measured: CurrentTime unless replaced.
     void SetClock(std::function<TimeValue()> clock);
@@ -59,7 +62,6 @@ private:
 
     Database &m_db;
     PlanBoard &m_host;
-    QWidget *m_owner;
     std::function<bool()> m_isFullView;
     std::function<ScreenAreas()> m_screen;
     std::function<TimeValue()> m_clock;

@@ -39,7 +39,10 @@ std::vector<PopupPosition> PlacePopupRects(const ScreenAreas &areas, const QRect
 
     std::vector<PopupPosition> positions;
     positions.reserve(popups.size());
-    int k = 0; // popups already standing in the column
+    // The bottom of the next popup: the top of the one below less the gap. With popups of one
+    // height that is T - k*h - k*gap for the k-th; it also keeps a popup that its window manager
+    // has framed already clear of one that is not framed yet.
+    int bottom = corner.bottom;
     for (const PopupSlot &popup : popups) {
         const int w = popup.width;
         const int h = popup.height;
@@ -49,9 +52,8 @@ std::vector<PopupPosition> PlacePopupRects(const ScreenAreas &areas, const QRect
             positions.push_back(
                 {PopupPlace::Parked, QRect(-w - kParkMargin, -h - kParkMargin, w, h)});
         } else {
-            const int bottom = corner.bottom - k * h - gap * k;
             positions.push_back({PopupPlace::Placed, QRect(corner.right - w, bottom - h, w, h)});
-            ++k;
+            bottom -= h + gap;
         }
     }
     return positions;

@@ -65,7 +65,7 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
     m_handCursor = QCursor(QPixmap(CursorPath(IDC_HAND)), kHandHotSpotX, kHandHotSpotY);
 
     m_popups = std::make_unique<PopupBoard>(
-        m_db, *this, this, [this] { return m_view.fullView; }, m_env.screen);
+        m_db, *this, [this] { return m_view.fullView; }, m_env.screen);
     m_popups->SetClock(m_env.clock);
 
     // Window creation: the pictures are decoded once, the skin chosen, the full view measured.
@@ -236,6 +236,7 @@ void ZoravoruRav::OpenModifyDialog(const PlanItem &plan)
 void ZoravoruRav::ShowAbout()
 {
     CAboutDlg about(this);
+    about.setWindowModality(Qt::WindowModal);
     about.exec();
 }
 

@@ -128,7 +128,8 @@ CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, bool modify, QW
     : QDialog(parent), m_db(db), m_board(board), m_modify(modify)
 {
     setObjectName(Id(IDD_ADD_REMINDER));
-    setModal(true);
+    // Modal to the desk window only: the reminder popups stay answerable meanwhile.
+    setWindowModality(Qt::WindowModal);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);

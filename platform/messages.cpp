@@ -45,6 +45,8 @@ QMessageBox::StandardButton Show(Kind kind, const QString &caption, const QStrin
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     // Without a parent the box would hide behind always-on-top popups or sit under the desk.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, parent == nullptr);
+    // Modal to its parent only, so that the reminder popups stay answerable while it is open.
+    box.setWindowModality(Qt::WindowModal);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -37,7 +37,7 @@ inline TimeValue At(int year, int month, int day, int hour, int minute, int seco
     return *time;
 }
 
-// A store file in a temporary directory, the host, an owner window and the board, on a
+// A store file in a temporary directory, the host and the board, on a
 // 1920 x 1080 primary screen without a panel unless a test sets other areas. The board's clock
 // is m_now.
 struct AlertsFixture
@@ -48,7 +48,7 @@ struct AlertsFixture
         if (!opened.ok)
             qFatal("store: %s", qPrintable(opened.message));
         m_board = std::make_unique<PopupBoard>(
-            m_db, m_host, &m_owner, [this] { return m_fullView; }, [this] { return m_areas; });
+            m_db, m_host, [this] { return m_fullView; }, [this] { return m_areas; });
         m_board->SetClock([this] { return m_now; });
     }
     ~AlertsFixture() { m_board.reset(); }
@@ -80,7 +80,6 @@ struct AlertsFixture
     QTemporaryDir m_dir;
     Database m_db;
     TestHost m_host{m_db};
-    QWidget m_owner;
     bool m_fullView = false;
     ScreenAreas m_areas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)};
     TimeValue m_now = At(2026, 12, 24, 9, 30, 0);

@@ -2,6 +2,7 @@
 
 #include "alerts/trayblink.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,6 +45,7 @@ private slots:
     void twoDueAtStartUpStandAtTheRightEdge();
     void columnStandsOnTheBottomPanel();
     void fullViewParksAndBringsBack();
+    void answerableWhileADialogIsModalToTheDesk();
     void createDuePopupsStartsAfresh();
     void checkFollowsTheReminders();
     void snoozedPopupShowsTheEditedTitleWhenBack();
@@ -108,13 +110,40 @@ void TestPopupBoard::fullViewParksAndBringsBack()
     for (const auto &popup : f.m_board->Popups()) {
         QCOMPARE(RightEdge(*popup), -15);
         QCOMPARE(BottomEdge(*popup), -15);
-        QVERIFY(popup->isVisible()); // still showing: the tray icon keeps blinking
+        // Hidden as well (window managers keep a corner of a moved-out window on the screen),
+        // yet still showing: the tray icon keeps blinking.
+        QVERIFY(!popup->isVisible());
+        QVERIFY(popup->IsParked());
     }
     QVERIFY(f.m_board->HasShownPopup());
 
     f.m_fullView = false;
     f.m_board->PlacePopups();
     QCOMPARE(f.Popup(0).frameGeometry(), lowest);
+    QVERIFY(f.Popup(0).isVisible());
+}
+
+void TestPopupBoard::answerableWhileADialogIsModalToTheDesk()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+
+    QWidget desk;
+    desk.show();
+    QDialog editor(&desk);
+    editor.open(); // modal to the desk window, as the editor and the message boxes are
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    // Through the window system, where a blocked window would drop the click.
+    auto *confirm = popup.findChild<QPushButton *>(QString::number(CShowInfodlg::IDC_CONFIRM));
+    const QPoint inWindow = confirm->mapTo(&popup, confirm->rect().center());
+    QTest::mouseClick(popup.windowHandle(), Qt::LeftButton, {}, inWindow);
+    QCOMPARE(popup.m_bShow, 0);
+    QVERIFY(!popup.isVisible());
+    editor.reject();
 }
 
 void TestPopupBoard::createDuePopupsStartsAfresh()

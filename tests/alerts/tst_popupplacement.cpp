@@ -25,6 +25,7 @@ private slots:
     void generation();
     void place_data();
     void place();
+    void unequalHeightsStayApart();
 };
 
 void TestPopupPlacement::generation()
@@ -120,6 +121,20 @@ void TestPopupPlacement::place()
         QCOMPARE(int(positions[i].place), places[i]);
         QCOMPARE(positions[i].rect, rects[i]);
     }
+}
+
+// A popup the window manager has framed already is taller than one it has not framed yet; each
+// stands on the one below it, 10 pixels apart, whatever their heights.
+void TestPopupPlacement::unequalHeightsStayApart()
+{
+    const ScreenAreas areas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};
+    const std::vector<PopupSlot> popups = {{1, 277, 170}, {1, 275, 149}, {1, 277, 170}};
+    const std::vector<PopupPosition> got =
+        PlacePopupRects(areas, QRect(0, 1040, 1920, 40), 1, false, popups);
+    QCOMPARE(got.size(), std::size_t(3));
+    QCOMPARE(got[0].rect, QRect(1920 - 277, 1040 - 170, 277, 170));
+    QCOMPARE(got[1].rect, QRect(1920 - 275, 1040 - 170 - 10 - 149, 275, 149));
+    QCOMPARE(got[2].rect, QRect(1920 - 277, 1040 - 170 - 10 - 149 - 10 - 170, 277, 170));
 }
 
 QTEST_APPLESS_MAIN(TestPopupPlacement)

@@ -75,7 +75,7 @@ void TestShowInfoDlg::initialState()
     QCOMPARE(popup.m_plan.Title, QStringLiteral("项目周会"));
     QVERIFY(popup.isVisible());
     QVERIFY(popup.isWindow());
-    QCOMPARE(popup.parentWidget(), &f.m_owner);
+    QCOMPARE(popup.parentWidget(), nullptr); // no dialog modal to the desk window blocks it
     QVERIFY(popup.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!popup.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 
@@ -128,7 +128,7 @@ void TestShowInfoDlg::openedOutOfSight()
     PlanItem plan;
     plan.ID = 1;
     plan.Title = QStringLiteral("未放置");
-    CShowInfodlg popup(plan, *f.m_board, &f.m_owner);
+    CShowInfodlg popup(plan, *f.m_board);
     popup.show();
     // Lower right corner on the screen origin until the board places it.
     const QRect frame = popup.frameGeometry();
@@ -142,7 +142,7 @@ void TestShowInfoDlg::controlsFitTheirTexts()
     PlanItem plan;
     plan.ID = 1;
     plan.Title = QStringLiteral("二十个字的标题二十个字的标题二十个字的");
-    CShowInfodlg popup(plan, *f.m_board, &f.m_owner);
+    CShowInfodlg popup(plan, *f.m_board);
     popup.show();
 
     const QRect client = popup.rect();
@@ -171,7 +171,7 @@ void TestShowInfoDlg::colours()
     AlertsFixture f;
     PlanItem plan;
     plan.ID = 1;
-    CShowInfodlg popup(plan, *f.m_board, &f.m_owner);
+    CShowInfodlg popup(plan, *f.m_board);
     popup.show();
 
     const QRgb dialog = Rgb(160, 180, 220);
@@ -317,7 +317,7 @@ void TestShowInfoDlg::popupNotOnTheBoardIgnoresItsAnswer()
     AlertsFixture f;
     const qint32 id = f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
     f.m_host.LoadPlans();
-    CShowInfodlg stray(f.m_host.Plans().front(), *f.m_board, &f.m_owner);
+    CShowInfodlg stray(f.m_host.Plans().front(), *f.m_board);
     QCOMPARE(stray.m_plan.ID, id);
     stray.show();
 

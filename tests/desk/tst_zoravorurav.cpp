@@ -8,6 +8,9 @@
 #include "store/planstore.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -121,6 +124,7 @@ private slots:
     void tick();
     void fullViewAndBack();
     void drops();
+    void popupsAnswerableWhileTheEditorIsOpen();
     void unreadableRowStillShowsCalendar();
 };
 
@@ -432,6 +436,30 @@ void TestZoravoruRav::drops()
     QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&desk, &drop);
     QCOMPARE(received, (QStringList{QStringLiteral("/tmp/b.xls"), QStringLiteral("/tmp/a.txt")}));
+}
+
+void TestZoravoruRav::popupsAnswerableWhileTheEditorIsOpen()
+{
+    DeskFixture f;
+    f.Add(QStringLiteral("到期"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
+    ZoravoruRav &desk = f.Start();
+    QCOMPARE(desk.Popups().Popups().size(), std::size_t(1));
+    CShowInfodlg &popup = *desk.Popups().Popups().front();
+
+    bool editorWasOpen = false;
+    QTimer::singleShot(0, &desk, [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        editorWasOpen = editor && editor->windowTitle() == QStringLiteral("增加提醒");
+        // Through the window system, which drops clicks on windows a modal dialog blocks.
+        auto *confirm = popup.findChild<QPushButton *>(QString::number(CShowInfodlg::IDC_CONFIRM));
+        QTest::mouseClick(popup.windowHandle(), Qt::LeftButton, {},
+                          confirm->mapTo(&popup, confirm->rect().center()));
+        if (editor)
+            editor->close();
+    });
+    desk.OnCommand(ID_ADD_REMINDER);
+    QVERIFY(editorWasOpen);
+    QCOMPARE(popup.m_bShow, 0); // snoozed from under the open editor
 }
 
 void TestZoravoruRav::unreadableRowStillShowsCalendar()
