@@ -232,8 +232,13 @@ void CShowInfodlg::StopReminding()
     // Nothing of this popup is touched after the command: the error box runs its own event
     // loop, in which the due check may close the popup.
     Messages::RunCommand([&] {
-        StopPlanTwins(board.Db(), plan.Title, plan.ReminderText, FormatTime(plan.BeginDate),
-                      FormatTime(plan.EndDate));
+        // The twins are matched by their four columns. When none matches any more (the
+        // reminder was edited a moment ago, or another program wrote its dates in another
+        // form), the popup's own row is stopped, so that the popup does not stay for good.
+        if (StopPlanTwins(board.Db(), plan.Title, plan.ReminderText, FormatTime(plan.BeginDate),
+                          FormatTime(plan.EndDate))
+            == 0)
+            StopPlan(board.Db(), plan.ID);
         board.Host().LoadPlans();
     });
 }

@@ -44,7 +44,9 @@ public:
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [] {
             char byte;
             [[maybe_unused]] const ssize_t read = ::read(g_signalFds[0], &byte, 1);
-            QCoreApplication::quit();
+            // Not quit(): that first asks every window to close, and a reminder popup refuses
+            // (its close box does nothing), which would cancel the end.
+            QCoreApplication::exit(0);
         });
         struct sigaction action = {};
         action.sa_handler = OnTerminationSignal;

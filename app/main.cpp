@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
     CquandelApp::Options options;
     options.runDesk = [](Database &db, const QString &dataDir) {
         DeskEnvironment env;
-        env.onEnded = [] { QCoreApplication::quit(); };
+        // exit(), not quit(): quit() first asks every window to close, which popups refuse.
+        env.onEnded = [] { QCoreApplication::exit(0); };
         ZoravoruRav desk(db, dataDir, env);
         desk.Initialise();
         return QApplication::exec();

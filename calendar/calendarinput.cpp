@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kFirstYear = 1900;
-constexpr int kLastYear = 2099;
+constexpr int kFirstShownYear = 1900;
+constexpr int kLastShownYear = 2099;
 constexpr int kMinWindowSize = 150; // a resize step must keep both sizes above this
 
 // Collapsed, the normal view draws only the drag handle and the collapse toggle.
@@ -18,11 +18,11 @@ bool Hidden(const CalendarViewState &s, QPoint p)
 // clamp sees it.
 void ShowMonth(CalendarViewState &s, int year, int month)
 {
-    if (year < kFirstYear) {
-        year = kFirstYear;
+    if (year < kFirstShownYear) {
+        year = kFirstShownYear;
         month = 1;
-    } else if (year > kLastYear) {
-        year = kLastYear;
+    } else if (year > kLastShownYear) {
+        year = kLastShownYear;
         month = 12;
     }
     s.year = quint16(year);

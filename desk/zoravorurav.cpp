@@ -63,6 +63,8 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     m_handCursor = QCursor(QPixmap(CursorPath(IDC_HAND)), kHandHotSpotX, kHandHotSpotY);
+    m_trayIcons[0] = LoadIcon(IDR_MAINFRAME);
+    m_trayIcons[1] = LoadIcon(IDI_BLINK);
 
     m_popups = std::make_unique<PopupBoard>(
         m_db, *this, [this] { return m_view.fullView; }, m_env.screen);
@@ -98,7 +100,7 @@ ZoravoruRav::~ZoravoruRav()
 
 void ZoravoruRav::Initialise()
 {
-    setWindowIcon(LoadIcon(IDR_MAINFRAME));
+    setWindowIcon(m_trayIcons[0]);
     EnsureAutoStart();
 
     const QString size = QStringLiteral("SizeInfo");
@@ -125,11 +127,14 @@ void ZoravoruRav::Initialise()
     LayoutNormalView();
     RedrawCalendar();
     show();
-    m_timer1.start(kTickMs, Qt::CoarseTimer, this);
+    // Precise, so that every second of the clock meets a tick: a reminder may be due for just
+    // one second.
+    m_timer1.start(kTickMs, Qt::PreciseTimer, this);
 
     if (m_env.trayIcon) {
         m_tray.SetMenu(&m_trayMenu);
-        m_trayIconId = m_tray.Add(LoadIcon(IDR_MAINFRAME)) ? IDR_MAINFRAME : 0;
+        m_tray.Add(m_trayIcons[0]);
+        m_trayIconId = IDR_MAINFRAME;
     }
 }
 
@@ -295,7 +300,7 @@ void ZoravoruRav::UpdateTrayBlink()
         return;
     if (next.iconId != m_trayIconId) {
         m_trayIconId = next.iconId;
-        m_tray.SetIcon(LoadIcon(next.iconId));
+        m_tray.SetIcon(m_trayIcons[next.iconId == IDR_MAINFRAME ? 0 : 1]);
     }
 }
 

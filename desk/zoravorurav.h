@@ -132,6 +132,7 @@ private:
     QCursor m_handCursor;
 
     TrayIcon m_tray;
+    QIcon m_trayIcons[2]; // icons 128 and 161, decoded once
     QMenu m_trayMenu;
     int m_trayIconId = 0;
     bool m_blinkToggle = false;

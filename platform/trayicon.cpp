@@ -13,15 +13,15 @@ TrayIcon::~TrayIcon()
 bool TrayIcon::Add(const QIcon &icon)
 {
     if (m_icon)
-        return true;
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return false;
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    // Made even when no tray host runs yet: started with the session, the program may come
+    // before the panel, and Qt docks the icon once a tray appears.
     m_icon = new QSystemTrayIcon(icon, this);
     m_icon->setToolTip(QString());
     if (m_menu)
         m_icon->setContextMenu(m_menu);
     m_icon->show();
-    return true;
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TrayIcon::SetIcon(const QIcon &icon)
@@ -41,7 +41,7 @@ void TrayIcon::Remove()
 
 bool TrayIcon::IsShown() const
 {
-    return m_icon && m_icon->isVisible();
+    return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TrayIcon::SetMenu(QMenu *menu)

@@ -16,10 +16,12 @@ public:
     explicit TrayIcon(QObject *parent = nullptr);
     ~TrayIcon() override;
 
-    // Adds the icon with an empty tip; false when there is no tray host.
+    // Adds the icon with an empty tip; false when no tray host runs at the moment (the icon
+    // appears when one starts).
     bool Add(const QIcon &icon);
     void SetIcon(const QIcon &icon);
     void Remove();
+    // The icon is in a tray now.
     bool IsShown() const;
     // The menu shown on a right-button press on the icon; rebuilt by the caller through
     // aboutToShow. Left clicks and double clicks do nothing.

@@ -180,6 +180,24 @@ void LoadPlans(Database &db, std::vector<PlanItem> &plans)
     }
 }
 
+namespace {
+
+const QString kDateRule = QStringLiteral("应为 1900 至 3000 年间的 yyyy-mm-dd hh:mm:ss");
+
+// A value for BeginDate or EndDate is checked before the statement runs, so that the message
+// can name the column and the value; the table's own check stays behind it.
+void CheckDateValue(const QString &column, const QString &text)
+{
+    if (IsStoredDateTimeText(text))
+        return;
+    if (text.isEmpty())
+        throw DatabaseError(QStringLiteral("%1为空（%2）。").arg(DateColumnName(column), kDateRule));
+    throw DatabaseError(QStringLiteral("%1“%2”不是有效的日期时间（%3）。")
+                            .arg(DateColumnName(column), text, kDateRule));
+}
+
+} // namespace
+
 int ExecutePlanChange(Database &db, const QString &statement, const QVariantList &values)
 {
     try {
@@ -197,7 +215,7 @@ int ExecutePlanChange(Database &db, const QString &statement, const QVariantList
         // The refused value is not known by position (the statement is the caller's). A text
         // that holds six numbers but not the stored form is taken first, an empty value after
         // it; titles and texts are rarely either.
-        const QString rule = QStringLiteral("应为 1900 至 3000 年间的 yyyy-mm-dd hh:mm:ss");
+        const QString &rule = kDateRule;
         for (const QVariant &value : values) {
             const QString text = value.toString();
             if (!IsStoredDateTimeText(text) && ParseSixNumbers(text))
@@ -216,6 +234,8 @@ int ExecutePlanChange(Database &db, const QString &statement, const QVariantList
 void InsertPlan(Database &db, const QString &title, const QString &text, const QString &begin,
                 const QString &end, int isValid, int isWholeDay)
 {
+    CheckDateValue(QStringLiteral("BeginDate"), begin);
+    CheckDateValue(QStringLiteral("EndDate"), end);
     ExecutePlanChange(db,
                       QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,"
                                      "IsValid,IsWholeDay) values (?,?,?,?,?,?)"),
@@ -225,10 +245,23 @@ void InsertPlan(Database &db, const QString &title, const QString &text, const Q
 void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &text,
                 const QString &begin, const QString &end, int isValid, int isWholeDay)
 {
-    ExecutePlanChange(db,
-                      QStringLiteral("update TPlan set Title =? , ReminderText=?,BeginDate =? "
-                                     ",EndDate =? ,IsValid =?,IsWholeDay =? where ID =?"),
-                      {title, text, begin, end, isValid, isWholeDay, id});
+    CheckDateValue(QStringLiteral("BeginDate"), begin);
+    CheckDateValue(QStringLiteral("EndDate"), end);
+    const int changed =
+        ExecutePlanChange(db,
+                          QStringLiteral("update TPlan set Title =? , ReminderText=?,BeginDate =? "
+                                         ",EndDate =? ,IsValid =?,IsWholeDay =? where ID =?"),
+                          {title, text, begin, end, isValid, isWholeDay, id});
+    // Another program may have deleted the row meanwhile; saying "changed" would be false.
+    if (changed == 0)
+        throw DatabaseError(
+            QStringLiteral("编号为 %1 的提醒已不在数据库中，没有修改任何内容。").arg(id));
+}
+
+int StopPlan(Database &db, qint32 id)
+{
+    return db.Execute(QStringLiteral("update TPlan set IsValid = 0 where ID = ? and IsValid = 1"),
+                      {id});
 }
 
 int StopPlanTwins(Database &db, const QString &title, const QString &text, const QString &begin,

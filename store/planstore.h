@@ -46,8 +46,11 @@ int ExecutePlanChange(Database &db, const QString &statement, const QVariantList
 // Dates are texts in the stored form (FormatTime).
 void InsertPlan(Database &db, const QString &title, const QString &text, const QString &begin,
                 const QString &end, int isValid, int isWholeDay);
+// Throws DatabaseError when no row has the ID any more (another program deleted it).
 void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &text,
                 const QString &begin, const QString &end, int isValid, int isWholeDay);
+// Sets IsValid 0 on the row with this ID, if it is active. Returns the number of rows changed.
+int StopPlan(Database &db, qint32 id);
 // Sets IsValid 0 on every active row with this title, text, begin and end ("不再提醒"); the
 // rows are matched by these four columns, not by ID. Returns the number of rows changed.
 int StopPlanTwins(Database &db, const QString &title, const QString &text, const QString &begin,

@@ -54,6 +54,7 @@ private slots:
     void snoozeEndsByThePopupsOwnTimer();
     void popupNotOnTheBoardIgnoresItsAnswer();
     void stopWritesTheRowAndItsActiveTwinOnly();
+    void stopOfAReminderEditedMeanwhileStopsItsOwnRow();
     void failingStopShowsTheEngineMessage();
     void popupClosedWhileTheErrorBoxIsOpen();
     void keysAreSwallowed_data();
@@ -376,6 +377,27 @@ void TestShowInfoDlg::stopWritesTheRowAndItsActiveTwinOnly()
         QVERIFY(left->m_plan.ID != target);
         QVERIFY(left->m_plan.ID != twin);
     }
+}
+
+void TestShowInfoDlg::stopOfAReminderEditedMeanwhileStopsItsOwnRow()
+{
+    AlertsFixture f;
+    const qint32 id = f.Add(QStringLiteral("旧标题"), QString(), kBegin, kEnd);
+    const qint32 other = f.Add(QStringLiteral("别的"), QString(), kBegin, kEnd);
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    // Edited a moment ago: the popup still holds the old title until the next tick.
+    UpdatePlan(f.m_db, id, QStringLiteral("新标题"), QString(), FormatTime(kBegin), FormatTime(kEnd),
+               1, 0);
+    CShowInfodlg *popup = nullptr;
+    for (const auto &open : f.m_board->Popups())
+        if (open->m_plan.ID == id)
+            popup = open.get();
+    QVERIFY(popup);
+    QTest::mouseClick(Control<QRadioButton>(*popup, CShowInfodlg::IDC_STOP), Qt::LeftButton);
+    Confirm(*popup);
+    for (const PlanItem &plan : f.m_host.Plans())
+        QCOMPARE(plan.IsValid, plan.ID == other ? 1 : 0);
 }
 
 void TestShowInfoDlg::failingStopShowsTheEngineMessage()

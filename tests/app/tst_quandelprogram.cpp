@@ -1,4 +1,5 @@
 #include "platform/database.h"
+#include "store/planstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,17 +26,34 @@ class TestQuandelProgram : public QObject
     Q_OBJECT
 
 private slots:
+    void startsCreatesStoreAndEndsInOrder_data();
     void startsCreatesStoreAndEndsInOrder();
 };
 
+void TestQuandelProgram::startsCreatesStoreAndEndsInOrder_data()
+{
+    QTest::addColumn<bool>("reminderDue");
+    QTest::newRow("first start: the store is created") << false;
+    // A popup refuses to be closed; the end must not wait for it.
+    QTest::newRow("a reminder's popup open") << true;
+}
+
 void TestQuandelProgram::startsCreatesStoreAndEndsInOrder()
 {
+    QFETCH(bool, reminderDue);
     QTemporaryDir programDir;
     QTemporaryDir privateDir; // TMPDIR, HOME and XDG folders: nothing of the developer's is met
     QVERIFY(programDir.isValid() && privateDir.isValid());
     const QString program = programDir.filePath(QStringLiteral("quandel"));
     QVERIFY(QFile::copy(QStringLiteral(QUANDEL_BINARY), program));
     const QString store = programDir.filePath(QStringLiteral("Quandel.jep"));
+    if (reminderDue) {
+        Database db;
+        QVERIFY(OpenPlanStore(db, store).ok);
+        const TimeValue now = CurrentTime();
+        InsertPlan(db, QStringLiteral("到期"), QString(), FormatTime(now - 3600),
+                   FormatTime(now + 3600), 1, 0);
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -58,6 +58,7 @@ private slots:
     void malformedRowEndsLoadPlans_data();
     void malformedRowEndsLoadPlans();
     void stopPlanTwinsChangesOnlyActiveTwins();
+    void updateOfAVanishedRowFails();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -377,6 +378,20 @@ void TestPlanStore::stopPlanTwinsChangesOnlyActiveTwins()
     QCOMPARE(StopPlanTwins(*m_db, t, x, kBegin, kEnd), 2);
     QCOMPARE(RawRows(*m_db), expected);
     QCOMPARE(StopPlanTwins(*m_db, t, x, kBegin, kEnd), 0);
+}
+
+void TestPlanStore::updateOfAVanishedRowFails()
+{
+    InsertPlan(*m_db, QStringLiteral("t"), QString(), kBegin, kEnd, 1, 0);
+    std::vector<PlanItem> plans;
+    LoadPlans(*m_db, plans);
+    m_db->Execute(QStringLiteral("delete from TPlan"));
+    try {
+        UpdatePlan(*m_db, plans[0].ID, QStringLiteral("t2"), QString(), kBegin, kEnd, 1, 0);
+        QFAIL("an update that changed no row was taken for a success");
+    } catch (const DatabaseError &error) {
+        QVERIFY(error.Message().contains(QString::number(plans[0].ID)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlanStore)
