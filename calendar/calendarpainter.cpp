@@ -1,5 +1,6 @@
 #include "calendar/calendarpainter.h"
 
+#include "calendar/calendarinput.h"
 #include "calendar/calendarlayout.h"
 
 #include <QColor>
@@ -330,11 +331,9 @@ QString CellListingText(const PlanItem &plan, int number)
 
 int ReminderLineItem(int line, int count, quint32 rotation)
 {
-    if (line < 0 || line > 2 || count <= 0)
-        return -1;
-    if (count <= 3)
-        return line < count ? line : -1;
-    return static_cast<int>((quint64(rotation) + quint64(line)) % quint64(count));
+    // The same rule the clicks on the lines follow, so that a click opens what the line shows.
+    const auto index = ReminderIndexForLine(line, count < 0 ? 0 : std::size_t(count), rotation);
+    return index ? static_cast<int>(*index) : -1;
 }
 
 QSizeF MeasureDayDigits(int pixelSize)

@@ -846,7 +846,7 @@ void TestCalendarPainter::lineTexts()
     QCOMPARE(CellListingText(withText, 2), u"2.开会--三楼\r\n"_s);
     QCOMPARE(CellListingText(bare, 3), u"3.午饭\r\n"_s);
     QCOMPARE(ReminderLineItem(0, 0, 1), -1);
-    QCOMPARE(ReminderLineItem(2, 4, 0xFFFFFFFFu), 1); // (2^32 - 1 + 2) mod 4, no wrap
+    QCOMPARE(ReminderLineItem(2, 5, 0xFFFFFFFFu), 1); // the 32-bit counter wraps: (2^32 - 1 + 2) is 1
 }
 
 void TestCalendarPainter::measureDayDigits()
