@@ -47,6 +47,11 @@ QIcon LoadIcon(int id)
     return icon;
 }
 
+// The settings file's sections and keys, spelled as the file has always had them.
+const QString kSizeSection = QStringLiteral("SizeInfo");
+const QString kSkinSection = QStringLiteral("BackGrond");
+const QString kSkinKey = QStringLiteral("Select");
+
 // How long a window-manager move must stand still before it counts as ended.
 constexpr int kMoveSettleMs = 400;
 
@@ -71,7 +76,7 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
     m_popups->SetClock(m_env.clock);
 
     // Window creation: the pictures are decoded once, the skin chosen, the full view measured.
-    LoadSkin(m_settings.ReadInt(QStringLiteral("BackGrond"), QStringLiteral("Select"), 0));
+    LoadSkin(m_settings.ReadInt(kSkinSection, kSkinKey, 0));
     for (int id : kPictureIds)
         m_pictures.png[id] = LoadPicture(id);
     const ScreenAreas areas = m_env.screen();
@@ -103,11 +108,10 @@ void ZoravoruRav::Initialise()
     setWindowIcon(m_trayIcons[0]);
     EnsureAutoStart();
 
-    const QString size = QStringLiteral("SizeInfo");
-    DeskPlacement stored{m_settings.ReadInt(size, QStringLiteral("Left"), 0),
-                         m_settings.ReadInt(size, QStringLiteral("Top"), 0),
-                         m_settings.ReadInt(size, QStringLiteral("Width"), 0),
-                         m_settings.ReadInt(size, QStringLiteral("Height"), 0)};
+    DeskPlacement stored{m_settings.ReadInt(kSizeSection, QStringLiteral("Left"), 0),
+                         m_settings.ReadInt(kSizeSection, QStringLiteral("Top"), 0),
+                         m_settings.ReadInt(kSizeSection, QStringLiteral("Width"), 0),
+                         m_settings.ReadInt(kSizeSection, QStringLiteral("Height"), 0)};
     const QRect work = m_env.screen().workArea;
     const DeskPlacement placed = CorrectPlacement(stored, work.width(), work.height());
     m_view.windowLeft = placed.left;
@@ -199,7 +203,7 @@ void ZoravoruRav::OnCommand(int command)
             if (const auto select = SkinSelectOfCommand(command)) {
                 // The new skin shows with the next composition, at the latest on the next tick.
                 LoadSkin(*select);
-                m_settings.WriteString(QStringLiteral("BackGrond"), QStringLiteral("Select"),
+                m_settings.WriteString(kSkinSection, kSkinKey,
                                        QString::number(*select));
                 return;
             }
@@ -382,11 +386,7 @@ void ZoravoruRav::mouseReleaseEvent(QMouseEvent *event)
     }
     if (HandleLeftUp(m_view)) {
         releaseMouse();
-        const QString size = QStringLiteral("SizeInfo");
-        m_settings.WriteInt(size, QStringLiteral("Left"), m_view.windowLeft);
-        m_settings.WriteInt(size, QStringLiteral("Top"), m_view.windowTop);
-        m_settings.WriteInt(size, QStringLiteral("Width"), m_view.windowWidth);
-        m_settings.WriteInt(size, QStringLiteral("Height"), m_view.windowHeight);
+        SavePlacement(true);
     }
 }
 
@@ -412,8 +412,18 @@ void ZoravoruRav::FinishMove()
         return;
     m_view.windowLeft = x();
     m_view.windowTop = y();
-    m_settings.WriteInt(QStringLiteral("SizeInfo"), QStringLiteral("Left"), m_view.windowLeft);
-    m_settings.WriteInt(QStringLiteral("SizeInfo"), QStringLiteral("Top"), m_view.windowTop);
+    SavePlacement(false);
+}
+
+void ZoravoruRav::SavePlacement(bool withSize)
+{
+    // A failed write leaves the file as it was; the calendar goes on at its new place.
+    m_settings.WriteInt(kSizeSection, QStringLiteral("Left"), m_view.windowLeft);
+    m_settings.WriteInt(kSizeSection, QStringLiteral("Top"), m_view.windowTop);
+    if (!withSize)
+        return;
+    m_settings.WriteInt(kSizeSection, QStringLiteral("Width"), m_view.windowWidth);
+    m_settings.WriteInt(kSizeSection, QStringLiteral("Height"), m_view.windowHeight);
 }
 
 void ZoravoruRav::UpdateCursor(QPoint clientPt)

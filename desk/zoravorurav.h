@@ -111,6 +111,8 @@ private:
     void OpenModifyDialog(const PlanItem &plan);
     void End();
     void FinishMove();
+    // Writes "Left" and "Top" of section "SizeInfo", and "Width" and "Height" with them.
+    void SavePlacement(bool withSize);
     void UpdateCursor(QPoint clientPt);
     CalendarDate Today() const;
     void UpdateTrayBlink();
