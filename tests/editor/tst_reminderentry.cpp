@@ -85,8 +85,15 @@ void TestReminderEntry::limitEdit_data()
     QTest::newRow("a whole surrogate pair fits")
         << QStringLiteral("abc") << QStringLiteral("abc\U0001F600") << 5
         << QStringLiteral("abc\U0001F600");
-    QTest::newRow("a new line counts as one character")
-        << QStringLiteral("abc") << QStringLiteral("abc\nd") << 4 << QStringLiteral("abc\n");
+    QTest::newRow("a line break counts two: one place left is not enough")
+        << QStringLiteral("abc") << QStringLiteral("abc\nd") << 4 << QStringLiteral("abc");
+    QTest::newRow("a line break counts two: two places left")
+        << QStringLiteral("abc") << QStringLiteral("abc\nd") << 5 << QStringLiteral("abc\n");
+    QTest::newRow("the breaks already there count two each")
+        << QStringLiteral("a\nb\nc") << QStringLiteral("a\nbX\nc") << 7
+        << QStringLiteral("a\nb\nc");
+    QTest::newRow("a paste with breaks is cut by its stored length")
+        << QString() << QStringLiteral("ab\ncd\nef") << 6 << QStringLiteral("ab\ncd");
 }
 
 void TestReminderEntry::limitEdit()
