@@ -101,7 +101,22 @@ QStringList EntryTexts(const QMenu &menu)
     return texts;
 }
 
+// One step of a move by the drag handle that the window manager runs.
+struct MoveStep
+{
+    enum Kind { WindowMoved, Released, Paused } kind;
+    QPoint to; // WindowMoved: where the window manager puts the window
+};
+
+QByteArray SizeInfo(int left, int top, int width, int height)
+{
+    return QStringLiteral("[SizeInfo]\r\nLeft=%1\r\nTop=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+        .arg(left).arg(top).arg(width).arg(height).toLatin1();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(MoveStep)
 
 class TestZoravoruRav : public QObject
 {
@@ -120,6 +135,9 @@ private slots:
     void menus();
     void autoStart();
     void moveWritesLeftAndTop();
+    void windowManagerPlacementWritesNothing();
+    void moveRunByTheWindowManager_data();
+    void moveRunByTheWindowManager();
     void resizeWritesAllFour();
     void tick();
     void fullViewAndBack();
@@ -355,6 +373,85 @@ void TestZoravoruRav::moveWritesLeftAndTop()
     QTest::mouseMove(&other, handle + QPoint(-10, 5));
     QTest::mouseRelease(&other, Qt::LeftButton, {}, handle + QPoint(-10, 5));
     QCOMPARE(fresh.Settings(), QByteArray("[SizeInfo]\r\nLeft=950\r\nTop=545\r\n"));
+}
+
+void TestZoravoruRav::windowManagerPlacementWritesNothing()
+{
+    DeskFixture f;
+    f.env.moveSettleMs = 20;
+    // The calendar stands off the screen's right edge; the window manager brings it on.
+    const QByteArray settings = SizeInfo(1920, 540, 960, 540);
+    f.WriteSettings(settings);
+    ZoravoruRav &desk = f.Start();
+    QCOMPARE(desk.pos(), QPoint(1920, 540));
+    desk.move(1824, 540);
+    QTRY_COMPARE(desk.ViewState().windowLeft, 1824);
+    QTest::qWait(5 * f.env.moveSettleMs);
+    // The next composition leaves the window where the window manager put it.
+    desk.Tick();
+    QCOMPARE(desk.pos(), QPoint(1824, 540));
+
+    QTest::keyClick(&desk, Qt::Key_Escape);
+    QCOMPARE(f.ended, 1);
+    QCOMPARE(f.Settings(), settings);
+}
+
+void TestZoravoruRav::moveRunByTheWindowManager_data()
+{
+    QTest::addColumn<QList<MoveStep>>("steps");
+    QTest::addColumn<QPoint>("saved");
+
+    const MoveStep released{MoveStep::Released, {}};
+    const MoveStep paused{MoveStep::Paused, {}};
+    auto moved = [](int x, int y) { return MoveStep{MoveStep::WindowMoved, QPoint(x, y)}; };
+
+    QTest::newRow("moves, then the release")
+        << QList<MoveStep>{moved(520, 210), moved(650, 280), released} << QPoint(650, 280);
+    QTest::newRow("the release first, the window's one move after it")
+        << QList<MoveStep>{released, moved(650, 280)} << QPoint(650, 280);
+    QTest::newRow("a pause with the button held, then on")
+        << QList<MoveStep>{moved(520, 210), paused, moved(650, 280), released} << QPoint(650, 280);
+    QTest::newRow("pressed and released without a move") << QList<MoveStep>{released}
+                                                         << QPoint(500, 200);
+}
+
+void TestZoravoruRav::moveRunByTheWindowManager()
+{
+    QFETCH(QList<MoveStep>, steps);
+    QFETCH(QPoint, saved);
+
+    DeskFixture f;
+    f.env.moveSettleMs = 20;
+    f.env.startSystemMove = [](QWindow *) { return true; };
+    f.WriteSettings(SizeInfo(500, 200, 400, 380));
+    ZoravoruRav &desk = f.Start();
+    const QPoint handle = Centre(desk.ViewState().dragHandle);
+    QTest::mousePress(&desk, Qt::LeftButton, {}, handle);
+    QVERIFY(desk.IsMoving());
+    for (const MoveStep &step : steps) {
+        switch (step.kind) {
+        case MoveStep::WindowMoved:
+            desk.move(step.to);
+            QTRY_COMPARE(desk.ViewState().windowLeft, step.to.x());
+            break;
+        case MoveStep::Released:
+            QTest::mouseRelease(&desk, Qt::LeftButton, {}, handle);
+            break;
+        case MoveStep::Paused:
+            // What the move reached so far is kept meanwhile.
+            QTRY_COMPARE(f.Settings(), SizeInfo(desk.x(), desk.y(), 400, 380));
+            break;
+        }
+    }
+    QTRY_VERIFY(!desk.IsMoving());
+    QCOMPARE(f.Settings(), SizeInfo(saved.x(), saved.y(), 400, 380));
+    QCOMPARE(desk.pos(), saved);
+
+    // Once the move has ended, the window manager moving the window writes nothing.
+    desk.move(300, 100);
+    QTRY_COMPARE(desk.ViewState().windowLeft, 300);
+    QTest::qWait(5 * f.env.moveSettleMs);
+    QCOMPARE(f.Settings(), SizeInfo(saved.x(), saved.y(), 400, 380));
 }
 
 void TestZoravoruRav::resizeWritesAllFour()
