@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 // Through julianday, strftime gives back the text only when it is a real date-time in exactly
@@ -98,19 +100,19 @@ QString DateColumnName(const QString &column)
                                                  : QStringLiteral("结束时间");
 }
 
-TimeValue ReadDate(const DbRow &row, const QString &column)
+// The time value of a date column, or what is wrong with its text ("结束时间为空").
+std::optional<TimeValue> ReadDate(const DbRow &row, const QString &column, QStringList &problems)
 {
     const QString text = row.Text(column);
     const auto local = ParseSixNumbers(text);
     const auto time = local ? LocalToTime(*local) : std::nullopt;
     if (time)
-        return *time;
-    const QString which = QStringLiteral("提醒记录 %1（%2）的%3")
-                              .arg(row.Text(QStringLiteral("ID")), row.Text(QStringLiteral("Title")),
-                                   DateColumnName(column));
+        return time;
     if (text.trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("%1为空。").arg(which));
-    throw DatabaseError(QStringLiteral("%1“%2”不是有效的日期时间。").arg(which, text));
+        problems.append(QStringLiteral("%1为空").arg(DateColumnName(column)));
+    else
+        problems.append(QStringLiteral("%1“%2”不是有效的日期时间").arg(DateColumnName(column), text));
+    return std::nullopt;
 }
 
 qint32 LeadingInt(const QString &text)
@@ -157,7 +159,7 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
     return {true, {}};
 }
 
-void LoadPlans(Database &db, std::vector<PlanItem> &plans)
+std::vector<UnreadablePlan> LoadPlans(Database &db, std::vector<PlanItem> &plans)
 {
     plans.clear();
     const std::vector<DbRow> rows =
@@ -167,17 +169,29 @@ void LoadPlans(Database &db, std::vector<PlanItem> &plans)
                   text = QStringLiteral("ReminderText"), begin = QStringLiteral("BeginDate"),
                   end = QStringLiteral("EndDate"), valid = QStringLiteral("IsValid"),
                   wholeDay = QStringLiteral("IsWholeDay");
+    std::vector<UnreadablePlan> unreadable;
     for (const DbRow &row : rows) {
+        QStringList problems;
+        const std::optional<TimeValue> beginDate = ReadDate(row, begin, problems);
+        const std::optional<TimeValue> endDate = ReadDate(row, end, problems);
+        if (!problems.isEmpty()) {
+            UnreadablePlan left{row.Text(id), row.Text(title), {}};
+            left.description = QStringLiteral("提醒记录 %1（%2）：%3")
+                                   .arg(left.id, left.title, problems.join(QStringLiteral("；")));
+            unreadable.push_back(std::move(left));
+            continue;
+        }
         PlanItem item;
         item.ID = LeadingInt(row.Text(id));
         item.Title = row.Text(title);
         item.ReminderText = row.Text(text);
-        item.BeginDate = ReadDate(row, begin);
-        item.EndDate = ReadDate(row, end);
+        item.BeginDate = *beginDate;
+        item.EndDate = *endDate;
         item.IsValid = LeadingInt(row.Text(valid));
         item.IsWholeDay = LeadingInt(row.Text(wholeDay));
         plans.push_back(std::move(item));
     }
+    return unreadable;
 }
 
 namespace {
