@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -39,10 +40,32 @@ const QStringList kColumns = {
     QStringLiteral("IsWholeDay"),
 };
 
-QString Unusable(const QString &path, const QString &reason)
+const QString kMoveOrRepair = QStringLiteral("程序不会改动这个文件。请移走或修复它后再启动。");
+
+QString Unusable(const QString &path, const QString &reason, const QString &advice = kMoveOrRepair)
 {
-    return QStringLiteral("无法使用提醒数据库文件：\n%1\n\n%2\n\n程序不会改动这个文件。请移走或修复它后再启动。")
-        .arg(QFileInfo(path).absoluteFilePath(), reason);
+    return QStringLiteral("无法使用提醒数据库文件：\n%1\n\n%2\n\n%3")
+        .arg(QFileInfo(path).absoluteFilePath(), reason, advice);
+}
+
+// Why the store cannot be written where it is, or empty. The engine would open a read-only
+// file without a word and fail only at the first change, and it keeps its log ("-wal", "-shm")
+// in the file's directory, so both must be writable. Asked of the system for this user, so a
+// read-only mount counts, and root, whom permission bits do not stop, is not refused.
+QString WriteProblem(const QFileInfo &file)
+{
+    QStringList reasons;
+    if (file.exists() && !file.isWritable())
+        reasons.append(QStringLiteral("这个文件是只读的：当前用户没有写入它的权限，提醒的改动无法保存。"));
+    const QFileInfo dir(file.absolutePath());
+    const QString dirPath = QDir::toNativeSeparators(dir.absoluteFilePath());
+    if (!dir.isDir())
+        reasons.append(QStringLiteral("文件所在的目录 %1 不存在。").arg(dirPath));
+    else if (!dir.isWritable() || !dir.isExecutable())
+        reasons.append(QStringLiteral("当前用户没有写入文件所在目录 %1 的权限，而数据库要在这个目录里"
+                                      "建立它的日志文件（%2-wal 和 %2-shm）。")
+                           .arg(dirPath, file.fileName()));
+    return reasons.join(u'\n');
 }
 
 // The reason an engine message gives for a file that cannot be used.
@@ -136,6 +159,11 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
         return {false, Unusable(path, QStringLiteral("这个位置上是一个目录，不是数据库文件。"))};
     if (info.exists() && !info.isReadable())
         return {false, Unusable(path, QStringLiteral("没有读取这个文件的权限。"))};
+
+    if (const QString problem = WriteProblem(info); !problem.isEmpty())
+        return {false, Unusable(path, problem,
+                                QStringLiteral("程序没有改动任何文件。请让当前用户可以写入这个文件和它所在的"
+                                               "目录，或把它移到可以写入的地方，然后再启动。"))};
 
     const bool fresh = !info.exists() || info.size() == 0;
     if (!fresh) {

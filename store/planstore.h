@@ -28,7 +28,9 @@ struct StoreOpenResult
 // empty). A file that exists but is not a usable reminder store (not an SQLite database, no
 // TPlan with its seven columns, unreadable, a directory, locked by another program for longer
 // than the 3-second busy wait) is left exactly as it was, side files included, and reported in
-// the result; the message names the file's absolute path. A usable file is switched to WAL.
+// the result; the message names the file's absolute path. So is a store this user may not write
+// (the file read-only, or its directory, where the engine keeps its log, not writable or
+// missing), before the engine opens anything. A usable file is switched to WAL.
 StoreOpenResult OpenPlanStore(Database &db, const QString &path);
 
 // A row of TPlan that LoadPlans left out because a date-time of it cannot be read (a table
