@@ -89,7 +89,8 @@ int CquandelApp::InitInstance(const Options &options)
         return 0;
     }
 
-    const QString dataDir = options.dataDir.isEmpty() ? DataDirectory() : options.dataDir;
+    const QString dataDir =
+        options.dataDir.isEmpty() ? DataDirectory(kStoreFileName) : options.dataDir;
     Database db;
     const StoreOpenResult opened = OpenPlanStore(db, QDir(dataDir).filePath(kStoreFileName));
     if (!opened.ok) {

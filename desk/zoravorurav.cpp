@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -25,6 +26,9 @@
 #include <QMoveEvent>
 #include <QTimerEvent>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,6 +55,9 @@ QIcon LoadIcon(int id)
 const QString kSizeSection = QStringLiteral("SizeInfo");
 const QString kSkinSection = QStringLiteral("BackGrond");
 const QString kSkinKey = QStringLiteral("Select");
+
+// The unreadable rows a message names; the rest are counted.
+constexpr qsizetype kUnreadableNamed = 20;
 
 } // namespace
 
@@ -121,8 +128,7 @@ void ZoravoruRav::Initialise()
     m_view.month = today.month;
     m_view.day = today.day;
 
-    // A store row that cannot be read is reported; the calendar still comes up with the rows
-    // read before it.
+    // A failing store is reported; the calendar still comes up, empty.
     Messages::RunCommand([this] { LoadPlans(); }, this);
     m_popups->CreateDuePopups(m_env.clock());
     LayoutNormalView();
@@ -141,9 +147,42 @@ void ZoravoruRav::Initialise()
 
 void ZoravoruRav::LoadPlans()
 {
-    // The list changes even when loading fails halfway.
+    // The list changes even when loading fails (it is left empty).
     ++m_plansVersion;
-    ::LoadPlans(m_db, m_plans);
+    ReportUnreadable(::LoadPlans(m_db, m_plans));
+}
+
+void ZoravoruRav::ReportUnreadable(const std::vector<UnreadablePlan> &rows)
+{
+    for (const UnreadablePlan &row : rows) {
+        // A row changed to another unreadable text is told again; one left as it was is not.
+        if (!m_reportedUnreadable.contains(row.description)) {
+            m_reportedUnreadable.insert(row.description);
+            m_unreadableToTell.append(row.description);
+        }
+    }
+    if (m_unreadableToTell.isEmpty() || m_unreadableMessageDue)
+        return;
+    m_unreadableMessageDue = true;
+    QTimer::singleShot(0, this, [this] { ShowUnreadable(); });
+}
+
+void ZoravoruRav::ShowUnreadable()
+{
+    // Rows found while the message is open follow in a message of their own, not a second box
+    // at the same time.
+    while (!m_unreadableToTell.isEmpty()) {
+        const QStringList rows = std::exchange(m_unreadableToTell, {});
+        const QStringList named = rows.first(std::min(rows.size(), kUnreadableNamed));
+        const QString store = QDir::toNativeSeparators(QFileInfo(m_db.Path()).absoluteFilePath());
+        QString text = QStringLiteral("提醒数据库文件 %1 里有 %2 条记录的日期时间无法读取，"
+                                      "没有载入：它们不显示在日历上，也不会提醒。\n\n%3")
+                           .arg(store, QString::number(rows.size()), named.join(u'\n'));
+        if (rows.size() > kUnreadableNamed)
+            text += QStringLiteral("\n……另有 %1 条未列出。").arg(rows.size() - kUnreadableNamed);
+        Messages::ShowMessage(text, this);
+    }
+    m_unreadableMessageDue = false;
 }
 
 void ZoravoruRav::RedrawCalendar()

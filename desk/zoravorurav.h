@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QImage>
 #include <QMenu>
+#include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <QWindow>
 
@@ -135,6 +137,10 @@ private:
     void UpdateCursor(QPoint clientPt);
     CalendarDate Today() const;
     void UpdateTrayBlink();
+    // Rows the store could not read are told to the user once each, in one message after the
+    // current event (not from inside LoadPlans, whose callers go on with the new list).
+    void ReportUnreadable(const std::vector<UnreadablePlan> &rows);
+    void ShowUnreadable();
 
     Database &m_db;
     DeskEnvironment m_env;
@@ -142,6 +148,9 @@ private:
     ProfileFile m_settings;
 
     std::vector<PlanItem> m_plans;
+    QSet<QString> m_reportedUnreadable; // descriptions of the rows told about already
+    QStringList m_unreadableToTell;
+    bool m_unreadableMessageDue = false; // queued or showing
     std::unique_ptr<PopupBoard> m_popups;
     CalendarViewState m_view;
 

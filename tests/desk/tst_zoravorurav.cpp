@@ -143,7 +143,7 @@ private slots:
     void fullViewAndBack();
     void drops();
     void popupsAnswerableWhileTheEditorIsOpen();
-    void unreadableRowStillShowsCalendar();
+    void unreadableRowsToldOnceGoodOnesAlert();
 };
 
 void TestZoravoruRav::placement_data()
@@ -559,21 +559,61 @@ void TestZoravoruRav::popupsAnswerableWhileTheEditorIsOpen()
     QCOMPARE(popup.m_bShow, 0); // snoozed from under the open editor
 }
 
-void TestZoravoruRav::unreadableRowStillShowsCalendar()
+void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
 {
     DeskFixture f;
-    // A row written behind the table's checks, as another program might have.
     f.Add(QStringLiteral("later"), {2024, 3, 20, 9, 0, 0}, {2024, 3, 20, 10, 0, 0});
-    f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-    f.db.Execute(QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,IsValid,"
-                                "IsWholeDay) values ('bad','','2024-02-30 08:00:00','2024-02-30 09:00:00',1,0)"));
-    f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    f.Add(QStringLiteral("due today"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
+    f.Add(QStringLiteral("due all month"), {2024, 3, 1, 0, 0, 0}, {2024, 3, 31, 23, 59, 59});
+    // Rows written behind the table's checks, as another program might have. "garbage" and
+    // 2027 sort before every good row, so a reading that stopped at them would load nothing.
+    const auto addBehindChecks = [&](const QString &title, const QString &begin, const QString &end) {
+        f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        f.db.Execute(QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,IsValid,"
+                                    "IsWholeDay) values (?,'',?,?,1,0)"),
+                     {title, begin, end});
+        f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    };
+    addBehindChecks(QStringLiteral("bad garbage"), QStringLiteral("garbage"),
+                    QStringLiteral("2024-03-15 11:00:00"));
+    addBehindChecks(QStringLiteral("bad 30 February"), QStringLiteral("2027-02-30 10:00:00"),
+                    QStringLiteral("2027-03-01 10:00:00"));
+    addBehindChecks(QStringLiteral("bad due end"), QStringLiteral("2024-03-15 08:00:00"),
+                    QStringLiteral("2024-03-15 25:00:00"));
+
     Messages::Recorder recorder;
+    std::size_t popupsWhileTold = 0;
+    recorder.SetOnShown([&](const Messages::Shown &) { popupsWhileTold = f.desk->Popups().Popups().size(); });
     ZoravoruRav &desk = f.Start();
+    QCOMPARE(desk.Plans().size(), std::size_t(3));
+    QStringList popupTitles;
+    for (const auto &popup : desk.Popups().Popups())
+        popupTitles.append(popup->m_plan.Title);
+    QCOMPARE(popupTitles, (QStringList{QStringLiteral("due today"), QStringLiteral("due all month")}));
+
+    // One message for the three, while the popups are up (not holding up their opening).
+    QTRY_COMPARE(recorder.Messages().size(), std::size_t(1));
+    QCOMPARE(popupsWhileTold, std::size_t(2));
+    const QString told = recorder.Messages().front().text;
+    for (const char *named : {"提醒记录 4（bad garbage）：开始时间“garbage”",
+                              "提醒记录 5（bad 30 February）：开始时间“2027-02-30 10:00:00”",
+                              "提醒记录 6（bad due end）：结束时间“2024-03-15 25:00:00”",
+                              "3 条", "Quandel.jep"})
+        QVERIFY2(told.contains(QString::fromUtf8(named)), qPrintable(told));
+
+    // A reload tells nothing new; a new bad row is told alone.
+    RefreshPlans(desk);
+    QTest::qWait(50);
     QCOMPARE(recorder.Messages().size(), std::size_t(1));
-    QVERIFY(recorder.Messages().front().text.contains(QStringLiteral("2024-02-30")));
-    QVERIFY(desk.isVisible());
-    QCOMPARE(desk.Plans().size(), std::size_t(1)); // the row read before the bad one
+    addBehindChecks(QStringLiteral("bad new"), QStringLiteral("2024-13-01 00:00:00"),
+                    QStringLiteral("2024-13-01 01:00:00"));
+    RefreshPlans(desk);
+    QTRY_COMPARE(recorder.Messages().size(), std::size_t(2));
+    const QString second = recorder.Messages().back().text;
+    QVERIFY2(second.contains(QStringLiteral("提醒记录 7（bad new）")), qPrintable(second));
+    QVERIFY2(second.contains(QStringLiteral("1 条")), qPrintable(second));
+    QVERIFY2(!second.contains(QStringLiteral("bad garbage")), qPrintable(second));
+    QCOMPARE(desk.Plans().size(), std::size_t(3));
 }
 
 QTEST_MAIN(TestZoravoruRav)

@@ -55,8 +55,8 @@ private slots:
     void schemaRefusesInvalidDateTimes_data();
     void schemaRefusesInvalidDateTimes();
     void updateWithInvalidDateKeepsRow();
-    void malformedRowEndsLoadPlans_data();
-    void malformedRowEndsLoadPlans();
+    void unreadableRowIsLeftOut_data();
+    void unreadableRowIsLeftOut();
     void stopPlanTwinsChangesOnlyActiveTwins();
     void updateOfAVanishedRowFails();
 
@@ -273,7 +273,8 @@ void TestPlanStore::schemaRefusesInvalidDateTimes()
     QCOMPARE(RawRows(*m_db).size(), size_t(accepted ? 2 : 0));
     // Whatever the table holds, LoadPlans can read it.
     std::vector<PlanItem> plans;
-    LoadPlans(*m_db, plans);
+    QVERIFY(LoadPlans(*m_db, plans).empty());
+    QCOMPARE(plans.size(), RawRows(*m_db).size());
 }
 
 void TestPlanStore::updateWithInvalidDateKeepsRow()
@@ -291,29 +292,36 @@ void TestPlanStore::updateWithInvalidDateKeepsRow()
     QCOMPARE(RawRows(*m_db), before);
 }
 
-void TestPlanStore::malformedRowEndsLoadPlans_data()
+void TestPlanStore::unreadableRowIsLeftOut_data()
 {
+    QTest::addColumn<QVariant>("beginDate");
     QTest::addColumn<QVariant>("endDate");
-    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("problem");
 
-    QTest::newRow("month 13") << QVariant(QStringLiteral("2015-13-01 00:00:00"))
-                              << QStringLiteral("“2015-13-01 00:00:00”");
-    QTest::newRow("30 February") << QVariant(QStringLiteral("2015-02-30 00:00:00"))
-                                 << QStringLiteral("“2015-02-30 00:00:00”");
-    QTest::newRow("year 3001") << QVariant(QStringLiteral("3001-01-01 00:00:00"))
-                               << QStringLiteral("“3001-01-01 00:00:00”");
-    QTest::newRow("no six numbers") << QVariant(QStringLiteral("tomorrow"))
-                                    << QStringLiteral("“tomorrow”");
-    QTest::newRow("empty") << QVariant(QStringLiteral("")) << QStringLiteral("为空");
-    QTest::newRow("NULL") << QVariant() << QStringLiteral("为空");
+    const QVariant begin = QStringLiteral("2015-06-01 00:00:00");
+    QTest::newRow("end in month 13") << begin << QVariant(QStringLiteral("2015-13-01 00:00:00"))
+                                     << QStringLiteral("结束时间“2015-13-01 00:00:00”不是有效的日期时间");
+    QTest::newRow("end on 30 February") << begin << QVariant(QStringLiteral("2027-02-30 10:00:00"))
+                                        << QStringLiteral("结束时间“2027-02-30 10:00:00”不是有效的日期时间");
+    QTest::newRow("end in year 3001") << begin << QVariant(QStringLiteral("3001-01-01 00:00:00"))
+                                      << QStringLiteral("结束时间“3001-01-01 00:00:00”不是有效的日期时间");
+    QTest::newRow("end empty") << begin << QVariant(QStringLiteral("")) << QStringLiteral("结束时间为空");
+    QTest::newRow("end NULL") << begin << QVariant() << QStringLiteral("结束时间为空");
+    // Sorts before every date in "order by BeginDate desc": the first row read.
+    QTest::newRow("begin garbage") << QVariant(QStringLiteral("garbage"))
+                                   << QVariant(QStringLiteral("2015-06-01 01:00:00"))
+                                   << QStringLiteral("开始时间“garbage”不是有效的日期时间");
+    QTest::newRow("both unreadable") << QVariant(QStringLiteral("garbage")) << QVariant()
+                                     << QStringLiteral("开始时间“garbage”不是有效的日期时间；结束时间为空");
 }
 
-void TestPlanStore::malformedRowEndsLoadPlans()
+void TestPlanStore::unreadableRowIsLeftOut()
 {
+    QFETCH(QVariant, beginDate);
     QFETCH(QVariant, endDate);
-    QFETCH(QString, named);
+    QFETCH(QString, problem);
 
-    // A table from elsewhere, without the checks, holding a row that breaks the reading.
+    // A table from elsewhere, without the checks, holding a row that cannot be read.
     m_db.reset();
     const QString path = m_dir->filePath(QStringLiteral("foreign.jep"));
     {
@@ -328,7 +336,7 @@ void TestPlanStore::malformedRowEndsLoadPlans()
                                          "EndDate, IsValid, IsWholeDay) values (?, ?, '', ?, ?, 1, 0)")));
         const QVariantList rows[] = {
             {7, QStringLiteral("latest"), QStringLiteral("2016-01-01 00:00:00"), QStringLiteral("2016-01-02 00:00:00")},
-            {8, QStringLiteral("broken"), QStringLiteral("2015-06-01 00:00:00"), endDate},
+            {8, QStringLiteral("broken"), beginDate, endDate},
             {9, QStringLiteral("earliest"), QStringLiteral("2014-01-01 00:00:00"), QStringLiteral("2014-01-02 00:00:00")},
         };
         for (const QVariantList &row : rows) {
@@ -345,19 +353,16 @@ void TestPlanStore::malformedRowEndsLoadPlans()
     QVERIFY2(opened.ok, qPrintable(opened.message));
 
     std::vector<PlanItem> plans = {PlanItem{}, PlanItem{}};
-    try {
-        LoadPlans(*m_db, plans);
-        QFAIL("LoadPlans read a malformed date");
-    } catch (const DatabaseError &error) {
-        const QString message = error.Message();
-        QVERIFY2(message.contains(QStringLiteral("8")), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("broken")), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("结束时间")), qPrintable(message));
-        QVERIFY2(message.contains(named), qPrintable(message));
-    }
-    QCOMPARE(plans.size(), size_t(1));
+    const std::vector<UnreadablePlan> unreadable = LoadPlans(*m_db, plans);
+    QCOMPARE(unreadable.size(), size_t(1));
+    QCOMPARE(unreadable[0].id, QStringLiteral("8"));
+    QCOMPARE(unreadable[0].title, QStringLiteral("broken"));
+    QCOMPARE(unreadable[0].description, QStringLiteral("提醒记录 8（broken）：") + problem);
+    // The rows on either side of it load.
+    QCOMPARE(plans.size(), size_t(2));
     QCOMPARE(plans[0].ID, 7);
-    QCOMPARE(plans[0].Title, QStringLiteral("latest"));
+    QCOMPARE(plans[1].ID, 9);
+    QCOMPARE(plans[1].Title, QStringLiteral("earliest"));
 }
 
 void TestPlanStore::stopPlanTwinsChangesOnlyActiveTwins()
