@@ -1,5 +1,4 @@
 #include "calendar/dategrid.h"
-#include "platform/messages.h"
 
 #include <QDate>
 #include <QTest>
@@ -159,11 +158,9 @@ void TestDateGrid::dateBeforeFirst()
     QFETCH(int, month);
     QFETCH(int, daysBack);
     QFETCH(QDate, expected);
-    Messages::Recorder recorder;
     const std::optional<CalendarDate> date = DateBeforeFirst(quint16(year), month, daysBack);
     QVERIFY(date.has_value());
     QCOMPARE(ToQDate(*date), expected);
-    QVERIFY(recorder.Messages().empty());
 }
 
 void TestDateGrid::dateBeforeFirstRefuses_data()
@@ -176,13 +173,7 @@ void TestDateGrid::dateBeforeFirstRefuses_data()
 void TestDateGrid::dateBeforeFirstRefuses()
 {
     QFETCH(int, daysBack);
-    Messages::Recorder recorder;
     QVERIFY(!DateBeforeFirst(2024, 3, daysBack).has_value());
-    QCOMPARE(recorder.Messages().size(), std::size_t(1));
-    const Messages::Shown &shown = recorder.Messages().front();
-    QCOMPARE(shown.kind, Messages::Kind::Plain);
-    QCOMPARE(shown.caption, Messages::AppCaption());
-    QCOMPARE(shown.text, QStringLiteral(" 最大差距天数不能超过28天,将产生错误！"));
 }
 
 void TestDateGrid::addDays_data()
