@@ -508,5 +508,5 @@ void TestCalendarInput::tickRegions()
     QCOMPARE(InReminderLine(s, point), inReminderLine);
 }
 
-QTEST_GUILESS_MAIN(TestCalendarInput)
+QTEST_APPLESS_MAIN(TestCalendarInput)
 #include "tst_calendarinput.moc"

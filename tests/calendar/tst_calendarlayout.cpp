@@ -371,5 +371,5 @@ void TestCalendarLayout::headerCellRect()
     QCOMPARE(HeaderCellRect(s, column), expected);
 }
 
-QTEST_GUILESS_MAIN(TestCalendarLayout)
+QTEST_APPLESS_MAIN(TestCalendarLayout)
 #include "tst_calendarlayout.moc"

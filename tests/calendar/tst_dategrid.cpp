@@ -281,5 +281,5 @@ void TestDateGrid::everyGridIsSixConsecutiveWeeks()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDateGrid)
+QTEST_APPLESS_MAIN(TestDateGrid)
 #include "tst_dategrid.moc"

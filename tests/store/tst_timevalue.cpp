@@ -241,5 +241,5 @@ void TestTimeValue::parseSixNumbers()
     QCOMPARE(*parsed, (LocalDateTime{c[0], c[1], c[2], c[3], c[4], c[5]}));
 }
 
-QTEST_GUILESS_MAIN(TestTimeValue)
+QTEST_APPLESS_MAIN(TestTimeValue)
 #include "tst_timevalue.moc"
