@@ -1,6 +1,10 @@
 #include "alerts/popupplacement.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -22,10 +26,24 @@ class TestPopupPlacement : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void generation();
     void place_data();
     void place();
     void unequalHeightsStayApart();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestPopupPlacement::generation()

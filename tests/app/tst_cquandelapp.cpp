@@ -3,6 +3,8 @@
 #include "platform/instanceguard.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include <unistd.h>
 
@@ -74,6 +77,16 @@ class TestCquandelApp : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void init();
     void cleanup();
 
@@ -91,6 +104,9 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_locks;
+
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestCquandelApp::init()

@@ -1,5 +1,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,8 +29,22 @@ class TestQuandelProgram : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void startsCreatesStoreAndEndsInOrder_data();
     void startsCreatesStoreAndEndsInOrder();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestQuandelProgram::startsCreatesStoreAndEndsInOrder_data()

@@ -1,7 +1,11 @@
 #include "calendar/calendarinput.h"
 #include "calendar/calendarlayout.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 // The desk window of these tests: 400 by 380 at (500, 200), so W 50 and H 40; its full view is
 // 1920 by 1000, so W 274 and H 125.
@@ -82,6 +86,16 @@ class TestCalendarInput : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void leftDown_data();
     void leftDown();
     void reminderLine_data();
@@ -99,6 +113,10 @@ private slots:
     void hover();
     void tickRegions_data();
     void tickRegions();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestCalendarInput::leftDown_data()

@@ -1,7 +1,10 @@
 #include "calendar/calendarlayout.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +68,16 @@ class TestCalendarLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void normalRegions_data();
     void normalRegions();
     void normalUnitsAndFontBox_data();
@@ -81,6 +94,10 @@ private slots:
     void dayCellAt();
     void headerCellRect_data();
     void headerCellRect();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestCalendarLayout::normalRegions_data()

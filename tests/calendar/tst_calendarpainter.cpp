@@ -1,6 +1,7 @@
 #include "calendar/calendarlayout.h"
 #include "calendar/calendarpainter.h"
 #include "calendar/remindertext.h"
+#include "tests/support/localeguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
@@ -189,8 +190,16 @@ class TestCalendarPainter : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_zone.emplace("Asia/Shanghai"); }
-    void cleanupTestCase() { m_zone.reset(); }
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void imageFormatAndSize_data();
     void imageFormatAndSize();
     void selectionAndTodayDiscs();
@@ -219,6 +228,7 @@ private slots:
 
 private:
     std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestCalendarPainter::imageFormatAndSize_data()

@@ -1,9 +1,12 @@
 #include "calendar/dategrid.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QDate>
 #include <QTest>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -25,6 +28,16 @@ class TestDateGrid : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void isLeapYear_data();
     void isLeapYear();
     void daysInMonth_data();
@@ -43,6 +56,10 @@ private slots:
     void cellDate_data();
     void cellDate();
     void everyGridIsSixConsecutiveWeeks();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestDateGrid::isLeapYear_data()

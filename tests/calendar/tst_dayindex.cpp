@@ -1,4 +1,5 @@
 #include "calendar/dayindex.h"
+#include "tests/support/localeguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
@@ -61,6 +62,16 @@ class TestDayIndex : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void membership_data();
     void membership();
     void daysBefore1970HaveNone();
@@ -68,6 +79,10 @@ private slots:
     void matchesBruteForce_data();
     void matchesBruteForce();
     void remindersOfDayKeepsOrder();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestDayIndex::membership_data()

@@ -1,6 +1,10 @@
 #include "calendar/remindertext.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +26,21 @@ class TestReminderText : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void lineTexts();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestReminderText::lineTexts()

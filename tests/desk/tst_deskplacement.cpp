@@ -1,19 +1,37 @@
 #include "desk/deskcommands.h"
 #include "desk/deskplacement.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 class TestDeskPlacement : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void correct_data();
     void correct();
     void fullViewSize_data();
     void fullViewSize();
     void skins_data();
     void skins();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestDeskPlacement::correct_data()

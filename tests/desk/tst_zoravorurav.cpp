@@ -6,6 +6,8 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -108,6 +112,16 @@ class TestZoravoruRav : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void placement_data();
     void placement();
     void startWritesNoSettings();
@@ -126,6 +140,10 @@ private slots:
     void drops();
     void popupsAnswerableWhileTheEditorIsOpen();
     void unreadableRowStillShowsCalendar();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestZoravoruRav::placement_data()

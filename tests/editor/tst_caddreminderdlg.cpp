@@ -3,6 +3,8 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QTimeEdit>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -77,6 +80,16 @@ class TestAddReminderDlg : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void init();
     void cleanup();
 
@@ -123,6 +136,9 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<CountingBoard> m_board;
     std::unique_ptr<Messages::Recorder> m_messages;
+
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 // Types text as key presses; characters beyond ASCII arrive as the text of an unnamed key, as

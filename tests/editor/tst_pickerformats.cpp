@@ -1,16 +1,34 @@
 #include "editor/pickerformats.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 class TestPickerFormats : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void withoutWeekday_data();
     void withoutWeekday();
     void withoutZone_data();
     void withoutZone();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestPickerFormats::withoutWeekday_data()

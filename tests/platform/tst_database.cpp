@@ -1,4 +1,6 @@
 #include "platform/database.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -28,6 +31,16 @@ class TestDatabase : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void init();
     void cleanup();
 
@@ -48,6 +61,9 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
+
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestDatabase::init()

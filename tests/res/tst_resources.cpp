@@ -2,6 +2,8 @@
 // into this executable through the static library, never from the source tree.
 
 #include "res/resources.h"
+#include "tests/support/localeguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QColor>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -56,6 +59,16 @@ class TestResources : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void pictures_data();
     void pictures();
     void equalPairs_data();
@@ -70,6 +83,10 @@ private slots:
     void blinkPartnerStandsOut();
     void handCursor();
     void unknownIds();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestResources::pictures_data()

@@ -1,6 +1,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "store/timevalue.h"
+#include "tests/support/localeguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QSqlDatabase>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -43,6 +45,16 @@ class TestPlanStore : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void init();
     void cleanup();
 
@@ -63,12 +75,12 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
-    std::unique_ptr<TimeZoneGuard> m_zone;
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestPlanStore::init()
 {
-    m_zone = std::make_unique<TimeZoneGuard>("Asia/Shanghai");
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_db = std::make_unique<Database>();
@@ -80,7 +92,6 @@ void TestPlanStore::cleanup()
 {
     m_db.reset();
     m_dir.reset();
-    m_zone.reset();
 }
 
 void TestPlanStore::textsRoundTrip_data()

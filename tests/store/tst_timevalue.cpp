@@ -1,10 +1,12 @@
 #include "store/timevalue.h"
+#include "tests/support/localeguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
 #include <QTest>
 
 #include <cstdio>
+#include <optional>
 
 char *toString(const LocalDateTime &l)
 {
@@ -40,6 +42,16 @@ class TestTimeValue : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        m_zone.emplace("Asia/Shanghai");
+        m_locale.emplace("C.UTF-8");
+    }
+    void cleanupTestCase()
+    {
+        m_locale.reset();
+        m_zone.reset();
+    }
     void berlinSpringForwardDay();
     void berlinFallBackDay();
     void skippedAndRepeatedTimes_data();
@@ -48,6 +60,10 @@ private slots:
     void formsOnlyValidDateTimesInRange();
     void parseSixNumbers_data();
     void parseSixNumbers();
+
+private:
+    std::optional<TimeZoneGuard> m_zone;
+    std::optional<LocaleGuard> m_locale;
 };
 
 void TestTimeValue::berlinSpringForwardDay()
