@@ -1,6 +1,6 @@
 # quandel_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# A Qt Test executable under ctest, run without a display, in a fixed time zone and locale
-# unless the test pins its own.
+# A Qt Test executable under ctest, run without a display. Every suite pins its own time zone
+# and locale (tests/support); ctest sets the same ones around it.
 function(quandel_add_test name)
     cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
