@@ -1,8 +1,7 @@
 #include "alertsfixture.h"
 
 #include "alerts/trayblink.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -54,16 +53,8 @@ class TestPopupBoard : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void twoDueAtStartUpStandAtTheRightEdge();
     void columnStandsOnTheBottomPanel();
     void fullViewParksAndBringsBack();
@@ -75,8 +66,7 @@ private slots:
     void blinkSequence();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestPopupBoard::twoDueAtStartUpStandAtTheRightEdge()

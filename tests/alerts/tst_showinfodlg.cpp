@@ -3,8 +3,7 @@
 #include "alerts/cmycombobox.h"
 #include "alerts/cshowinfodlg.h"
 #include "platform/messages.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -55,16 +54,8 @@ class TestShowInfoDlg : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void initialState();
     void openedOutOfSight();
     void controlsFitTheirTexts();
@@ -84,8 +75,7 @@ private slots:
     void closeDoesNothing();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestShowInfoDlg::initialState()

@@ -1,7 +1,6 @@
 #include "platform/database.h"
 #include "store/planstore.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,22 +28,13 @@ class TestQuandelProgram : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void startsCreatesStoreAndEndsInOrder_data();
     void startsCreatesStoreAndEndsInOrder();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestQuandelProgram::startsCreatesStoreAndEndsInOrder_data()

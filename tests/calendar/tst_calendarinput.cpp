@@ -1,7 +1,6 @@
 #include "calendar/calendarinput.h"
 #include "calendar/calendarlayout.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QTest>
 
@@ -86,16 +85,8 @@ class TestCalendarInput : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void leftDown_data();
     void leftDown();
     void reminderLine_data();
@@ -115,8 +106,7 @@ private slots:
     void tickRegions();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestCalendarInput::leftDown_data()

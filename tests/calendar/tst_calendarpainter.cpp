@@ -1,8 +1,7 @@
 #include "calendar/calendarlayout.h"
 #include "calendar/calendarpainter.h"
 #include "calendar/remindertext.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -190,16 +189,8 @@ class TestCalendarPainter : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void imageFormatAndSize_data();
     void imageFormatAndSize();
     void selectionAndTodayDiscs();
@@ -227,8 +218,7 @@ private slots:
     void measureDayDigits();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestCalendarPainter::imageFormatAndSize_data()

@@ -1,6 +1,5 @@
 #include "calendar/dategrid.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDate>
 #include <QTest>
@@ -28,16 +27,8 @@ class TestDateGrid : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void isLeapYear_data();
     void isLeapYear();
     void daysInMonth_data();
@@ -58,8 +49,7 @@ private slots:
     void everyGridIsSixConsecutiveWeeks();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestDateGrid::isLeapYear_data()

@@ -1,5 +1,5 @@
 #include "calendar/dayindex.h"
-#include "tests/support/localeguard.h"
+#include "tests/support/suiteguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
@@ -62,16 +62,8 @@ class TestDayIndex : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void membership_data();
     void membership();
     void daysBefore1970HaveNone();
@@ -81,8 +73,7 @@ private slots:
     void remindersOfDayKeepsOrder();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestDayIndex::membership_data()

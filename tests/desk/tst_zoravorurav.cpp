@@ -6,8 +6,7 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,16 +111,8 @@ class TestZoravoruRav : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void placement_data();
     void placement();
     void startWritesNoSettings();
@@ -142,8 +133,7 @@ private slots:
     void unreadableRowStillShowsCalendar();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestZoravoruRav::placement_data()

@@ -3,8 +3,7 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,16 +79,8 @@ class TestAddReminderDlg : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
 
@@ -137,8 +128,7 @@ private:
     std::unique_ptr<CountingBoard> m_board;
     std::unique_ptr<Messages::Recorder> m_messages;
 
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 // Types text as key presses; characters beyond ASCII arrive as the text of an unnamed key, as

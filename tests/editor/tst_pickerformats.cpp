@@ -1,6 +1,5 @@
 #include "editor/pickerformats.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QTest>
 
@@ -11,24 +10,15 @@ class TestPickerFormats : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void withoutWeekday_data();
     void withoutWeekday();
     void withoutZone_data();
     void withoutZone();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestPickerFormats::withoutWeekday_data()

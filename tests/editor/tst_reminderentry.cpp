@@ -1,5 +1,5 @@
 #include "editor/reminderentry.h"
-#include "tests/support/localeguard.h"
+#include "tests/support/suiteguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QTest>
@@ -48,21 +48,18 @@ private slots:
     void refusedTypedChars();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestReminderEntry::initTestCase()
 {
     // Every expectation below that is not run in a zone of its own is Shanghai's (UTC+8).
-    m_zone.emplace("Asia/Shanghai");
-    m_locale.emplace("C.UTF-8");
+    m_pinned.emplace("Asia/Shanghai", "C.UTF-8");
 }
 
 void TestReminderEntry::cleanupTestCase()
 {
-    m_locale.reset();
-    m_zone.reset();
+    m_pinned.reset();
 }
 
 void TestReminderEntry::limitEdit_data()

@@ -1,6 +1,5 @@
 #include "platform/autostart.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,16 +12,8 @@ class TestAutoStart : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void quoting_data();
     void quoting();
     void onOffRoundTrip();
@@ -31,8 +22,7 @@ private slots:
     void unwritableDirectoryChangesNothing();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestAutoStart::quoting_data()

@@ -1,7 +1,6 @@
 #include "platform/database.h"
 #include "store/planstore.h"
-#include "tests/support/localeguard.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,16 +94,8 @@ class TestOpenPlanStore : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void missingFileIsCreatedWithTheTable();
     void emptyFileIsSetUpAsNew();
     void ownStoreOpensAgainWithItsRows();
@@ -112,8 +103,7 @@ private slots:
     void unusableFileIsReportedAndLeftAlone();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestOpenPlanStore::missingFileIsCreatedWithTheTable()

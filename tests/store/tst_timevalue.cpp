@@ -1,5 +1,5 @@
 #include "store/timevalue.h"
-#include "tests/support/localeguard.h"
+#include "tests/support/suiteguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
@@ -42,16 +42,8 @@ class TestTimeValue : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_zone.emplace("Asia/Shanghai");
-        m_locale.emplace("C.UTF-8");
-    }
-    void cleanupTestCase()
-    {
-        m_locale.reset();
-        m_zone.reset();
-    }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void berlinSpringForwardDay();
     void berlinFallBackDay();
     void skippedAndRepeatedTimes_data();
@@ -62,8 +54,7 @@ private slots:
     void parseSixNumbers();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
-    std::optional<LocaleGuard> m_locale;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestTimeValue::berlinSpringForwardDay()
