@@ -3,6 +3,7 @@
 #include "platform/instanceguard.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
+#include "tests/support/suiteguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include <grp.h>
 #include <unistd.h>
@@ -102,6 +104,8 @@ class TestCquandelApp : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
 
@@ -121,6 +125,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_locks;
+
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestCquandelApp::init()

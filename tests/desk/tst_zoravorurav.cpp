@@ -6,6 +6,7 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
+#include "tests/support/suiteguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -123,6 +126,8 @@ class TestZoravoruRav : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void placement_data();
     void placement();
     void startWritesNoSettings();
@@ -144,6 +149,9 @@ private slots:
     void drops();
     void popupsAnswerableWhileTheEditorIsOpen();
     void unreadableRowsToldOnceGoodOnesAlert();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestZoravoruRav::placement_data()

@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
+#include "tests/support/suiteguard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QTimeEdit>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -78,6 +80,8 @@ class TestAddReminderDlg : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
 
@@ -131,6 +135,8 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<CountingBoard> m_board;
     std::unique_ptr<Messages::Recorder> m_messages;
+
+    std::optional<SuiteGuard> m_pinned;
 };
 
 // Types text as key presses; characters beyond ASCII arrive as the text of an unnamed key, as

@@ -1,4 +1,5 @@
 #include "editor/reminderentry.h"
+#include "tests/support/suiteguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QTest>
@@ -29,6 +30,7 @@ class TestReminderEntry : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
 
     void limitEdit_data();
     void limitEdit();
@@ -44,12 +46,20 @@ private slots:
 
     void queryRowTexts();
     void refusedTypedChars();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestReminderEntry::initTestCase()
 {
     // Every expectation below that is not run in a zone of its own is Shanghai's (UTC+8).
-    QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Shanghai"));
+    m_pinned.emplace("Asia/Shanghai", "C.UTF-8");
+}
+
+void TestReminderEntry::cleanupTestCase()
+{
+    m_pinned.reset();
 }
 
 void TestReminderEntry::limitEdit_data()

@@ -1,7 +1,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "store/timevalue.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -43,6 +44,8 @@ class TestPlanStore : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
 
@@ -63,12 +66,11 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
-    std::unique_ptr<TimeZoneGuard> m_zone;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestPlanStore::init()
 {
-    m_zone = std::make_unique<TimeZoneGuard>("Asia/Shanghai");
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_db = std::make_unique<Database>();
@@ -80,7 +82,6 @@ void TestPlanStore::cleanup()
 {
     m_db.reset();
     m_dir.reset();
-    m_zone.reset();
 }
 
 void TestPlanStore::textsRoundTrip_data()
