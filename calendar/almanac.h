@@ -1,0 +1,72 @@
+#pragma once
+
+#include "calendar/dategrid.h"
+#include "calendar/holidaytable.h"
+#include "calendar/lunardate.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// What a calendar shows of the Chinese calendar beside a day's number: the traditional festivals,
+// the one short label a cell has room for, the holiday marks, and all of that for the 42 cells
+// of a month grid at once.
+
+enum class Festival
+{
+    None,
+    SpringFestival, // 春节, 正月初一
+    Lantern,        // 元宵, 正月十五
+    DragonBoat,     // 端午, 五月初五
+    Qixi,           // 七夕, 七月初七
+    MidAutumn,      // 中秋, 八月十五
+    DoubleNinth,    // 重阳, 九月初九
+    Laba,           // 腊八, 腊月初八
+    NewYearsEve     // 除夕, the last day of the lunar year (腊月廿九 or 三十)
+};
+
+// Festivals fall in ordinary months only: a leap month repeats none of them.
+Festival FestivalOn(CalendarDate date);
+// "春节" "元宵" "端午" "七夕" "中秋" "重阳" "腊八" "除夕"; empty for None.
+QString FestivalName(Festival festival);
+
+enum class DayLabelKind
+{
+    LunarDay,   // "初二" .. "三十"
+    LunarMonth, // on the first day of a month its name: "正月", "闰六月", "冬月"
+    SolarTerm,  // "立春"
+    Festival    // "春节"
+};
+
+struct DayLabel
+{
+    QString text;
+    DayLabelKind kind = DayLabelKind::LunarDay;
+};
+
+// The label under a day's number: a festival if there is one, else a solar term, else the month's
+// name on its first day, else the lunar day. Nothing outside 1901-01-01 .. 2100-12-31.
+std::optional<DayLabel> LunarDayLabel(CalendarDate date);
+
+// The Chinese calendar of one cell.
+struct AlmanacDay
+{
+    CalendarDate date;
+    std::optional<LunarDate> lunar; // nothing outside the covered days
+    DayLabel label;                 // empty text outside the covered days
+    std::optional<HolidayDay> holiday;
+};
+
+// The cells of a month grid (CellDate order) and the title's lunar year.
+struct MonthAlmanac
+{
+    std::array<AlmanacDay, kGridCells> cells;
+    // The lunar year in which the month ends, "丙午马年" for February 2026 (春节 on the 17th);
+    // empty outside the covered years.
+    QString yearTitle;
+};
+
+// Worked out once per displayed month: the solar terms of a year are computed on first use and
+// kept, the rest is table lookups.
+MonthAlmanac ComposeMonthAlmanac(quint16 year, int month, const HolidayTable &holidays);

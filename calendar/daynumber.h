@@ -1,0 +1,33 @@
+#pragma once
+
+#include "calendar/dategrid.h"
+
+// Days counted from 1970-01-01 (day 0) in the proleptic Gregorian calendar, for date arithmetic
+// over centuries. The algorithm is the well-known days-from-civil conversion by eras of 400 years
+// (146097 days each); valid for every CalendarDate.
+
+constexpr int DayNumber(CalendarDate date)
+{
+    const int y = int(date.year) - (date.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;                                                   // [0, 399]
+    const int mp = (int(date.month) + 9) % 12;                                       // March = 0
+    const int doy = (153 * mp + 2) / 5 + int(date.day) - 1;                          // [0, 365]
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;                           // [0, 146096]
+    return era * 146097 + doe - 719468;
+}
+
+// The inverse of DayNumber for days of the years 1..65535.
+constexpr CalendarDate DateOfDayNumber(int dayNumber)
+{
+    const int z = dayNumber + 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = z - era * 146097;                                                // [0, 146096]
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;           // [0, 399]
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                         // [0, 365]
+    const int mp = (5 * doy + 2) / 153;                                              // [0, 11]
+    const int day = doy - (153 * mp + 2) / 5 + 1;                                    // [1, 31]
+    const int month = mp < 10 ? mp + 3 : mp - 9;                                     // [1, 12]
+    const int year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return CalendarDate{quint16(year), quint16(month), quint16(day)};
+}
