@@ -52,6 +52,8 @@ private slots:
     void springFestival_data();
     void springFestival();
     void springFestivalEveryYear();
+    void hongKongObservatoryMonths_data();
+    void hongKongObservatoryMonths();
     void monthStartsAgreeWithAstronomy();
     void leapMonth_data();
     void leapMonth();
@@ -111,6 +113,44 @@ void TestLunarDate::springFestivalEveryYear()
         QVERIFY(newYear);
         QCOMPARE(ToQDate(*newYear), Iso(f[1]));
     }
+}
+
+void TestLunarDate::hongKongObservatoryMonths_data()
+{
+    // First days of months in the Hong Kong Observatory's conversion tables (January to March of
+    // 1923, 1978, 1988 and 2009; the whole of 2020 with its leap fourth month).
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<bool>("leap");
+    QTest::newRow("1923 腊月") << QDate(1923, 1, 17) << 1922 << 12 << false;
+    QTest::newRow("1923 二月") << QDate(1923, 3, 17) << 1923 << 2 << false;
+    QTest::newRow("1978 腊月") << QDate(1978, 1, 9) << 1977 << 12 << false;
+    QTest::newRow("1978 二月") << QDate(1978, 3, 9) << 1978 << 2 << false;
+    QTest::newRow("1988 腊月") << QDate(1988, 1, 19) << 1987 << 12 << false;
+    QTest::newRow("1988 二月") << QDate(1988, 3, 18) << 1988 << 2 << false;
+    QTest::newRow("2009 二月") << QDate(2009, 2, 25) << 2009 << 2 << false;
+    QTest::newRow("2020 二月") << QDate(2020, 2, 23) << 2020 << 2 << false;
+    QTest::newRow("2020 三月") << QDate(2020, 3, 24) << 2020 << 3 << false;
+    QTest::newRow("2020 四月") << QDate(2020, 4, 23) << 2020 << 4 << false;
+    QTest::newRow("2020 闰四月") << QDate(2020, 5, 23) << 2020 << 4 << true;
+    QTest::newRow("2020 五月") << QDate(2020, 6, 21) << 2020 << 5 << false;
+    QTest::newRow("2020 六月") << QDate(2020, 7, 21) << 2020 << 6 << false;
+    QTest::newRow("2020 七月") << QDate(2020, 8, 19) << 2020 << 7 << false;
+    QTest::newRow("2020 八月") << QDate(2020, 9, 17) << 2020 << 8 << false;
+    QTest::newRow("2020 九月") << QDate(2020, 10, 17) << 2020 << 9 << false;
+    QTest::newRow("2020 十月") << QDate(2020, 11, 15) << 2020 << 10 << false;
+    QTest::newRow("2020 冬月") << QDate(2020, 12, 15) << 2020 << 11 << false;
+}
+
+void TestLunarDate::hongKongObservatoryMonths()
+{
+    QFETCH(QDate, date);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(bool, leap);
+    QCOMPARE(ToLunar(FromQDate(date)), (LunarDate{year, month, 1, leap}));
+    QVERIFY(ToLunar(FromQDate(date.addDays(-1)))->day >= 29);
 }
 
 void TestLunarDate::monthStartsAgreeWithAstronomy()
