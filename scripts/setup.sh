@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing quandel needs on Debian 12, when it is missing.
+# Installs what building, running, testing and packaging quandel needs on Debian 12, when it is
+# missing.
 # Runs apt-get as root, or through sudo for other users.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   fonts-wqy-microhei fonts-liberation2
   tzdata
   libbenchmark-dev
+  desktop-file-utils appstream groff-base dpkg-dev file
 )
 
 missing=()

@@ -1,0 +1,35 @@
+# The Debian package, made by CPack from the install rules: `cpack --preset deb`, or
+# `cpack -G DEB` in the build directory, after the build.
+set(QUANDEL_PACKAGE_MAINTAINER "quandel developers <maintainers@quandel.invalid>" CACHE STRING
+    "Maintainer field of the Debian package: a name and an address")
+
+set(CPACK_PACKAGE_NAME quandel)
+set(CPACK_PACKAGE_VENDOR "quandel developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "see-through reminder calendar on the desktop")
+# The control file's long description, line by line as it is shown. (No semicolons: CMake would
+# take them for list separators.)
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "A month calendar that sits on the desktop without a taskbar button, see-through\n"
+    "and skinnable, and keeps reminders in an embedded database. Each day shows up to\n"
+    "three red dots for its reminders. A due reminder pops up in a small always-on-top\n"
+    "window until it ends, is snoozed or is stopped.\n"
+    "The interface is in Simplified Chinese.")
+set(CPACK_PACKAGE_CONTACT "${QUANDEL_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # quandel_<version>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUANDEL_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the program links are found by dpkg-shlibdeps (dpkg-dev). Qt loads the rest
+# at run time, where dpkg-shlibdeps cannot see it: the SQLite driver, without which no store
+# opens; the platform plugins (on Debian 12 the xcb one ships in libqt6gui6, which the program
+# links); and a font with the Chinese glyphs of the whole interface.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei | fonts-arphic-uming")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
+
+include(CPack)

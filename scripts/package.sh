@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds quandel and makes its Debian package in build/
+# (quandel_<version>_<arch>.deb), for `apt-get install ./build/<that file>`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+cmake --preset default >/dev/null
+cmake --build --preset default
+cpack --preset deb
