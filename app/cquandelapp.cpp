@@ -18,7 +18,8 @@ int CquandelApp::InitInstance(const Options &options)
     }
 
     const QString dataDir =
-        options.dataDir.isEmpty() ? DataDirectory(kStoreFileName) : options.dataDir;
+        options.dataDir.isEmpty() ? DataDirectory(kStoreFileName, QStringLiteral(QUANDEL_INSTALLED_MARKER))
+                                 : options.dataDir;
     Database db;
     const StoreOpenResult opened = OpenPlanStore(db, QDir(dataDir).filePath(kStoreFileName));
     if (!opened.ok) {

@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
     ChooseDisplayPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quandel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUANDEL_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(QUANDEL_VERSION));
     // The desk window ends the program itself; popups and dialogs closing do not.
     QApplication::setQuitOnLastWindowClosed(false);

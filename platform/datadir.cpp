@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 QString ChooseDataDirectory(const QString &programDir, const QString &fallback,
-                            const QString &storeFileName)
+                            const QString &storeFileName, const QString &installedMarker)
 {
-    if (!programDir.isEmpty()) {
+    const bool installed =
+        !installedMarker.isEmpty() && QFileInfo::exists(QDir(programDir).filePath(installedMarker));
+    if (!programDir.isEmpty() && !installed) {
         const QByteArray native = QFile::encodeName(programDir);
         if (::access(native.constData(), W_OK | X_OK) == 0
             || QFileInfo::exists(QDir(programDir).filePath(storeFileName)))
@@ -20,9 +22,9 @@ QString ChooseDataDirectory(const QString &programDir, const QString &fallback,
     return QDir::cleanPath(fallback);
 }
 
-QString DataDirectory(const QString &storeFileName)
+QString DataDirectory(const QString &storeFileName, const QString &installedMarker)
 {
     return ChooseDataDirectory(QCoreApplication::applicationDirPath(),
                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                               storeFileName);
+                               storeFileName, installedMarker);
 }

@@ -7,9 +7,14 @@
 // lies there already (it is then used, and reported if it cannot be, rather than traded silently
 // for an empty one elsewhere); otherwise the per-user data directory, which is created when
 // missing. No trailing separator.
-QString DataDirectory(const QString &storeFileName);
+//
+// An installed program is never portable, whoever runs it (root may write /usr/bin): when
+// installedMarker, a path relative to the program's directory, names an existing file (the
+// installation's desktop entry, "../share/applications/<id>.desktop"), the per-user directory is
+// used. An empty marker checks nothing.
+QString DataDirectory(const QString &storeFileName, const QString &installedMarker = {});
 
-// The same choice for a given program directory; the fallback is used when programDir cannot
-// be written and holds no storeFileName.
+// The same choice for a given program directory; the fallback is used when programDir belongs
+// to an installation, or cannot be written and holds no storeFileName.
 QString ChooseDataDirectory(const QString &programDir, const QString &fallback,
-                            const QString &storeFileName);
+                            const QString &storeFileName, const QString &installedMarker = {});

@@ -53,40 +53,42 @@ else
     echo "note: appstreamcli not found (Debian package appstream); the tree is not cross-checked"
 fi
 
-# The installed program, started by a user who may not write bin/. Root may write anywhere, so
-# as root the program runs as nobody.
+# The installed program, started by a user who may not write bin/ (root may write anywhere, so
+# as root the program runs as nobody), then by one who may: an installed program keeps its data
+# in the user's directory either way, never beside itself.
+run_installed() { # <name> <run as an unprivileged user: yes|no>
+    local home=$stage/$1-home runtime=$stage/$1-runtime as_user=() code=0
+    mkdir -p "$home" "$runtime"
+    chmod 700 "$runtime"
+    if [ "$2" = yes ] && [ "$(id -u)" -eq 0 ]; then
+        chown 65534:65534 "$home" "$runtime"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    local store=$home/.local/share/quandel/Quandel.jep
+    local autostart=$home/.config/autostart/brindlecoder.desktop
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$home" \
+        XDG_RUNTIME_DIR="$runtime" TMPDIR="$runtime" QT_QPA_PLATFORM=offscreen \
+        "${as_user[@]}" "$root/usr/bin/quandel" >"$stage/$1.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 200); do
+        if [ -s "$store" ] && [ -f "$autostart" ]; then break; fi
+        if ! kill -0 "$pid" 2>/dev/null; then break; fi
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null || { cat "$stage/$1.log"; fail "$1: the installed program ended early"; }
+    [ -s "$store" ] || { cat "$stage/$1.log"; fail "$1: no store at $store"; }
+    [ -f "$autostart" ] || { cat "$stage/$1.log"; fail "$1: no autostart entry at $autostart"; }
+    kill -TERM "$pid"
+    wait "$pid" || code=$?
+    pid=
+    [ "$code" -eq 0 ] || { cat "$stage/$1.log"; fail "$1: the program ended with code $code"; }
+    grep -qxF "Exec=$root/usr/bin/quandel" "$autostart" \
+        || fail "$1: the autostart entry does not start the installed program: $(grep '^Exec=' "$autostart")"
+    files_now >"$stage/after"
+    diff -u "$stage/expected" "$stage/after" || fail "$1: the program wrote into the installed tree"
+}
 chmod 555 "$root/usr/bin"
-home=$stage/home
-runtime=$stage/runtime
-mkdir -p "$home" "$runtime"
-chmod 700 "$runtime"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown 65534:65534 "$home" "$runtime"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-store=$home/.local/share/quandel/Quandel.jep
-autostart=$home/.config/autostart/brindlecoder.desktop
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$home" \
-    XDG_RUNTIME_DIR="$runtime" TMPDIR="$runtime" QT_QPA_PLATFORM=offscreen \
-    "${as_user[@]}" "$root/usr/bin/quandel" >"$stage/run.log" 2>&1 &
-pid=$!
-for _ in $(seq 200); do
-    if [ -s "$store" ] && [ -f "$autostart" ]; then break; fi
-    if ! kill -0 "$pid" 2>/dev/null; then break; fi
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null || { cat "$stage/run.log"; fail "the installed program ended early"; }
-[ -s "$store" ] || { cat "$stage/run.log"; fail "no store at $store"; }
-[ -f "$autostart" ] || { cat "$stage/run.log"; fail "no autostart entry at $autostart"; }
-kill -TERM "$pid"
-code=0
-wait "$pid" || code=$?
-pid=
-[ "$code" -eq 0 ] || { cat "$stage/run.log"; fail "the program ended with code $code"; }
-
-grep -qxF "Exec=$root/usr/bin/quandel" "$autostart" \
-    || fail "the autostart entry does not start the installed program: $(grep '^Exec=' "$autostart")"
-files_now >"$stage/after"
-diff -u "$stage/expected" "$stage/after" || fail "the program wrote into the installed tree"
+run_installed read-only-bin yes
+chmod 755 "$root/usr/bin"
+run_installed writable-bin no
 echo "installed: $(wc -l <"$stage/expected") files; the program keeps its data in ~/.local/share/quandel/"
