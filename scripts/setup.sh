@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-microhei fonts-liberation2
   tzdata
   libbenchmark-dev
+  xvfb openbox tint2  # the popups tested under a real window manager and panel
 )
 
 missing=()
