@@ -72,8 +72,8 @@ public:
     bool CheckSnooze(TimeValue now);
 
     // The window manager's frame around the popup (its title bar included), as far as it is
-    // known: nothing before the window manager has framed the window. Zero where no window
-    // manager draws one.
+    // known: nothing before the window manager has framed or announced it, and nothing where no
+    // window manager runs; zero where one announces that it draws no frame.
     std::optional<QMargins> KnownFrameMargins() const;
     // The frame that the last placement in the column reckoned with; nothing while the popup is
     // hidden or parked. When the known frame then differs, the column is laid out again.

@@ -292,6 +292,7 @@ QProcessEnvironment TestPopupsUnderWm::Environment() const
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("TMPDIR"), m_home.filePath(QStringLiteral("tmp")));
     return env;
 }
 
@@ -305,6 +306,7 @@ void TestPopupsUnderWm::initTestCase()
               "(scripts/setup.sh installs them)");
     QVERIFY(m_home.isValid());
     QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("runtime"))));
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("tmp"))));
     QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
