@@ -5,6 +5,7 @@
 #include "platform/database.h"
 #include "platform/dialogunits.h"
 #include "platform/messages.h"
+#include "platform/x11window.h"
 #include "store/planstore.h"
 
 #include <QCloseEvent>
@@ -61,6 +62,9 @@ CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *par
       m_plan(plan), m_board(board)
 {
     setObjectName(IdName(IDD));
+    // Mapped with no claim on the keyboard, as under a window manager that refuses focus
+    // stealing: a key the user meant for another program must not answer a reminder.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(DialogFont(kDialogPointSize));
     setSizeGripEnabled(false);
 
@@ -90,6 +94,14 @@ CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *par
     // Enter and Escape reach the focused control before the dialog; they are stopped there.
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
+
+    PreparePopupWindow(this);
+    // A window manager frames the window only once it is mapped, without moving it: the column
+    // is laid out again with the real frame.
+    WatchFrameMargins(this, [this] {
+        if (m_board.Contains(this))
+            m_board.PlaceIfReframed();
+    });
 }
 
 CShowInfodlg::~CShowInfodlg() = default;
@@ -243,11 +255,22 @@ void CShowInfodlg::StopReminding()
     });
 }
 
-void CShowInfodlg::PlaceAgainWhenFrameChanged()
+std::optional<QMargins> CShowInfodlg::KnownFrameMargins() const
 {
-    if (!m_placedSize.isValid() || frameGeometry().size() == m_placedSize)
-        return;
-    m_placedSize = QSize();
+    if (const auto announced = AnnouncedFrameMargins(this))
+        return announced;
+    // Elsewhere Qt knows the frame once the window is shown.
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (margins.isNull())
+        return std::nullopt;
+    return margins;
+}
+
+void CShowInfodlg::PlaceAgain()
+{
     // Queued: the board moves windows, which must not happen inside this window's own event.
     QMetaObject::invokeMethod(
         this,
@@ -269,16 +292,13 @@ void CShowInfodlg::showEvent(QShowEvent *event)
     move(-frame.width(), -frame.height());
 }
 
-void CShowInfodlg::moveEvent(QMoveEvent *event)
+void CShowInfodlg::changeEvent(QEvent *event)
 {
-    QDialog::moveEvent(event);
-    PlaceAgainWhenFrameChanged();
-}
-
-void CShowInfodlg::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    PlaceAgainWhenFrameChanged();
+    QDialog::changeEvent(event);
+    // A window manager that ignored the request not to offer it minimised the popup: it goes back
+    // into its place in the column.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        PlaceAgain();
 }
 
 void CShowInfodlg::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QTimer>
 
 #include <array>
@@ -22,8 +23,11 @@ class cMyComboBox;
 //
 // Its controls carry their template ids as object names ("1019"). It is created visible but out
 // of sight, its lower right corner on the screen origin, and stays there until the board places
-// it. It cannot be dismissed: the close box is gone, a close request is ignored, and Enter and
-// Escape do nothing. The board owns it; it never destroys itself.
+// it. It cannot be dismissed or put away: the window manager is asked to offer no close,
+// minimise or maximise, a close request is ignored, a minimised popup is restored by the board,
+// and Enter and Escape do nothing. It is shown without being activated, so it never takes the
+// keyboard from the window the user types in; a click into it does. The board owns it; it never
+// destroys itself.
 class CShowInfodlg : public QDialog
 {
     Q_OBJECT
@@ -67,18 +71,17 @@ public:
     // board's clock, so a machine that slept through the deadline shows the popup at once.
     bool CheckSnooze(TimeValue now);
 
-    // The window size, frame included, that the last placement used. A window manager adds
-    // its frame only after the window is mapped; when the frame then differs, the popups are
-    // placed again once the event loop is back.
-    void NotePlacedSize(QSize frameSize) { m_placedSize = frameSize; }
+    // The window manager's frame around the popup (its title bar included), as far as it is
+    // known: nothing before the window manager has framed or announced it, and nothing where no
+    // window manager runs; zero where one announces that it draws no frame.
+    std::optional<QMargins> KnownFrameMargins() const;
+    // The frame that the last placement in the column reckoned with; nothing while the popup is
+    // hidden or parked. When the known frame then differs, the column is laid out again.
+    void NotePlacedMargins(std::optional<QMargins> margins) { m_placedMargins = margins; }
+    std::optional<QMargins> PlacedMargins() const { return m_placedMargins; }
     // Put out of sight while the desk window shows its full view: it counts as showing.
     void SetParked(bool parked) { m_parked = parked; }
     bool IsParked() const { return m_parked; }
-    // The window manager framed the window after it was placed, so its outer size changed.
-    bool FrameChangedSincePlaced() const
-    {
-        return m_placedSize.isValid() && frameGeometry().size() != m_placedSize;
-    }
 
     int m_bShow = 1;  // 1 to be shown; 0 while snoozed
     PlanItem m_plan;  // the popup's copy of its reminder, kept up to date by the check
@@ -87,15 +90,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildControls();
     void Snooze();
     void StopReminding();
-    void PlaceAgainWhenFrameChanged();
+    void PlaceAgain();
 
     PopupBoard &m_board;
     QLineEdit *m_title = nullptr;
@@ -105,7 +107,7 @@ private:
     QRadioButton *m_stop = nullptr;
     QPushButton *m_confirm = nullptr;
     bool m_minutesTyped = false;
-    QSize m_placedSize;
+    std::optional<QMargins> m_placedMargins;
     bool m_parked = false;
     bool m_shownOnce = false;
 

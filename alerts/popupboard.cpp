@@ -4,6 +4,9 @@
 #include "alerts/popupplacement.h"
 #include "store/planstore.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 
 PopupBoard::PopupBoard(Database &db, PlanBoard &host,
@@ -11,10 +14,16 @@ PopupBoard::PopupBoard(Database &db, PlanBoard &host,
     : m_db(db), m_host(host), m_isFullView(std::move(isFullView)),
       m_screen(std::move(screen)), m_clock(CurrentTime)
 {
+    // A panel that starts after the program (both autostarted at login) changes the work area
+    // under popups already placed.
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        m_workAreaWatch = QObject::connect(primary, &QScreen::availableGeometryChanged,
+                                           [this] { PlacePopups(); });
 }
 
 PopupBoard::~PopupBoard()
 {
+    QObject::disconnect(m_workAreaWatch);
     CloseAll();
 }
 
@@ -65,23 +74,45 @@ void PopupBoard::CheckDuePlans(TimeValue now)
 
     for (const PlanItem &plan : check.opened)
         Open(plan);
-    // A window manager adds its frame only once a window is mapped, and then without moving
-    // the window itself: the column is laid out again with the real outer sizes.
-    const bool reframed = std::any_of(m_popups.begin(), m_popups.end(), [](const auto &popup) {
-        return popup->isVisible() && popup->FrameChangedSincePlaced();
+    // Where no announcement of a new frame reaches the popup, the tick finds it.
+    if (check.placeAgain || Reframed())
+        PlacePopups();
+}
+
+QMargins PopupBoard::FrameMarginsOf(const CShowInfodlg &popup)
+{
+    if (const auto known = popup.KnownFrameMargins()) {
+        m_lastFrame = known;
+        return *known;
+    }
+    return m_lastFrame.value_or(QMargins());
+}
+
+bool PopupBoard::Reframed()
+{
+    return std::any_of(m_popups.begin(), m_popups.end(), [this](const auto &popup) {
+        const auto placed = popup->PlacedMargins();
+        return placed && FrameMarginsOf(*popup) != *placed;
     });
-    if (check.placeAgain || reframed)
+}
+
+void PopupBoard::PlaceIfReframed()
+{
+    if (Reframed())
         PlacePopups();
 }
 
 void PopupBoard::PlacePopups()
 {
     const ScreenAreas areas = m_screen();
+    std::vector<QMargins> frames;
     std::vector<PopupSlot> sizes;
+    frames.reserve(m_popups.size());
     sizes.reserve(m_popups.size());
     for (const auto &popup : m_popups) {
-        const QSize size = popup->frameGeometry().size();
-        sizes.push_back({popup->m_bShow, size.width(), size.height()});
+        frames.push_back(FrameMarginsOf(*popup));
+        const QSize outer = popup->size().grownBy(frames.back());
+        sizes.push_back({popup->m_bShow, outer.width(), outer.height()});
     }
     const std::vector<PopupPosition> positions = PlacePopupRects(
         areas, TaskbarRect(areas), GetOsGeneration(), m_isFullView && m_isFullView(), sizes);
@@ -89,10 +120,18 @@ void PopupBoard::PlacePopups()
     for (size_t i = 0; i < m_popups.size(); ++i) {
         CShowInfodlg &popup = *m_popups[i];
         const PopupPosition &position = positions[i];
+        // The window's own rectangle inside the frame the rule placed.
+        const QRect client = position.rect.marginsRemoved(frames[i]);
+        if (popup.windowState() & Qt::WindowMinimized) {
+            // Withdrawn and mapped afresh rather than restored in place: a window manager
+            // activates a window that it restores, and the popup must not take the keyboard.
+            popup.hide();
+            popup.setWindowState(popup.windowState() & ~Qt::WindowMinimized);
+        }
         switch (position.place) {
         case PopupPlace::Hidden:
             popup.SetParked(false);
-            popup.NotePlacedSize(QSize());
+            popup.NotePlacedMargins(std::nullopt);
             popup.hide();
             break;
         case PopupPlace::Parked:
@@ -100,14 +139,14 @@ void PopupBoard::PlacePopups()
             // window so moved on the screen, so the popup is also hidden; it still counts as
             // showing (the tray icon goes on blinking).
             popup.SetParked(true);
-            popup.NotePlacedSize(QSize());
-            popup.move(position.rect.topLeft());
+            popup.NotePlacedMargins(std::nullopt);
+            popup.setGeometry(client);
             popup.hide();
             break;
         case PopupPlace::Placed:
             popup.SetParked(false);
-            popup.NotePlacedSize(position.rect.size());
-            popup.move(position.rect.topLeft());
+            popup.NotePlacedMargins(frames[i]);
+            popup.setGeometry(client);
             popup.ShowTexts();
             popup.setFocus();
             popup.show();

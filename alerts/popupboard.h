@@ -4,8 +4,12 @@
 #include "platform/screen.h"
 #include "store/timevalue.h"
 
+#include <QMargins>
+#include <QMetaObject>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -39,9 +43,14 @@ public:
     // reminders at the end of the list, and places the popups when anything changed or a
     // window manager framed a popup after it was placed.
     void CheckDuePlans(TimeValue now);
-    // Lays the popups out on the primary screen (see popupplacement.h); shows, moves, parks or
-    // hides their windows and refreshes their texts.
+    // Lays the popups out on the primary screen (see popupplacement.h) by their outer frames,
+    // window manager's title bar included; shows, moves, parks or hides their windows, restores
+    // minimised ones and refreshes their texts. A popup whose frame is not known yet reckons
+    // with the frame last seen on any popup.
     void PlacePopups();
+    // PlacePopups when a shown popup's known frame differs from the one its placement reckoned
+    // with (the window manager framed it, or framed it anew, after it was placed).
+    void PlaceIfReframed();
     void CloseAll();
 
     // A popup whose window is visible, or parked for the full view, and whose m_bShow is 1
@@ -59,6 +68,8 @@ public:
 
 private:
     void Open(const PlanItem &plan);
+    QMargins FrameMarginsOf(const CShowInfodlg &popup);
+    bool Reframed();
 
     Database &m_db;
     PlanBoard &m_host;
@@ -66,4 +77,6 @@ private:
     std::function<ScreenAreas()> m_screen;
     std::function<TimeValue()> m_clock;
     std::vector<std::unique_ptr<CShowInfodlg>> m_popups;
+    std::optional<QMargins> m_lastFrame; // the frame last known of any popup
+    QMetaObject::Connection m_workAreaWatch;
 };

@@ -1,5 +1,7 @@
 #include "alerts/popupplacement.h"
 
+#include <algorithm>
+
 int GetOsGeneration()
 {
     return 1;
@@ -37,24 +39,39 @@ std::vector<PopupPosition> PlacePopupRects(const ScreenAreas &areas, const QRect
     const ColumnCorner corner = CornerOf(areas, taskbar);
     const int gap = osGeneration == 1 ? kPopupGap : 0;
 
+    const int workTop = areas.workArea.y();
+    const int workLeft = areas.workArea.x();
+
     std::vector<PopupPosition> positions;
     positions.reserve(popups.size());
-    // The bottom of the next popup: the top of the one below less the gap. With popups of one
-    // height that is T - k*h - k*gap for the k-th; it also keeps a popup that its window manager
-    // has framed already clear of one that is not framed yet.
+    // The current column: its right edge, the bottom of its next popup (the top of the one below
+    // less the gap, so popups of unequal heights stand apart all the same) and its widest popup
+    // so far (0 while it is empty).
+    int right = corner.right;
     int bottom = corner.bottom;
+    int columnWidth = 0;
     for (const PopupSlot &popup : popups) {
         const int w = popup.width;
         const int h = popup.height;
         if (popup.bShow == 0) {
             positions.push_back({PopupPlace::Hidden, QRect()});
-        } else if (fullView) {
+            continue;
+        }
+        if (fullView) {
             positions.push_back(
                 {PopupPlace::Parked, QRect(-w - kParkMargin, -h - kParkMargin, w, h)});
-        } else {
-            positions.push_back({PopupPlace::Placed, QRect(corner.right - w, bottom - h, w, h)});
-            bottom -= h + gap;
+            continue;
         }
+        if (columnWidth > 0 && bottom - h < workTop) {
+            right -= columnWidth + gap;
+            if (right - w < workLeft)
+                right = corner.right;
+            bottom = corner.bottom;
+            columnWidth = 0;
+        }
+        positions.push_back({PopupPlace::Placed, QRect(right - w, bottom - h, w, h)});
+        bottom -= h + gap;
+        columnWidth = std::max(columnWidth, w);
     }
     return positions;
 }

@@ -6,10 +6,17 @@
 
 #include <vector>
 
-// Where the reminder popups stand. The shown popups form a column whose right edge is the work
-// area's right edge and whose bottom is the taskbar's top edge T: the first shown popup stands
-// lowest, later ones stack upwards, snoozed ones are hidden and leave no gap. Popups higher up
-// than the screen's top are not wrapped or clipped.
+// Where the reminder popups stand. All sizes and rectangles are of the windows' outer frames,
+// the window manager's borders and title bar included. The shown popups form a column whose
+// right edge is the work area's right edge and whose bottom is the taskbar's top edge T: the
+// first shown popup stands lowest, later ones stack upwards, snoozed ones are hidden and leave no
+// gap.
+//
+// A popup that would rise above the work area's top starts a new column left of the previous
+// one, the width of that column's widest popup plus the gap further left, again from T upwards.
+// A column that would reach past the work area's left edge starts over at the first column's
+// place, on top of the popups there: every popup stays on the screen, where it can be answered.
+// A single popup higher than the work area stands alone in its column, from T upwards.
 //
 // Which screen layout gives which bottom:
 // - a panel along the bottom, or no panel at all: T is the top of taskbar (TaskbarRect), whose
@@ -24,14 +31,15 @@
 // 1 current (10 pixels between popups), -1 older (popups touch), 0 unknown (popups touch).
 int GetOsGeneration();
 
-inline constexpr int kPopupGap = 10;    // pixels between two popups of the column, generation 1
+inline constexpr int kPopupGap = 10;    // pixels between two popups of a column and between two
+                                        // columns, generation 1
 inline constexpr int kParkMargin = 15;  // a parked popup's lower right corner lies this far up
                                         // and left of the screen origin
 
 struct PopupSlot
 {
     int bShow = 1; // m_bShow: 1 shown, 0 snoozed
-    int width = 0; // the popup's window size, frame included
+    int width = 0; // the popup's outer size, window manager's frame included
     int height = 0;
 };
 
@@ -44,7 +52,7 @@ enum class PopupPlace {
 struct PopupPosition
 {
     PopupPlace place = PopupPlace::Hidden;
-    QRect rect; // the window rectangle for Parked and Placed; empty for Hidden
+    QRect rect; // the outer frame's rectangle for Parked and Placed; empty for Hidden
 };
 
 // One position per popup, in the popups' order.

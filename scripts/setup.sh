@@ -13,6 +13,7 @@ packages=(
   tzdata
   libbenchmark-dev
   desktop-file-utils appstream groff-base dpkg-dev file
+  xvfb openbox tint2  # the popups tested under a real window manager and panel
 )
 
 missing=()

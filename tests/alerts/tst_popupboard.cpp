@@ -58,6 +58,7 @@ private slots:
     void twoDueAtStartUpStandAtTheRightEdge();
     void columnStandsOnTheBottomPanel();
     void fullViewParksAndBringsBack();
+    void minimisedPopupComesBackInPlace();
     void answerableWhileADialogIsModalToTheDesk();
     void createDuePopupsStartsAfresh();
     void checkFollowsTheReminders();
@@ -137,6 +138,24 @@ void TestPopupBoard::fullViewParksAndBringsBack()
     f.m_board->PlacePopups();
     QCOMPARE(f.Popup(0).frameGeometry(), lowest);
     QVERIFY(f.Popup(0).isVisible());
+}
+
+void TestPopupBoard::minimisedPopupComesBackInPlace()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
+    f.Add(QStringLiteral("乙"), QString(), ReminderBegin() + 1, ReminderEnd());
+    f.m_host.LoadPlans();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &upper = f.Popup(1);
+    const QRect placed = upper.frameGeometry();
+
+    // As a window manager that offers minimising anyway does it.
+    upper.setWindowState(upper.windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY_WITH_TIMEOUT(!(upper.windowState() & Qt::WindowMinimized), 5000);
+    QVERIFY(upper.isVisible());
+    QCOMPARE(upper.frameGeometry(), placed);
+    QCOMPARE(upper.m_bShow, 1);
 }
 
 void TestPopupBoard::answerableWhileADialogIsModalToTheDesk()

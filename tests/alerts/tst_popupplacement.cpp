@@ -31,6 +31,9 @@ private slots:
     void place_data();
     void place();
     void unequalHeightsStayApart();
+    void columns_data();
+    void columns();
+    void nineteenPopupsAllAnswerable();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -81,10 +84,10 @@ void TestPopupPlacement::place_data()
     QTest::newRow("no panel: T = H - 30")
         << hd << hd << 1 << false << QList<int>{1, 1} << QList<int>{placed, placed}
         << QList<QRect>{Standing(1920, 1050), Standing(1920, 1050 - kH - 10)};
-    QTest::newRow("column higher than the screen: not wrapped")
+    QTest::newRow("column higher than the work area: the third popup starts a second column")
         << QRect(0, 0, 1024, 400) << QRect(0, 0, 1024, 370) << 1 << false << QList<int>{1, 1, 1}
         << QList<int>{placed, placed, placed}
-        << QList<QRect>{Standing(1024, 370), Standing(1024, 210), Standing(1024, 50)};
+        << QList<QRect>{Standing(1024, 370), Standing(1024, 210), Standing(1024 - kW - 10, 370)};
 
     // Panels elsewhere: the column stands in the visible bottom-right corner of the work area.
     QTest::newRow("top panel: on the bottom of the screen")
@@ -143,6 +146,90 @@ void TestPopupPlacement::unequalHeightsStayApart()
     QCOMPARE(got[0].rect, QRect(1920 - 277, 1040 - 170, 277, 170));
     QCOMPARE(got[1].rect, QRect(1920 - 275, 1040 - 170 - 10 - 149, 275, 149));
     QCOMPARE(got[2].rect, QRect(1920 - 277, 1040 - 170 - 10 - 149 - 10 - 170, 277, 170));
+}
+
+void TestPopupPlacement::columns_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("work");
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<QList<QSize>>("sizes"); // shown popups, in list order
+    QTest::addColumn<QList<QRect>>("rects");
+
+    const QRect hd(0, 0, 1920, 1080);
+    const QRect bottomPanel(0, 0, 1920, 1050); // T = 1050
+    const QSize popup(kW, kH);
+
+    // Boundaries in pairs: the second popup's top on the work area's top, and one pixel above.
+    QTest::newRow("second popup's top on the work area's top: same column")
+        << hd << bottomPanel << 1 << QList<QSize>{{kW, 520}, {kW, 520}}
+        << QList<QRect>{QRect(1920 - kW, 530, kW, 520), QRect(1920 - kW, 0, kW, 520)};
+    QTest::newRow("second popup one pixel above the top: second column, 10 px left")
+        << hd << bottomPanel << 1 << QList<QSize>{{kW, 520}, {kW, 521}}
+        << QList<QRect>{QRect(1920 - kW, 530, kW, 520), QRect(1920 - 2 * kW - 10, 529, kW, 521)};
+    QTest::newRow("top panel: the column ends at the work area's top, not the screen's")
+        << hd << QRect(0, 40, 1920, 1040) << 1 << QList<QSize>{{kW, 520}, {kW, 520}}
+        << QList<QRect>{QRect(1920 - kW, 560, kW, 520), QRect(1920 - 2 * kW - 10, 560, kW, 520)};
+    QTest::newRow("the next column stands left of the widest popup of the one before")
+        << hd << bottomPanel << 1 << QList<QSize>{{300, 520}, {kW, 520}, {kW, 600}}
+        << QList<QRect>{QRect(1620, 530, 300, 520), QRect(1660, 0, kW, 520),
+                        QRect(1620 - 10 - kW, 450, kW, 600)};
+    QTest::newRow("older generation: columns touch as the popups do")
+        << hd << bottomPanel << -1 << QList<QSize>{{kW, 525}, {kW, 525}, {kW, 525}}
+        << QList<QRect>{QRect(1920 - kW, 525, kW, 525), QRect(1920 - kW, 0, kW, 525),
+                        QRect(1920 - 2 * kW, 525, kW, 525)};
+    QTest::newRow("a popup higher than the work area stands alone, the next one beside it")
+        << QRect(0, 0, 1920, 300) << QRect(0, 0, 1920, 300) << 1 << QList<QSize>{popup, {kW, 400}, popup}
+        << QList<QRect>{QRect(1920 - kW, 120, kW, kH), QRect(1920 - 2 * kW - 10, -130, kW, 400),
+                        QRect(1920 - 3 * kW - 20, 120, kW, kH)};
+    // No panel (T = 270): two columns of one popup each fit, the third starts over.
+    QTest::newRow("no room for another column: over the first column again")
+        << QRect(0, 0, 600, 300) << QRect(0, 0, 600, 300) << 1 << QList<QSize>{popup, popup, popup}
+        << QList<QRect>{QRect(600 - kW, 120, kW, kH), QRect(600 - 2 * kW - 10, 120, kW, kH),
+                        QRect(600 - kW, 120, kW, kH)};
+}
+
+void TestPopupPlacement::columns()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, work);
+    QFETCH(int, generation);
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(QList<QRect>, rects);
+
+    const ScreenAreas areas{screen, work};
+    std::vector<PopupSlot> popups;
+    for (const QSize &size : sizes)
+        popups.push_back({1, size.width(), size.height()});
+    const std::vector<PopupPosition> got =
+        PlacePopupRects(areas, TaskbarRect(areas), generation, false, popups);
+    QCOMPARE(got.size(), size_t(sizes.size()));
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        QCOMPARE(int(got[i].place), int(PopupPlace::Placed));
+        QCOMPARE(got[i].rect, rects[i]);
+    }
+}
+
+// Nineteen framed popups (277 x 170) above a 30-pixel bottom panel: five to a column, four
+// columns, each popup wholly inside the work area and clear of every other one.
+void TestPopupPlacement::nineteenPopupsAllAnswerable()
+{
+    const ScreenAreas areas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1050)};
+    const std::vector<PopupSlot> popups(19, PopupSlot{1, 277, 170});
+    const std::vector<PopupPosition> got =
+        PlacePopupRects(areas, TaskbarRect(areas), 1, false, popups);
+    QCOMPARE(got.size(), popups.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        const QRect &rect = got[i].rect;
+        QVERIFY2(areas.workArea.contains(rect), qPrintable(QString::number(i)));
+        for (size_t j = 0; j < i; ++j)
+            QVERIFY2(!rect.adjusted(-10, -10, 10, 10).intersects(got[j].rect),
+                     qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        const int column = int(i) / 5;
+        const int row = int(i) % 5;
+        QCOMPARE(rect.x() + rect.width(), 1920 - column * (277 + 10));
+        QCOMPARE(rect.y() + rect.height(), 1050 - row * (170 + 10));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPopupPlacement)
