@@ -250,7 +250,8 @@ std::optional<NumberCell> DateNumber(const WorkbookCell &cell)
 }
 
 // What a cell is written as: a number record, or a text (a date whose text does not parse is
-// kept as that text).
+// kept as that text). An empty text is written as no cell at all: FreeXL refuses a whole file
+// that holds a string of length 0.
 bool IsTextCell(const WorkbookCell &cell)
 {
     switch (cell.kind) {
@@ -262,6 +263,12 @@ bool IsTextCell(const WorkbookCell &cell)
     default:
         return !DateNumber(cell);
     }
+}
+
+bool IsNoCell(const WorkbookCell &cell)
+{
+    return cell.kind == WorkbookCell::Kind::Empty
+        || (cell.kind == WorkbookCell::Kind::Text && cell.text.isEmpty());
 }
 
 // The shared string table: every distinct text once, in order of first use.
@@ -421,7 +428,7 @@ void WriteCells(QByteArray &out, const std::vector<WorkbookCell> &row, quint16 r
     char buffer[18];
     for (size_t c = 0; c < row.size(); ++c) {
         const WorkbookCell &cell = row[c];
-        if (cell.kind == WorkbookCell::Kind::Empty)
+        if (IsNoCell(cell))
             continue;
         qToLittleEndian(r, buffer + 4);
         qToLittleEndian(static_cast<quint16>(c), buffer + 6);
@@ -483,7 +490,7 @@ void WriteSheet(QByteArray &out, const WorkbookSheet &sheet, bool first, const S
     bool any = false;
     for (size_t r = 0; r < rowCount; ++r) {
         const std::vector<WorkbookCell> &row = sheet.rows[r];
-        const auto used = [](const WorkbookCell &c) { return c.kind != WorkbookCell::Kind::Empty; };
+        const auto used = [](const WorkbookCell &c) { return !IsNoCell(c); };
         const auto begin = std::find_if(row.begin(), row.end(), used);
         if (begin == row.end())
             continue;
@@ -567,7 +574,7 @@ QByteArray BiffWorkbookStream(const std::vector<WorkbookSheet> &sheets, QString 
                 return {};
             }
             for (const WorkbookCell &cell : row) {
-                if (!IsTextCell(cell))
+                if (IsNoCell(cell) || !IsTextCell(cell))
                     continue;
                 if (cell.text.size() > kMaxTextLength) {
                     *error = QStringLiteral("工作表%1中的文字超过%2个字符\n").arg(sheet.name).arg(kMaxTextLength);

@@ -12,7 +12,7 @@
 // per sheet, the shared string table with CONTINUE records where it outgrows one record, its
 // EXTSST index), then each sheet with its DIMENSIONS, ROW records, LABELSST cells for texts and
 // NUMBER cells for numbers, dates (yyyy-mm-dd, yyyy-mm-dd hh:mm:ss) and times (hh:mm:ss).
-// Dates count from 1900 as Excel does on Windows.
+// Dates count from 1900 as Excel does on Windows. An empty text is written as no cell.
 // Fails, with an empty result and a text in *error, for no sheet at all, a sheet name over 255
 // characters, a text over 32,767 characters, or a sheet over 65,536 rows or 256 columns.
 QByteArray BiffWorkbookStream(const std::vector<WorkbookSheet> &sheets, QString *error);

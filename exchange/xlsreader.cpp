@@ -38,9 +38,11 @@ public:
     explicit XlsHandle(const QString &path) : m_path(path)
     {
         const int code = freexl_open(QFile::encodeName(path).constData(), &m_handle);
-        if (code != FREEXL_OK) {
+        // FreeXL 1.0.6 gives up on some files (one holding a string of length 0, for one)
+        // by answering success without a handle.
+        if (code != FREEXL_OK || !m_handle) {
             m_handle = nullptr;
-            Fail(path, ReasonOf(code));
+            Fail(path, code != FREEXL_OK ? ReasonOf(code) : QStringLiteral("文件已损坏，或含有 FreeXL 读不了的内容"));
         }
     }
     ~XlsHandle()
