@@ -60,6 +60,7 @@ constexpr quint16 kDimensions = 0x0200;
 constexpr quint16 kRow = 0x0208;
 constexpr quint16 kLabelSst = 0x00FD;
 constexpr quint16 kNumber = 0x0203;
+constexpr quint16 kBoolErr = 0x0205;
 constexpr quint16 kWindow2 = 0x023E;
 
 constexpr qsizetype kMaxRecordData = 8224; // BIFF8's limit for the data of one record
@@ -257,6 +258,7 @@ bool IsTextCell(const WorkbookCell &cell)
     switch (cell.kind) {
     case WorkbookCell::Kind::Empty:
     case WorkbookCell::Kind::Number:
+    case WorkbookCell::Kind::Boolean:
         return false;
     case WorkbookCell::Kind::Text:
         return true;
@@ -438,6 +440,13 @@ void WriteCells(QByteArray &out, const std::vector<WorkbookCell> &row, quint16 r
             qToLittleEndian(kXfGeneral, buffer + 8);
             qToLittleEndian(table.index.value(cell.text), buffer + 10);
             out.append(buffer, 14);
+        } else if (cell.kind == WorkbookCell::Kind::Boolean) {
+            qToLittleEndian(kBoolErr, buffer);
+            qToLittleEndian(quint16(8), buffer + 2);
+            qToLittleEndian(kXfGeneral, buffer + 8);
+            buffer[10] = cell.number != 0 ? 1 : 0;
+            buffer[11] = 0; // a boolean, not an error
+            out.append(buffer, 12);
         } else {
             const NumberCell number = cell.kind == WorkbookCell::Kind::Number
                 ? NumberCell{cell.number, kXfGeneral}

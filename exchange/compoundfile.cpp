@@ -128,3 +128,161 @@ QByteArray CompoundFileWithWorkbook(const QByteArray &stream)
     std::memcpy(data + SectorOffset(firstStream), stream.constData(), stream.size());
     return file;
 }
+
+namespace {
+
+constexpr int kDirectoryEntrySize = 128;
+constexpr int kMiniSectorSize = 64;
+
+quint16 Get16(const char *at) { return qFromLittleEndian<quint16>(at); }
+quint32 Get32(const char *at) { return qFromLittleEndian<quint32>(at); }
+
+// The sectors of one compound file, read with every number checked.
+class SectorReader
+{
+public:
+    SectorReader(const QByteArray &file, int shift)
+        : m_file(file), m_size(qsizetype(1) << shift),
+          m_count(file.size() / m_size - 1) // the first sector's worth is the header
+    {
+    }
+
+    qsizetype Size() const { return m_size; }
+    bool IsSector(quint32 n) const { return qsizetype(n) < m_count; }
+    const char *Sector(quint32 n) const { return m_file.constData() + m_size * (qsizetype(n) + 1); }
+
+    // The sectors of a chain, in order; false for a number outside the file or a chain longer
+    // than the file has sectors (a loop).
+    bool Chain(const std::vector<quint32> &table, quint32 start, std::vector<quint32> *chain) const
+    {
+        chain->clear();
+        for (quint32 s = start; s != kEndOfChain;) {
+            if (!IsSector(s) || s >= table.size() || qsizetype(chain->size()) >= m_count)
+                return false;
+            chain->push_back(s);
+            s = table[s];
+        }
+        return true;
+    }
+
+    void Concatenate(const std::vector<quint32> &chain, QByteArray *bytes) const
+    {
+        bytes->clear();
+        bytes->reserve(qsizetype(chain.size()) * m_size);
+        for (const quint32 s : chain)
+            bytes->append(Sector(s), m_size);
+    }
+
+private:
+    const QByteArray &m_file;
+    qsizetype m_size;
+    qsizetype m_count;
+};
+
+} // namespace
+
+CompoundStatus ReadCompoundStream(const QByteArray &file, const QString &name, QByteArray *stream)
+{
+    static constexpr char kSignature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+    if (file.size() < kSectorSize || std::memcmp(file.constData(), kSignature, 8) != 0)
+        return CompoundStatus::NotCompoundFile;
+    const char *header = file.constData();
+    const int shift = Get16(header + 30);
+    if ((shift != 9 && shift != 12) || Get16(header + 32) != 6)
+        return CompoundStatus::Damaged;
+    const SectorReader sectors(file, shift);
+    const qsizetype idsPerSector = sectors.Size() / 4;
+    const qsizetype sectorCount = file.size() / sectors.Size() - 1;
+    if (sectorCount <= 0)
+        return CompoundStatus::Damaged;
+
+    // The FAT's own sectors: 109 in the header, the rest in the DIFAT chain.
+    const quint32 fatCount = Get32(header + 44);
+    if (qsizetype(fatCount) > sectorCount)
+        return CompoundStatus::Damaged;
+    std::vector<quint32> fatSectors;
+    for (quint32 i = 0; i < fatCount && i < quint32(kHeaderDifatEntries); ++i)
+        fatSectors.push_back(Get32(header + 76 + 4 * i));
+    quint32 difat = Get32(header + 68);
+    for (qsizetype guard = 0; fatSectors.size() < fatCount; ++guard) {
+        if (!sectors.IsSector(difat) || guard >= sectorCount)
+            return CompoundStatus::Damaged;
+        const char *sector = sectors.Sector(difat);
+        for (qsizetype i = 0; i < idsPerSector - 1 && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(Get32(sector + 4 * i));
+        difat = Get32(sector + 4 * (idsPerSector - 1));
+    }
+    std::vector<quint32> fat;
+    fat.reserve(fatSectors.size() * idsPerSector);
+    for (const quint32 s : fatSectors) {
+        if (!sectors.IsSector(s))
+            return CompoundStatus::Damaged;
+        const char *sector = sectors.Sector(s);
+        for (qsizetype i = 0; i < idsPerSector; ++i)
+            fat.push_back(Get32(sector + 4 * i));
+    }
+
+    std::vector<quint32> chain;
+    QByteArray directory;
+    if (!sectors.Chain(fat, Get32(header + 48), &chain)
+        || chain.empty())
+        return CompoundStatus::Damaged;
+    sectors.Concatenate(chain, &directory);
+
+    const qsizetype entryCount = directory.size() / kDirectoryEntrySize;
+    const char *root = directory.constData();
+    if (root[66] != 5)
+        return CompoundStatus::Damaged;
+    const char *found = nullptr;
+    for (qsizetype e = 1; e < entryCount && !found; ++e) {
+        const char *entry = root + e * kDirectoryEntrySize;
+        const int nameBytes = Get16(entry + 64);
+        if (entry[66] != 2 || nameBytes < 2 || nameBytes > 64 || nameBytes % 2)
+            continue;
+        QString entryName(nameBytes / 2 - 1, Qt::Uninitialized);
+        for (qsizetype i = 0; i < entryName.size(); ++i)
+            entryName[i] = QChar(Get16(entry + 2 * i));
+        if (entryName.compare(name, Qt::CaseInsensitive) == 0)
+            found = entry;
+    }
+    if (!found)
+        return CompoundStatus::Missing;
+
+    const quint32 start = Get32(found + 116);
+    const qsizetype size = Get32(found + 120); // version 4's high half is beyond any file here
+    if (size > file.size())
+        return CompoundStatus::Damaged;
+    QByteArray bytes;
+    if (size < qsizetype(Get32(header + 56))) {
+        // In the mini stream: 64-byte sectors inside the root entry's stream, chained by the
+        // mini FAT.
+        QByteArray container, miniFatBytes;
+        if (!sectors.Chain(fat, Get32(root + 116), &chain))
+            return CompoundStatus::Damaged;
+        sectors.Concatenate(chain, &container);
+        container.truncate(std::min<qsizetype>(container.size(), Get32(root + 120)));
+        if (!sectors.Chain(fat, Get32(header + 60), &chain))
+            return CompoundStatus::Damaged;
+        sectors.Concatenate(chain, &miniFatBytes);
+        std::vector<quint32> miniFat(miniFatBytes.size() / 4);
+        for (size_t i = 0; i < miniFat.size(); ++i)
+            miniFat[i] = Get32(miniFatBytes.constData() + 4 * i);
+        const qsizetype miniCount = container.size() / kMiniSectorSize;
+        const auto inContainer = [miniCount](quint32 s) { return qsizetype(s) < miniCount; };
+        for (quint32 s = start; s != kEndOfChain && bytes.size() < size;) {
+            if (!inContainer(s) || s >= miniFat.size())
+                return CompoundStatus::Damaged;
+            bytes.append(container.constData() + qsizetype(s) * kMiniSectorSize, kMiniSectorSize);
+            s = miniFat[s];
+        }
+    } else {
+        if (!sectors.Chain(fat, start, &chain))
+            return CompoundStatus::Damaged;
+        sectors.Concatenate(chain, &bytes);
+    }
+    if (bytes.size() < size)
+        return CompoundStatus::Damaged;
+    bytes.truncate(size);
+    *stream = bytes;
+    return CompoundStatus::Found;
+}

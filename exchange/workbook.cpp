@@ -27,6 +27,8 @@ QString WorkbookCell::Text() const
         if (std::trunc(number) == number && std::fabs(number) < 9007199254740992.0)
             return QString::number(static_cast<qint64>(number));
         return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    case Kind::Boolean:
+        return number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case Kind::Date:
         return text + QStringLiteral(" 00:00:00");
     default:

@@ -14,19 +14,20 @@ constexpr int kCellTextLimit = 255;
 // One cell as a reader found it or as a writer puts it.
 struct WorkbookCell
 {
-    enum class Kind { Empty, Text, Number, Date, DateTime, Time };
+    enum class Kind { Empty, Text, Number, Boolean, Date, DateTime, Time };
 
     Kind kind = Kind::Empty;
     // Text: the cell's text. Date, DateTime, Time: the value as yyyy-mm-dd, yyyy-mm-dd hh:mm:ss
     // or hh:mm:ss.
     QString text;
-    double number = 0; // Number: the value
+    double number = 0; // Number: the value; Boolean: 1 or 0
 
     static WorkbookCell FromText(const QString &text);
 
     // The cell as one text: a text as it stands; a whole number without decimals ("42", not
     // "42.0"), any other number in its shortest exact form; a date as yyyy-mm-dd 00:00:00, a
-    // date with a time as yyyy-mm-dd hh:mm:ss, a time of day as hh:mm:ss; an empty cell as "".
+    // date with a time as yyyy-mm-dd hh:mm:ss, a time of day as hh:mm:ss; a boolean as TRUE or
+    // FALSE; an empty cell as "".
     QString Text() const;
 };
 
@@ -49,8 +50,8 @@ QString SheetRowLimitError(const QStringList &cells);
 class Workbook
 {
 public:
-    // Reads every worksheet of the file with its values (text, numbers, dates; formatting,
-    // formulas and charts are not read). A file that does not exist gives an empty workbook and
+    // Reads every worksheet of the file with its values (texts, numbers, booleans, dates, the
+    // last values of formulas; formatting, the formulas themselves and charts are not read). A file that does not exist gives an empty workbook and
     // *exists = false. Throws WorkbookError when the file exists but is not a readable workbook:
     // not a workbook at all, damaged, protected by a password, or not readable by this user.
     static Workbook Read(const QString &path, bool *exists = nullptr);

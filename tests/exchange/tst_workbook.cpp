@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <freexl.h>
+
 namespace {
 
 using Rows = std::vector<QStringList>;
@@ -84,6 +86,62 @@ QString Repeat(const QString &piece, int length)
     return text.left(length);
 }
 
+// The sheets of a workbook as FreeXL, a reader independent of ours, reads them: names, and every
+// cell as WorkbookCell::Text gives it, rows trimmed as ours are. Empty when FreeXL refuses the file.
+std::vector<std::pair<QString, Rows>> FreeXlReading(const QString &path)
+{
+    const void *handle = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle)
+        return {};
+    std::vector<std::pair<QString, Rows>> sheets;
+    unsigned int count = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    for (unsigned short index = 0; index < count; ++index) {
+        const char *name = nullptr;
+        freexl_get_worksheet_name(handle, index, &name);
+        freexl_select_active_worksheet(handle, index);
+        unsigned int rowCount = 0;
+        unsigned short columnCount = 0;
+        freexl_worksheet_dimensions(handle, &rowCount, &columnCount);
+        Rows rows(rowCount, QStringList(columnCount, QString()));
+        for (unsigned int r = 0; r < rowCount; ++r) {
+            for (unsigned short c = 0; c < columnCount; ++c) {
+                FreeXL_CellValue value;
+                if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
+                    continue;
+                WorkbookCell cell;
+                switch (value.type) {
+                case FREEXL_CELL_INT:
+                    cell = Cell(WorkbookCell::Kind::Number, {}, value.value.int_value);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    cell = Cell(WorkbookCell::Kind::Number, {}, value.value.double_value);
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                    cell = Cell(WorkbookCell::Kind::Text, QString::fromUtf8(value.value.text_value));
+                    break;
+                case FREEXL_CELL_DATE:
+                    cell = Cell(WorkbookCell::Kind::Date, QString::fromUtf8(value.value.text_value));
+                    break;
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    cell = Cell(WorkbookCell::Kind::DateTime, QString::fromUtf8(value.value.text_value));
+                    break;
+                default:
+                    break;
+                }
+                rows[r][c] = cell.Text();
+            }
+        }
+        while (!rows.empty() && std::all_of(rows.back().cbegin(), rows.back().cend(), [](const QString &t) { return t.isEmpty(); }))
+            rows.pop_back();
+        sheets.emplace_back(QString::fromUtf8(name), rows);
+    }
+    freexl_close(handle);
+    return sheets;
+}
+
 } // namespace
 
 class TestWorkbook : public QObject
@@ -104,6 +162,8 @@ private slots:
     void damagedFile();
     void cellText_data();
     void cellText();
+    void fuzzFindings_data();
+    void fuzzFindings();
 
 private:
     QTemporaryDir m_dir;
@@ -116,6 +176,8 @@ void TestWorkbook::fixtureReads_data()
     QTest::newRow("three sheets in their order") << QStringLiteral("three-sheets");
     QTest::newRow("numbers, dates, date-times and times") << QStringLiteral("numbers");
     QTest::newRow("apostrophes, double quotes, 255-character cells") << QStringLiteral("quotes");
+    QTest::newRow("a cell holding an empty text") << QStringLiteral("empty-string");
+    QTest::newRow("formulas read as their last values") << QStringLiteral("formulas");
 }
 
 // Workbooks that LibreOffice made read as LibreOffice shows them (make-fixtures.sh compares).
@@ -193,10 +255,14 @@ void TestWorkbook::textRoundTrip()
     QVERIFY2(workbook.Write(path, &error), qPrintable(error));
 
     const Workbook back = Workbook::Read(path);
+    const std::vector<std::pair<QString, Rows>> freeXl = FreeXlReading(path);
     QCOMPARE(back.Sheets().size(), sheets.size());
+    QCOMPARE(freeXl.size(), sheets.size());
     for (size_t i = 0; i < sheets.size(); ++i) {
         QCOMPARE(back.Sheets()[i].name, sheets[i].name);
         QCOMPARE(back.SheetText(int(i)), workbook.SheetText(int(i)));
+        QCOMPARE(freeXl[i].first, sheets[i].name);
+        QCOMPARE(freeXl[i].second, workbook.SheetText(int(i)));
     }
 }
 
@@ -208,6 +274,7 @@ void TestWorkbook::valuesOfKeptCellsRoundTrip()
         Cell(Kind::Number, {}, 42), Cell(Kind::Number, {}, -0.1), Cell(Kind::Number, {}, 12345678901.0),
         Cell(Kind::Date, QStringLiteral("2024-02-29")), Cell(Kind::DateTime, QStringLiteral("1999-12-31 23:59:59")),
         Cell(Kind::Time, QStringLiteral("08:00:01")), Cell(Kind::Text, QStringLiteral("文字")),
+        Cell(Kind::Boolean, {}, 1), Cell(Kind::Boolean, {}, 0),
     };
     Workbook workbook;
     workbook.AddSheet(WorkbookSheet{QStringLiteral("Values"), {row}});
@@ -302,8 +369,12 @@ void TestWorkbook::damagedFile_data()
     for (int i = 0; i < 512; ++i)
         scrambledFat[512 + i] = char(0x41 + i % 7);
     QTest::newRow("scrambled first sector") << scrambledFat;
-    QTest::newRow("a string of length 0, which FreeXL cannot read")
-        << ReadBytes(kFixtures + QStringLiteral("empty-string.xls"));
+    QByteArray oldFormat = good;
+    // The globals' BOF of BIFF8 (0x0600) made that of BIFF5 (0x0500).
+    const qsizetype bof = oldFormat.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06", 6));
+    QVERIFY(bof > 0);
+    oldFormat[bof + 5] = 0x05;
+    QTest::newRow("Excel 95 format") << oldFormat;
 }
 
 // A file that is not a readable workbook gives an error the user can be shown, never a crash.
@@ -333,6 +404,7 @@ void TestWorkbook::cellText_data()
     QTest::newRow("date and time as they are")
         << Cell(Kind::DateTime, QStringLiteral("2024-01-02 03:04:05")) << QStringLiteral("2024-01-02 03:04:05");
     QTest::newRow("time of day") << Cell(Kind::Time, QStringLiteral("13:45:30")) << QStringLiteral("13:45:30");
+    QTest::newRow("boolean") << Cell(Kind::Boolean, {}, 1) << QStringLiteral("TRUE");
     QTest::newRow("empty") << WorkbookCell() << QString();
 }
 
@@ -341,6 +413,37 @@ void TestWorkbook::cellText()
     QFETCH(WorkbookCell, cell);
     QFETCH(QString, text);
     QCOMPARE(cell.Text(), text);
+}
+
+void TestWorkbook::fuzzFindings_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(kFixtures + QStringLiteral("fuzz"));
+    for (const QString &name : dir.entryList(QDir::Files))
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+}
+
+// Inputs the fuzz target found harmful once: as a workbook and as a text file, each reads as
+// a sheet or fails with an error.
+void TestWorkbook::fuzzFindings()
+{
+    QFETCH(QString, path);
+    const QString workbookPath = m_dir.filePath(QStringLiteral("finding.xls"));
+    const QString textPath = m_dir.filePath(QStringLiteral("finding.txt"));
+    QFile::remove(workbookPath);
+    QFile::remove(textPath);
+    QVERIFY(QFile::copy(path, workbookPath));
+    QVERIFY(QFile::copy(path, textPath));
+    try {
+        CXlsSheet sheet(workbookPath, QStringLiteral("Sheet1"), true);
+        QStringList cells;
+        while (sheet.GetRow(0, cells)) {
+        }
+    } catch (const WorkbookError &error) {
+        QVERIFY(!error.Message().isEmpty());
+    }
+    CXlsSheet text(textPath, QStringLiteral(","), false);
+    QVERIFY(text.RowCount() >= 0);
 }
 
 QTEST_APPLESS_MAIN(TestWorkbook)
