@@ -1,5 +1,7 @@
 #include "exchange/biffreader.h"
 
+#include "exchange/biffrecords.h"
+
 #include <QDate>
 #include <QHash>
 #include <QTime>
@@ -11,22 +13,13 @@
 
 namespace {
 
-constexpr quint16 kBof = 0x0809;
-constexpr quint16 kEof = 0x000A;
+using namespace BiffRecord;
+
 constexpr quint16 kFilePass = 0x002F;
-constexpr quint16 kDateMode = 0x0022;
-constexpr quint16 kFormat = 0x041E;
-constexpr quint16 kXf = 0x00E0;
-constexpr quint16 kBoundSheet = 0x0085;
-constexpr quint16 kSst = 0x00FC;
-constexpr quint16 kContinue = 0x003C;
-constexpr quint16 kLabelSst = 0x00FD;
 constexpr quint16 kLabel = 0x0204;
 constexpr quint16 kRString = 0x00D6;
-constexpr quint16 kNumber = 0x0203;
 constexpr quint16 kRk = 0x027E;
 constexpr quint16 kMulRk = 0x00BD;
-constexpr quint16 kBoolErr = 0x0205;
 constexpr quint16 kFormula = 0x0006;
 constexpr quint16 kString = 0x0207;
 

@@ -1,5 +1,7 @@
 #include "exchange/biffwriter.h"
 
+#include "exchange/biffrecords.h"
+
 #include <QDate>
 #include <QHash>
 #include <QTime>
@@ -11,9 +13,9 @@
 
 namespace {
 
-// Record types.
-constexpr quint16 kBof = 0x0809;
-constexpr quint16 kEof = 0x000A;
+using namespace BiffRecord;
+
+// Record types of the writer alone.
 constexpr quint16 kInterfaceHdr = 0x00E1;
 constexpr quint16 kMms = 0x00C1;
 constexpr quint16 kInterfaceEnd = 0x00E2;
@@ -30,18 +32,12 @@ constexpr quint16 kProt4RevPass = 0x01BC;
 constexpr quint16 kBackup = 0x0040;
 constexpr quint16 kHideObj = 0x008D;
 constexpr quint16 kWindow1 = 0x003D;
-constexpr quint16 kDateMode = 0x0022;
 constexpr quint16 kPrecision = 0x000E;
 constexpr quint16 kRefreshAll = 0x01B7;
 constexpr quint16 kBookBool = 0x00DA;
 constexpr quint16 kFont = 0x0031;
-constexpr quint16 kFormat = 0x041E;
-constexpr quint16 kXf = 0x00E0;
 constexpr quint16 kStyle = 0x0293;
 constexpr quint16 kUsesElfs = 0x0160;
-constexpr quint16 kBoundSheet = 0x0085;
-constexpr quint16 kSst = 0x00FC;
-constexpr quint16 kContinue = 0x003C;
 constexpr quint16 kExtSst = 0x00FF;
 constexpr quint16 kCalcMode = 0x000D;
 constexpr quint16 kCalcCount = 0x000C;
@@ -58,9 +54,6 @@ constexpr quint16 kWsBool = 0x0081;
 constexpr quint16 kDefColWidth = 0x0055;
 constexpr quint16 kDimensions = 0x0200;
 constexpr quint16 kRow = 0x0208;
-constexpr quint16 kLabelSst = 0x00FD;
-constexpr quint16 kNumber = 0x0203;
-constexpr quint16 kBoolErr = 0x0205;
 constexpr quint16 kWindow2 = 0x023E;
 
 constexpr qsizetype kMaxRecordData = 8224; // BIFF8's limit for the data of one record

@@ -1,5 +1,6 @@
 #include "exchange/cxlssheet.h"
 #include "exchange/workbook.h"
+#include "tests/exchange/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,18 +12,6 @@ namespace {
 const QString kSeparator = QStringLiteral(" ,;.?"); // the workbook mode's
 const QStringList kLabels = {QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("开始时间"),
                              QStringLiteral("结束时间"), QStringLiteral("全天"), QStringLiteral("提醒")};
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray Utf16Le(const QString &text)
 {

@@ -1,6 +1,7 @@
 #include "exchange/cxlssheet.h"
 #include "exchange/workbook.h"
 #include "exchange/workbookerror.h"
+#include "tests/exchange/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,18 +44,6 @@ std::vector<ExpectedSheet> ExpectedReading(const QString &name)
         sheets.push_back(expected);
     }
     return sheets;
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 WorkbookCell Cell(WorkbookCell::Kind kind, const QString &text, double number = 0)
