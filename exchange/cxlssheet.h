@@ -19,10 +19,12 @@
 // quotes; a cell that itself holds that quoted separator therefore reads back as two cells.
 //
 // Workbook mode reads the sheet's first row as the column names (an empty one reads as "F"
-// and its column number) and every further row of its used range as a data row, numbers and
-// dates as text (see WorkbookCell::Text). Save keeps every other sheet of the workbook with its
-// values, empties this sheet, gives it the header cells and appends every data row, all as
-// text; the file is replaced only once the new one is completely written. Cells are stored as
+// and its column number) and every further row of its used range, from column A, as a data
+// row; numbers, dates and formulas' values as text (see WorkbookCell::Text). Save keeps every
+// other sheet of the workbook with its values, empties this sheet, gives it the header cells
+// and appends every data row, all as text; the file is replaced only once the new one is
+// completely written. An empty cell written is no cell in the file, so data rows of empty
+// cells only at the end of the sheet do not read back. Cells are stored as
 // they stand, apostrophes and double quotes included. A sheet holds at most 256 columns and
 // 65,536 rows (header included) of cells of at most 255 characters; a row beyond these is
 // refused, never cut short.
@@ -32,9 +34,11 @@
 // its line; a byte-order mark at the start is dropped, and an odd last byte is ignored.
 //
 // A workbook file that exists but cannot be read as one (not a workbook, damaged, protected
-// by a password, unreadable) makes construction and Save throw WorkbookError, whose text is for
-// the user. Every other failure returns false and leaves a text in LastError. After any failure
-// the object stays usable; the rows in memory are not rolled back.
+// by a password, of Excel 95 or older, unreadable) makes construction and Save throw
+// WorkbookError, whose text is for the user; so do PutHeaderRow and PutRow, which save unless
+// a batch is open. A failed Save leaves the file as it was. Every other failure returns false
+// and leaves a text in LastError. After any failure the object stays usable; the rows in
+// memory are not rolled back.
 class CXlsSheet
 {
 public:
