@@ -15,7 +15,7 @@ public:
 
     struct Options
     {
-        QString dataDir;     // empty: DataDirectory()
+        QString dataDir;     // empty: DataDirectory(kStoreFileName)
         QString lockDir;     // empty: the instance guard's default
         DeskRunner runDesk;  // required
     };

@@ -1,24 +1,12 @@
 #include "app/cquandelapp.h"
 #include "desk/zoravorurav.h"
+#include "platform/displayplatform.h"
 
 #include <QApplication>
 
-namespace {
-
-// In a Wayland session the calendar runs through XWayland: only there can a window place itself
-// where the settings say. The user's own choice of platform stands.
-void PreferX11OnWayland()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    PreferX11OnWayland();
+    ChooseDisplayPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quandel"));
     QApplication::setApplicationVersion(QStringLiteral(QUANDEL_VERSION));

@@ -1,7 +1,5 @@
 #include "calendar/dategrid.h"
 
-#include "platform/messages.h"
-
 bool IsLeapYear(quint16 year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -42,10 +40,8 @@ int DayOfWeek(quint16 year, int month, int day)
 
 std::optional<CalendarDate> DateBeforeFirst(quint16 year, int month, int daysBack)
 {
-    if (daysBack >= 29) {
-        Messages::ShowMessage(QStringLiteral(" 最大差距天数不能超过28天,将产生错误！"));
+    if (daysBack >= 29)
         return std::nullopt;
-    }
     if (1 - daysBack > 0)
         return CalendarDate{year, quint16(month), quint16(1 - daysBack)};
     // No month is shorter than 28 days, so the result stays inside the previous month.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -27,9 +28,10 @@ int DaysInMonth(int month, quint16 year);
 // 0 = Sunday .. 6 = Saturday; month must be 1..12.
 int DayOfWeek(quint16 year, int month, int day);
 // The date daysBack days before the first of the month; 0 gives the first itself. Refuses
-// counts of 29 or more (the result could leave the previous month) with the message
-// " 最大差距天数不能超过28天,将产生错误！" and gives nothing.
+// counts of 29 or more (the result could leave the previous month) and gives nothing; a window
+// that passes such a count shows kDaysBackRefused as a plain message at that moment.
 std::optional<CalendarDate> DateBeforeFirst(quint16 year, int month, int daysBack);
+inline const QString kDaysBackRefused = QStringLiteral(" 最大差距天数不能超过28天,将产生错误！");
 // The date days (0 or more) after date, carried across month and year ends.
 CalendarDate AddDays(CalendarDate date, int days);
 // The cells before the first of the month, 0..7: the first's weekday, except that a 28-day

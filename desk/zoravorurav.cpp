@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -25,6 +26,9 @@
 #include <QMoveEvent>
 #include <QTimerEvent>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -52,8 +56,8 @@ const QString kSizeSection = QStringLiteral("SizeInfo");
 const QString kSkinSection = QStringLiteral("BackGrond");
 const QString kSkinKey = QStringLiteral("Select");
 
-// How long a window-manager move must stand still before it counts as ended.
-constexpr int kMoveSettleMs = 400;
+// The unreadable rows a message names; the rest are counted.
+constexpr qsizetype kUnreadableNamed = 20;
 
 } // namespace
 
@@ -85,8 +89,8 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
     m_view.fullHeight = full.height();
 
     m_moveSettle.setSingleShot(true);
-    m_moveSettle.setInterval(kMoveSettleMs);
-    connect(&m_moveSettle, &QTimer::timeout, this, [this] { FinishMove(); });
+    m_moveSettle.setInterval(m_env.moveSettleMs);
+    connect(&m_moveSettle, &QTimer::timeout, this, [this] { OnMoveSettled(); });
 
     // An empty menu would not open at all, so it is filled now and afresh before each display.
     FillTrayMenu(m_trayMenu);
@@ -124,8 +128,7 @@ void ZoravoruRav::Initialise()
     m_view.month = today.month;
     m_view.day = today.day;
 
-    // A store row that cannot be read is reported; the calendar still comes up with the rows
-    // read before it.
+    // A failing store is reported; the calendar still comes up, empty.
     Messages::RunCommand([this] { LoadPlans(); }, this);
     m_popups->CreateDuePopups(m_env.clock());
     LayoutNormalView();
@@ -144,9 +147,42 @@ void ZoravoruRav::Initialise()
 
 void ZoravoruRav::LoadPlans()
 {
-    // The list changes even when loading fails halfway.
+    // The list changes even when loading fails (it is left empty).
     ++m_plansVersion;
-    ::LoadPlans(m_db, m_plans);
+    ReportUnreadable(::LoadPlans(m_db, m_plans));
+}
+
+void ZoravoruRav::ReportUnreadable(const std::vector<UnreadablePlan> &rows)
+{
+    for (const UnreadablePlan &row : rows) {
+        // A row changed to another unreadable text is told again; one left as it was is not.
+        if (!m_reportedUnreadable.contains(row.description)) {
+            m_reportedUnreadable.insert(row.description);
+            m_unreadableToTell.append(row.description);
+        }
+    }
+    if (m_unreadableToTell.isEmpty() || m_unreadableMessageDue)
+        return;
+    m_unreadableMessageDue = true;
+    QTimer::singleShot(0, this, [this] { ShowUnreadable(); });
+}
+
+void ZoravoruRav::ShowUnreadable()
+{
+    // Rows found while the message is open follow in a message of their own, not a second box
+    // at the same time.
+    while (!m_unreadableToTell.isEmpty()) {
+        const QStringList rows = std::exchange(m_unreadableToTell, {});
+        const QStringList named = rows.first(std::min(rows.size(), kUnreadableNamed));
+        const QString store = QDir::toNativeSeparators(QFileInfo(m_db.Path()).absoluteFilePath());
+        QString text = QStringLiteral("提醒数据库文件 %1 里有 %2 条记录的日期时间无法读取，"
+                                      "没有载入：它们不显示在日历上，也不会提醒。\n\n%3")
+                           .arg(store, QString::number(rows.size()), named.join(u'\n'));
+        if (rows.size() > kUnreadableNamed)
+            text += QStringLiteral("\n……另有 %1 条未列出。").arg(rows.size() - kUnreadableNamed);
+        Messages::ShowMessage(text, this);
+    }
+    m_unreadableMessageDue = false;
 }
 
 void ZoravoruRav::RedrawCalendar()
@@ -326,15 +362,17 @@ void ZoravoruRav::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
+    // A new press shows that the button of an earlier move went up, whatever the window manager
+    // reported of it.
+    if (m_windowManagerMove)
+        EndMove();
 
     const LeftDownResult result = HandleLeftDown(m_view, client, screen, Today());
     switch (result.action) {
     case LeftDownAction::None:
         break;
     case LeftDownAction::StartMove:
-        // The window manager's own move; where none runs, the window follows the mouse itself.
-        m_manualMove = !(windowHandle() && windowHandle()->startSystemMove());
-        m_moveOffset = screen - pos();
+        StartMove(screen);
         break;
     case LeftDownAction::Redraw:
         RedrawCalendar();
@@ -380,8 +418,16 @@ void ZoravoruRav::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     if (m_manualMove) {
-        m_manualMove = false;
-        FinishMove();
+        EndMove();
+        return;
+    }
+    if (m_windowManagerMove) {
+        // Depending on the window manager the release comes at once or when its move ends,
+        // and the window's last move may still follow it. (A click whose release beat the
+        // move's start can leave openbox following the pointer until the next click; that
+        // move comes after the end and is not saved.)
+        m_moveReleased = true;
+        m_moveSettle.start();
         return;
     }
     if (HandleLeftUp(m_view)) {
@@ -393,20 +439,54 @@ void ZoravoruRav::mouseReleaseEvent(QMouseEvent *event)
 void ZoravoruRav::moveEvent(QMoveEvent *event)
 {
     LayeredWindow::moveEvent(event);
-    // A window-manager move runs outside the program: it shows only as the window standing
-    // somewhere else than the last push put it. Its end is when it stands still for a moment.
-    // (The release that ends it goes to the window manager, not to us.)
+    // The window standing somewhere else than the last push put it was moved by the window
+    // manager: for the user (a move by the drag handle), or on its own, as when it brings a
+    // window that stands partly off the screen back on to it. Either way the calendar stays
+    // where it was put, so that the next push does not move it back; only the user's move is
+    // saved, once the window stands still for a moment.
     if (m_view.fullView || m_manualMove || !isVisible() || PushedImage().isNull()
         || pos() == CompositionTarget(m_view).topLeft())
         return;
     m_view.windowLeft = x();
     m_view.windowTop = y();
-    m_moveSettle.start();
+    if (m_windowManagerMove)
+        m_moveSettle.start();
 }
 
-void ZoravoruRav::FinishMove()
+void ZoravoruRav::StartMove(QPoint screenPos)
+{
+    m_moveOffset = screenPos - pos();
+    if (m_env.startSystemMove(windowHandle())) {
+        m_windowManagerMove = true;
+        m_moveReleased = false;
+    } else {
+        m_manualMove = true;
+    }
+}
+
+void ZoravoruRav::OnMoveSettled()
+{
+    if (!m_windowManagerMove)
+        return;
+    if (m_moveReleased) {
+        EndMove();
+        return;
+    }
+    // The button is still held: the user paused. What the move reached so far is kept, and the
+    // move goes on.
+    SaveMovedPlace();
+}
+
+void ZoravoruRav::EndMove()
 {
     m_moveSettle.stop();
+    m_windowManagerMove = false;
+    m_manualMove = false;
+    SaveMovedPlace();
+}
+
+void ZoravoruRav::SaveMovedPlace()
+{
     // The full view covers the screen at (0, 0); only the normal view's place is kept.
     if (m_view.fullView)
         return;
@@ -470,6 +550,10 @@ void ZoravoruRav::End()
         return;
     m_ended = true;
     m_timer1.stop();
+    // A move still waiting for its end is dropped: nothing is written on the way out.
+    m_moveSettle.stop();
+    m_windowManagerMove = false;
+    m_manualMove = false;
     m_popups->CloseAll();
     m_tray.Remove();
     hide();

@@ -15,7 +15,10 @@
 #include <QHash>
 #include <QImage>
 #include <QMenu>
+#include <QSet>
+#include <QStringList>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -34,12 +37,24 @@ struct DeskEnvironment
     QString programPath;     // the program file for auto-start; empty: this program's own
     QString autoStartDir;    // empty: the user's autostart directory
     bool trayIcon = true;    // add the tray icon when a tray host runs
+    // Hands the move by the drag handle to the window manager; false where none takes it, and
+    // the window then follows the mouse itself.
+    std::function<bool(QWindow *)> startSystemMove = [](QWindow *window) {
+        return window && window->startSystemMove();
+    };
+    // How long a move run by the window manager must stand still before it counts as ended.
+    int moveSettleMs = 400;
     std::function<void()> onEnded; // called once when the desk window ends (Exit, Escape, close)
 };
 
 // The desk window: the month calendar on the desktop, composed off-screen and pushed with
 // per-pixel alpha, with no taskbar button and an icon in the notification area. It owns the
 // reminder list, the open popups and the calendar's view state for its whole life.
+//
+// The settings file is written only for what the user does: a skin command, a resize, and a
+// move by the drag handle (also when the window manager runs it). Where the window manager
+// puts the window on its own (on to the screen at start-up, for one), the calendar stays there
+// but the file keeps what it had.
 class ZoravoruRav : public LayeredWindow, public PlanBoard
 {
 public:
@@ -82,6 +97,8 @@ public:
     bool HasTrayIcon() const { return m_tray.IsShown(); }
     int TrayIconId() const { return m_trayIconId; }
     bool HasEnded() const { return m_ended; }
+    // A move by the drag handle has started and not yet ended.
+    bool IsMoving() const { return m_windowManagerMove || m_manualMove; }
 
     // Called with the paths of files dropped on the calendar, in order.
     void SetDropHandler(std::function<void(const QStringList &)> handler)
@@ -110,12 +127,20 @@ private:
     void OpenAddDialog();
     void OpenModifyDialog(const PlanItem &plan);
     void End();
-    void FinishMove();
+    // A move by the drag handle: started, the window manager's part of it settled, ended.
+    void StartMove(QPoint screenPos);
+    void OnMoveSettled();
+    void EndMove();
+    void SaveMovedPlace();
     // Writes "Left" and "Top" of section "SizeInfo", and "Width" and "Height" with them.
     void SavePlacement(bool withSize);
     void UpdateCursor(QPoint clientPt);
     CalendarDate Today() const;
     void UpdateTrayBlink();
+    // Rows the store could not read are told to the user once each, in one message after the
+    // current event (not from inside LoadPlans, whose callers go on with the new list).
+    void ReportUnreadable(const std::vector<UnreadablePlan> &rows);
+    void ShowUnreadable();
 
     Database &m_db;
     DeskEnvironment m_env;
@@ -123,6 +148,9 @@ private:
     ProfileFile m_settings;
 
     std::vector<PlanItem> m_plans;
+    QSet<QString> m_reportedUnreadable; // descriptions of the rows told about already
+    QStringList m_unreadableToTell;
+    bool m_unreadableMessageDue = false; // queued or showing
     std::unique_ptr<PopupBoard> m_popups;
     CalendarViewState m_view;
 
@@ -140,8 +168,10 @@ private:
     bool m_blinkToggle = false;
 
     QBasicTimer m_timer1;
-    QTimer m_moveSettle;       // the end of a window-manager move: no move for a moment
-    bool m_manualMove = false; // a move by the drag handle that we follow ourselves
+    QTimer m_moveSettle;              // the end of a window-manager move: no move for a moment
+    bool m_manualMove = false;        // a move by the drag handle that we follow ourselves
+    bool m_windowManagerMove = false; // a move by the drag handle that the window manager runs
+    bool m_moveReleased = false;      // ... whose button release has arrived
     QPoint m_moveOffset;
     bool m_ended = false;
 

@@ -122,6 +122,17 @@ QTime ToTime(const LocalDateTime &local)
     return QTime(local.hour, local.minute, local.second);
 }
 
+// The content edit's text with each line break as one '\n'. The document's raw text is read,
+// since its plain text also turns no-break spaces into spaces.
+QString ShownContent(const QPlainTextEdit *edit)
+{
+    QString text = edit->document()->toRawText();
+    for (QChar &c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    return text;
+}
+
 } // namespace
 
 CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, bool modify, QWidget *parent)
@@ -329,8 +340,18 @@ void CAddReminderdlg::SetTitle(const QString &title)
 
 void CAddReminderdlg::SetContent(const QString &content)
 {
+    m_storedContent = content;
     m_content->setPlainText(content);
-    m_contentText = m_content->toPlainText();
+    m_contentText = ShownContent(m_content);
+    m_filledContent = m_contentText;
+}
+
+QString CAddReminderdlg::ContentToStore() const
+{
+    // The edit shows every kind of stored line break alike; a content left as it was shown
+    // goes back exactly as it came.
+    const QString shown = ShownContent(m_content);
+    return shown == m_filledContent ? m_storedContent : StoredContent(shown);
 }
 
 void CAddReminderdlg::MarkChanged()
@@ -358,7 +379,7 @@ void CAddReminderdlg::OnContentChanged()
 {
     if (m_filling || m_trimming)
         return;
-    QString text = m_content->toPlainText();
+    QString text = ShownContent(m_content);
     if (text == m_contentText)
         return; // a change of format only
     const LimitedEdit edit = LimitEdit(m_contentText, text, kContentLimit);
@@ -372,7 +393,7 @@ void CAddReminderdlg::OnContentChanged()
         cursor.removeSelectedText();
         cursor.endEditBlock();
         m_trimming = false;
-        text = m_content->toPlainText();
+        text = ShownContent(m_content);
         if (text == m_contentText)
             return;
     }
@@ -389,7 +410,7 @@ void CAddReminderdlg::OnWholeDay()
 void CAddReminderdlg::OnSave()
 {
     const QString title = m_title->text();
-    const QString content = m_content->toPlainText();
+    const QString content = ContentToStore();
     const EntryCheck check = CheckEntry(title, content, Compose(m_beginDate, m_beginTime),
                                         Compose(m_endDate, m_endTime));
     switch (check.fault) {

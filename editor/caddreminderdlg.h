@@ -27,6 +27,10 @@ class QTimeEdit;
 // the board. A statement the store refuses shows the engine's message; the dialog then keeps
 // its values and nothing else happens.
 //
+// Line breaks in the content are stored as CR LF and count two of its 200 characters. A
+// content the user left as it was shown is written back exactly as stored, whatever its line
+// breaks.
+//
 // Escape and the close box ask before throwing away a change; Enter does nothing outside the
 // content edit, where it starts a new line. Run it with exec().
 class CAddReminderdlg : public QDialog
@@ -78,7 +82,9 @@ private:
     void SetPickerRange(const QDate &earliest);
     void SetDayTimes(bool wholeDay);
     void SetTitle(const QString &title);
+    // Fills the content edit from a content as stored.
     void SetContent(const QString &content);
+    QString ContentToStore() const;
     void MarkChanged();
     void OnTitleChanged();
     void OnContentChanged();
@@ -95,7 +101,9 @@ private:
     bool m_changed = false;
     bool m_filling = false;  // controls are being filled by the dialog, not by the user
     bool m_trimming = false; // the content edit is being cut back to its limit
-    QString m_contentText;   // the content as it stood after the last accepted edit
+    QString m_contentText;   // the content as shown after the last accepted edit
+    QString m_storedContent; // the content the edit was filled from, as stored
+    QString m_filledContent; // ... and as the edit showed it then
 
     QLineEdit *m_title = nullptr;
     QDateEdit *m_beginDate = nullptr;

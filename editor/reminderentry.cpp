@@ -35,6 +35,18 @@ QString WithoutRefusedTypedChars(QString text)
     return text;
 }
 
+QString StoredContent(const QString &shown)
+{
+    QString stored = shown;
+    stored.replace(u'\n', QStringLiteral("\r\n"));
+    return stored;
+}
+
+qsizetype StoredLength(QStringView shown)
+{
+    return shown.size() + shown.count(u'\n');
+}
+
 LimitedEdit LimitEdit(const QString &before, const QString &after, int limit)
 {
     const qsizetype shorter = std::min(before.size(), after.size());
@@ -49,12 +61,20 @@ LimitedEdit LimitEdit(const QString &before, const QString &after, int limit)
     LimitedEdit edit;
     edit.start = head;
     edit.inserted = after.size() - head - tail;
-    // What is left of before once the replaced characters are gone.
-    const qsizetype remaining = head + tail;
-    qsizetype room = std::max<qsizetype>(0, limit - remaining);
-    if (room < edit.inserted && room > 0 && after[head + room - 1].isHighSurrogate())
-        --room;
-    edit.kept = std::min(edit.inserted, room);
+    const QStringView inserted = QStringView(after).mid(head, edit.inserted);
+    // What is left of before once the replaced characters are gone, counted as stored.
+    const qsizetype remaining = StoredLength(after) - StoredLength(inserted);
+    const qsizetype room = std::max<qsizetype>(0, limit - remaining);
+    qsizetype used = 0; // [0, room]
+    while (edit.kept < edit.inserted) {
+        const bool pair = inserted[edit.kept].isHighSurrogate() && edit.kept + 1 < edit.inserted;
+        const qsizetype units = pair ? 2 : 1;
+        const qsizetype cost = inserted[edit.kept] == u'\n' ? 2 : units;
+        if (used + cost > room)
+            break;
+        used += cost;
+        edit.kept += units;
+    }
     return edit;
 }
 

@@ -10,9 +10,20 @@
 // The rules of the reminder editor that need no window: the text limits, the range of
 // date-times a reminder can hold, the checks of a save and the texts of a query row.
 
-// Limits in characters of the user interface's strings (UTF-16 code units).
+// Limits in characters of the user interface's strings (UTF-16 code units), counted as the
+// text is stored.
 inline constexpr int kTitleLimit = 20;
 inline constexpr int kContentLimit = 200;
+
+// Line breaks. The content edit shows every line break of a content as one '\n', whether it
+// was stored as CR LF, a lone CR or a lone LF; stored contents and the exchange files keep them
+// as CR LF.
+//
+// The content to store for a text shown in the edit: each '\n' becomes CR LF, nothing else
+// changes.
+QString StoredContent(const QString &shown);
+// How long shown is once stored: a line break counts two, every other UTF-16 unit one.
+qsizetype StoredLength(QStringView shown);
 
 // The two characters that typing into the title or the content drops: '"' and '|'.
 bool IsRefusedTypedChar(QChar c);
@@ -28,9 +39,10 @@ struct LimitedEdit
     qsizetype kept = 0;     // how many of them, from the front, the limit lets stand
 };
 
-// The inserted characters are cut so that the text ends at most limit long. A text that was
-// already longer (a stored reminder) may shrink but gains nothing. A cut never splits a
-// surrogate pair.
+// The inserted characters are cut so that the text ends at most limit long, its length counted
+// as stored (StoredLength: a line break takes two). A text that was already longer (a stored
+// reminder) may shrink but gains nothing. A cut never splits a surrogate pair, and a line break
+// that does not fit whole is cut with what follows it.
 LimitedEdit LimitEdit(const QString &before, const QString &after, int limit);
 
 // Reminders hold local date-times whose time values lie from 1970-01-01 00:00:00 UTC to the

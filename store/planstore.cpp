@@ -2,9 +2,12 @@
 
 #include "platform/database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -37,10 +40,32 @@ const QStringList kColumns = {
     QStringLiteral("IsWholeDay"),
 };
 
-QString Unusable(const QString &path, const QString &reason)
+const QString kMoveOrRepair = QStringLiteral("程序不会改动这个文件。请移走或修复它后再启动。");
+
+QString Unusable(const QString &path, const QString &reason, const QString &advice = kMoveOrRepair)
 {
-    return QStringLiteral("无法使用提醒数据库文件：\n%1\n\n%2\n\n程序不会改动这个文件。请移走或修复它后再启动。")
-        .arg(QFileInfo(path).absoluteFilePath(), reason);
+    return QStringLiteral("无法使用提醒数据库文件：\n%1\n\n%2\n\n%3")
+        .arg(QFileInfo(path).absoluteFilePath(), reason, advice);
+}
+
+// Why the store cannot be written where it is, or empty. The engine would open a read-only
+// file without a word and fail only at the first change, and it keeps its log ("-wal", "-shm")
+// in the file's directory, so both must be writable. Asked of the system for this user, so a
+// read-only mount counts, and root, whom permission bits do not stop, is not refused.
+QString WriteProblem(const QFileInfo &file)
+{
+    QStringList reasons;
+    if (file.exists() && !file.isWritable())
+        reasons.append(QStringLiteral("这个文件是只读的：当前用户没有写入它的权限，提醒的改动无法保存。"));
+    const QFileInfo dir(file.absolutePath());
+    const QString dirPath = QDir::toNativeSeparators(dir.absoluteFilePath());
+    if (!dir.isDir())
+        reasons.append(QStringLiteral("文件所在的目录 %1 不存在。").arg(dirPath));
+    else if (!dir.isWritable() || !dir.isExecutable())
+        reasons.append(QStringLiteral("当前用户没有写入文件所在目录 %1 的权限，而数据库要在这个目录里"
+                                      "建立它的日志文件（%2-wal 和 %2-shm）。")
+                           .arg(dirPath, file.fileName()));
+    return reasons.join(u'\n');
 }
 
 // The reason an engine message gives for a file that cannot be used.
@@ -98,19 +123,19 @@ QString DateColumnName(const QString &column)
                                                  : QStringLiteral("结束时间");
 }
 
-TimeValue ReadDate(const DbRow &row, const QString &column)
+// The time value of a date column, or what is wrong with its text ("结束时间为空").
+std::optional<TimeValue> ReadDate(const DbRow &row, const QString &column, QStringList &problems)
 {
     const QString text = row.Text(column);
     const auto local = ParseSixNumbers(text);
     const auto time = local ? LocalToTime(*local) : std::nullopt;
     if (time)
-        return *time;
-    const QString which = QStringLiteral("提醒记录 %1（%2）的%3")
-                              .arg(row.Text(QStringLiteral("ID")), row.Text(QStringLiteral("Title")),
-                                   DateColumnName(column));
+        return time;
     if (text.trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("%1为空。").arg(which));
-    throw DatabaseError(QStringLiteral("%1“%2”不是有效的日期时间。").arg(which, text));
+        problems.append(QStringLiteral("%1为空").arg(DateColumnName(column)));
+    else
+        problems.append(QStringLiteral("%1“%2”不是有效的日期时间").arg(DateColumnName(column), text));
+    return std::nullopt;
 }
 
 qint32 LeadingInt(const QString &text)
@@ -135,6 +160,11 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
     if (info.exists() && !info.isReadable())
         return {false, Unusable(path, QStringLiteral("没有读取这个文件的权限。"))};
 
+    if (const QString problem = WriteProblem(info); !problem.isEmpty())
+        return {false, Unusable(path, problem,
+                                QStringLiteral("程序没有改动任何文件。请让当前用户可以写入这个文件和它所在的"
+                                               "目录，或把它移到可以写入的地方，然后再启动。"))};
+
     const bool fresh = !info.exists() || info.size() == 0;
     if (!fresh) {
         const QString reason = CheckExisting(db, path);
@@ -157,7 +187,7 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
     return {true, {}};
 }
 
-void LoadPlans(Database &db, std::vector<PlanItem> &plans)
+std::vector<UnreadablePlan> LoadPlans(Database &db, std::vector<PlanItem> &plans)
 {
     plans.clear();
     const std::vector<DbRow> rows =
@@ -167,17 +197,29 @@ void LoadPlans(Database &db, std::vector<PlanItem> &plans)
                   text = QStringLiteral("ReminderText"), begin = QStringLiteral("BeginDate"),
                   end = QStringLiteral("EndDate"), valid = QStringLiteral("IsValid"),
                   wholeDay = QStringLiteral("IsWholeDay");
+    std::vector<UnreadablePlan> unreadable;
     for (const DbRow &row : rows) {
+        QStringList problems;
+        const std::optional<TimeValue> beginDate = ReadDate(row, begin, problems);
+        const std::optional<TimeValue> endDate = ReadDate(row, end, problems);
+        if (!problems.isEmpty()) {
+            UnreadablePlan left{row.Text(id), row.Text(title), {}};
+            left.description = QStringLiteral("提醒记录 %1（%2）：%3")
+                                   .arg(left.id, left.title, problems.join(QStringLiteral("；")));
+            unreadable.push_back(std::move(left));
+            continue;
+        }
         PlanItem item;
         item.ID = LeadingInt(row.Text(id));
         item.Title = row.Text(title);
         item.ReminderText = row.Text(text);
-        item.BeginDate = ReadDate(row, begin);
-        item.EndDate = ReadDate(row, end);
+        item.BeginDate = *beginDate;
+        item.EndDate = *endDate;
         item.IsValid = LeadingInt(row.Text(valid));
         item.IsWholeDay = LeadingInt(row.Text(wholeDay));
         plans.push_back(std::move(item));
     }
+    return unreadable;
 }
 
 namespace {

@@ -13,7 +13,8 @@ class Database;
 //
 // Date-times are kept as text "yyyy-mm-dd hh:mm:ss" in local time, which sorts and compares as
 // time does. The schema refuses any other date-time text (30 February, 24:00:00, a year outside
-// 1900..3000, an empty value, NULL), so no statement can store a row that LoadPlans cannot read.
+// 1900..3000, an empty value, NULL), so no statement of ours stores a row that LoadPlans cannot
+// read; a table made elsewhere may hold such rows all the same.
 
 inline const QString kStoreFileName = QStringLiteral("Quandel.jep");
 
@@ -27,15 +28,30 @@ struct StoreOpenResult
 // empty). A file that exists but is not a usable reminder store (not an SQLite database, no
 // TPlan with its seven columns, unreadable, a directory, locked by another program for longer
 // than the 3-second busy wait) is left exactly as it was, side files included, and reported in
-// the result; the message names the file's absolute path. A usable file is switched to WAL.
+// the result; the message names the file's absolute path. So is a store this user may not write
+// (the file read-only, or its directory, where the engine keeps its log, not writable or
+// missing), before the engine opens anything. A usable file is switched to WAL.
 StoreOpenResult OpenPlanStore(Database &db, const QString &path);
 
-// Empties plans and fills it with every row of TPlan, inactive rows included, latest BeginDate
-// first (rows with equal BeginDate in the order the engine returns them).
-// Throws DatabaseError when the query fails or a row's BeginDate or EndDate is not a valid
-// local date-time, whether out of range, empty, NULL or without six numbers; the message names
-// the row (ID and title), the column and the text. plans then holds the rows before that row.
-void LoadPlans(Database &db, std::vector<PlanItem> &plans);
+// A row of TPlan that LoadPlans left out because a date-time of it cannot be read (a table
+// written by another program, without the checks of ours).
+struct UnreadablePlan
+{
+    QString id;    // the row's ID as stored
+    QString title; // the row's Title
+    // Names the row, each unreadable column and its text, e.g.
+    // 提醒记录 8（会议）：结束时间“2027-02-30 10:00:00”不是有效的日期时间
+    QString description;
+
+    friend bool operator==(const UnreadablePlan &, const UnreadablePlan &) = default;
+};
+
+// Empties plans and fills it with every readable row of TPlan, inactive rows included, latest
+// BeginDate first (rows with equal BeginDate in the order the engine returns them). A row whose
+// BeginDate or EndDate is not a valid local date-time (out of range, not a real date, empty,
+// NULL, without six numbers) is left out and returned, in the query's order; the rows after it
+// load all the same. Throws DatabaseError when the query fails; plans is then empty.
+std::vector<UnreadablePlan> LoadPlans(Database &db, std::vector<PlanItem> &plans);
 
 // Runs a statement that changes TPlan. A date-time value that the table refuses comes back as a
 // DatabaseError that names the column and the value (or says it is empty), followed by the
@@ -63,7 +79,7 @@ class PlanBoard
 public:
     virtual ~PlanBoard() = default;
     virtual const std::vector<PlanItem> &Plans() const = 0;
-    // Reloads the list from the store; throws DatabaseError as LoadPlans does.
+    // Reloads the list from the store; throws DatabaseError when the query fails.
     virtual void LoadPlans() = 0;
     virtual void RedrawCalendar() = 0;
 };

@@ -1,6 +1,9 @@
 #include "alerts/duerule.h"
+#include "tests/support/suiteguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 Q_DECLARE_METATYPE(std::vector<PlanItem>)
 Q_DECLARE_METATYPE(std::vector<OpenPopup>)
@@ -28,7 +31,11 @@ PlanItem Plan(qint32 id, const QString &title, TimeValue begin = At(2026, 12, 24
     return plan;
 }
 
-const TimeValue kNow = At(2026, 12, 24, 9, 30, 0);
+// The check's now: a local time of the zone initTestCase pins, so worked out when called.
+TimeValue CheckNow()
+{
+    return At(2026, 12, 24, 9, 30, 0);
+}
 
 QString Actions(const DueCheck &check)
 {
@@ -50,11 +57,16 @@ class TestDueRule : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void planIsDue_data();
     void planIsDue();
     void check_data();
     void check();
     void replacedPopupTakesTheWholeNewRecord();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestDueRule::planIsDue_data()
@@ -116,7 +128,7 @@ void TestDueRule::check_data()
     const TimeValue end = a.EndDate;
 
     QTest::newRow("nothing loaded, nothing open: nothing to place")
-        << std::vector<PlanItem>{} << kNow << std::vector<OpenPopup>{} << QString() << QList<qint32>{} << false;
+        << std::vector<PlanItem>{} << CheckNow() << std::vector<OpenPopup>{} << QString() << QList<qint32>{} << false;
     QTest::newRow("due at its begin second: opened")
         << std::vector<PlanItem>{a} << begin << std::vector<OpenPopup>{} << QString() << QList<qint32>{1} << true;
     QTest::newRow("one second before its begin: not opened")
@@ -130,58 +142,58 @@ void TestDueRule::check_data()
     const PlanItem later = Plan(5, QStringLiteral("后开始"), begin + 600, end);
     const PlanItem earlier = Plan(4, QStringLiteral("先开始"), begin, end);
     QTest::newRow("two due at once: opened in the plans' order")
-        << std::vector<PlanItem>{later, earlier} << kNow << std::vector<OpenPopup>{} << QString()
+        << std::vector<PlanItem>{later, earlier} << CheckNow() << std::vector<OpenPopup>{} << QString()
         << QList<qint32>{5, 4} << true;
     QTest::newRow("inactive and reversed rows beside a due one: only the due one")
         << std::vector<PlanItem>{Plan(8, QStringLiteral("停"), begin, end, 0), Plan(9, QStringLiteral("反"), end, begin), a}
-        << kNow << std::vector<OpenPopup>{} << QString() << QList<qint32>{1} << true;
+        << CheckNow() << std::vector<OpenPopup>{} << QString() << QList<qint32>{1} << true;
 
     PlanItem bRetitled = b;
     bRetitled.Title = QStringLiteral("乙（改）");
     QTest::newRow("changed title: replaced in its place, the others kept")
-        << std::vector<PlanItem>{a, bRetitled, c} << kNow << std::vector<OpenPopup>{{a, 1}, {b, 1}, {c, 1}}
+        << std::vector<PlanItem>{a, bRetitled, c} << CheckNow() << std::vector<OpenPopup>{{a, 1}, {b, 1}, {c, 1}}
         << QStringLiteral("keep,replace,keep") << QList<qint32>{} << true;
     PlanItem aCase = Plan(1, QStringLiteral("Meeting"));
     PlanItem aLower = aCase;
     aLower.Title = QStringLiteral("meeting");
     QTest::newRow("title differing in letter case only: replaced")
-        << std::vector<PlanItem>{aLower} << kNow << std::vector<OpenPopup>{{aCase, 1}}
+        << std::vector<PlanItem>{aLower} << CheckNow() << std::vector<OpenPopup>{{aCase, 1}}
         << QStringLiteral("replace") << QList<qint32>{} << true;
     PlanItem aText = a;
     aText.ReminderText += QStringLiteral(" ");
     QTest::newRow("text with a trailing blank more: replaced")
-        << std::vector<PlanItem>{aText} << kNow << std::vector<OpenPopup>{{a, 1}}
+        << std::vector<PlanItem>{aText} << CheckNow() << std::vector<OpenPopup>{{a, 1}}
         << QStringLiteral("replace") << QList<qint32>{} << true;
     PlanItem aLonger = a;
     aLonger.EndDate += 3600;
     QTest::newRow("end moved later, still due: replaced")
-        << std::vector<PlanItem>{aLonger} << kNow << std::vector<OpenPopup>{{a, 1}}
+        << std::vector<PlanItem>{aLonger} << CheckNow() << std::vector<OpenPopup>{{a, 1}}
         << QStringLiteral("replace") << QList<qint32>{} << true;
     PlanItem aWholeDay = a;
     aWholeDay.IsWholeDay = 1;
     QTest::newRow("whole-day flag set: replaced")
-        << std::vector<PlanItem>{aWholeDay} << kNow << std::vector<OpenPopup>{{a, 1}}
+        << std::vector<PlanItem>{aWholeDay} << CheckNow() << std::vector<OpenPopup>{{a, 1}}
         << QStringLiteral("replace") << QList<qint32>{} << true;
 
     QTest::newRow("deleted reminder: closed, the next popup kept")
-        << std::vector<PlanItem>{b} << kNow << std::vector<OpenPopup>{{a, 1}, {b, 1}}
+        << std::vector<PlanItem>{b} << CheckNow() << std::vector<OpenPopup>{{a, 1}, {b, 1}}
         << QStringLiteral("close,keep") << QList<qint32>{} << true;
     QTest::newRow("stopped reminder (IsValid 0): closed")
-        << std::vector<PlanItem>{Plan(1, QStringLiteral("甲"), begin, end, 0)} << kNow << std::vector<OpenPopup>{{a, 1}}
+        << std::vector<PlanItem>{Plan(1, QStringLiteral("甲"), begin, end, 0)} << CheckNow() << std::vector<OpenPopup>{{a, 1}}
         << QStringLiteral("close") << QList<qint32>{} << true;
     PlanItem aMovedAway = a;
-    aMovedAway.BeginDate = kNow + 60;
+    aMovedAway.BeginDate = CheckNow() + 60;
     QTest::newRow("moved to begin later: closed, not replaced")
-        << std::vector<PlanItem>{aMovedAway} << kNow << std::vector<OpenPopup>{{a, 1}}
+        << std::vector<PlanItem>{aMovedAway} << CheckNow() << std::vector<OpenPopup>{{a, 1}}
         << QStringLiteral("close") << QList<qint32>{} << true;
     QTest::newRow("snoozed popup still due: kept, no second popup")
-        << std::vector<PlanItem>{a} << kNow << std::vector<OpenPopup>{{a, 0}}
+        << std::vector<PlanItem>{a} << CheckNow() << std::vector<OpenPopup>{{a, 0}}
         << QStringLiteral("keep") << QList<qint32>{} << false;
     QTest::newRow("snoozed popup whose reminder ended: closed")
         << std::vector<PlanItem>{a} << end + 1 << std::vector<OpenPopup>{{a, 0}}
         << QStringLiteral("close") << QList<qint32>{} << true;
     QTest::newRow("one closed and one newly due in one tick: the new one opened")
-        << std::vector<PlanItem>{c, b} << kNow << std::vector<OpenPopup>{{a, 1}, {b, 0}}
+        << std::vector<PlanItem>{c, b} << CheckNow() << std::vector<OpenPopup>{{a, 1}, {b, 0}}
         << QStringLiteral("close,keep") << QList<qint32>{3} << true;
 }
 
@@ -210,7 +222,7 @@ void TestDueRule::replacedPopupTakesTheWholeNewRecord()
     after.Title = QStringLiteral("新标题");
     after.ReminderText = QStringLiteral("新正文");
     after.EndDate += 120;
-    const DueCheck check = CheckDue({after}, kNow, {{before, 0}});
+    const DueCheck check = CheckDue({after}, CheckNow(), {{before, 0}});
     QCOMPARE(check.popups.size(), size_t(1));
     QCOMPARE(check.popups[0].action, PopupAction::Replace);
     QCOMPARE(check.popups[0].plan, after);

@@ -1,16 +1,27 @@
 #include "alertsfixture.h"
 
 #include "alerts/trayblink.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <optional>
+
 namespace {
 
-const TimeValue kBegin = At(2026, 12, 24, 9, 0, 0);
-const TimeValue kEnd = At(2026, 12, 24, 10, 0, 0);
+// The reminders' span: local times of the zone initTestCase pins, so worked out when called.
+TimeValue ReminderBegin()
+{
+    return At(2026, 12, 24, 9, 0, 0);
+}
+
+TimeValue ReminderEnd()
+{
+    return At(2026, 12, 24, 10, 0, 0);
+}
 
 int RightEdge(const QWidget &w)
 {
@@ -42,6 +53,8 @@ class TestPopupBoard : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void twoDueAtStartUpStandAtTheRightEdge();
     void columnStandsOnTheBottomPanel();
     void fullViewParksAndBringsBack();
@@ -51,14 +64,17 @@ private slots:
     void snoozedPopupShowsTheEditedTitleWhenBack();
     void snoozedPopupWhoseReminderEndsNeverComesBack();
     void blinkSequence();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestPopupBoard::twoDueAtStartUpStandAtTheRightEdge()
 {
     AlertsFixture f; // 1920 x 1080, no panel: T = 1050
-    f.Add(QStringLiteral("先开始"), QStringLiteral("一"), kBegin, kEnd);
-    f.Add(QStringLiteral("后开始"), QStringLiteral("二"), kBegin + 60, kEnd);
-    f.Add(QStringLiteral("未到"), QString(), f.m_now + 1, kEnd);
+    f.Add(QStringLiteral("先开始"), QStringLiteral("一"), ReminderBegin(), ReminderEnd());
+    f.Add(QStringLiteral("后开始"), QStringLiteral("二"), ReminderBegin() + 60, ReminderEnd());
+    f.Add(QStringLiteral("未到"), QString(), f.m_now + 1, ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
 
@@ -83,7 +99,7 @@ void TestPopupBoard::columnStandsOnTheBottomPanel()
 {
     AlertsFixture f;
     f.m_areas = {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};
-    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(RightEdge(f.Popup(0)), 1920);
@@ -99,8 +115,8 @@ void TestPopupBoard::columnStandsOnTheBottomPanel()
 void TestPopupBoard::fullViewParksAndBringsBack()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
-    f.Add(QStringLiteral("乙"), QString(), kBegin + 1, kEnd);
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
+    f.Add(QStringLiteral("乙"), QString(), ReminderBegin() + 1, ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     const QRect lowest = f.Popup(0).frameGeometry();
@@ -126,7 +142,7 @@ void TestPopupBoard::fullViewParksAndBringsBack()
 void TestPopupBoard::answerableWhileADialogIsModalToTheDesk()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
@@ -149,7 +165,7 @@ void TestPopupBoard::answerableWhileADialogIsModalToTheDesk()
 void TestPopupBoard::createDuePopupsStartsAfresh()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     Snooze(f.Popup(0));
@@ -160,15 +176,15 @@ void TestPopupBoard::createDuePopupsStartsAfresh()
     QCOMPARE(f.Popup(0).m_bShow, 1);
     QVERIFY(f.Popup(0).isVisible());
 
-    f.m_board->CreateDuePopups(kEnd + 1);
+    f.m_board->CreateDuePopups(ReminderEnd() + 1);
     QVERIFY(f.m_board->Popups().empty());
 }
 
 void TestPopupBoard::checkFollowsTheReminders()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QStringLiteral("一"), kBegin, kEnd);
-    f.Add(QStringLiteral("乙"), QStringLiteral("二"), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QStringLiteral("一"), ReminderBegin(), ReminderEnd());
+    f.Add(QStringLiteral("乙"), QStringLiteral("二"), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
@@ -177,8 +193,8 @@ void TestPopupBoard::checkFollowsTheReminders()
     const QRect firstPlace = first->frameGeometry();
 
     // Edited title: the same window, in the same place, with the new title.
-    UpdatePlan(f.m_db, firstId, QStringLiteral("甲（改）"), QStringLiteral("一"), FormatTime(kBegin),
-               FormatTime(kEnd), 1, 0);
+    UpdatePlan(f.m_db, firstId, QStringLiteral("甲（改）"), QStringLiteral("一"), FormatTime(ReminderBegin()),
+               FormatTime(ReminderEnd()), 1, 0);
     f.m_host.LoadPlans();
     f.m_board->CheckDuePlans(f.m_now);
     QCOMPARE(&f.Popup(0), first);
@@ -187,7 +203,7 @@ void TestPopupBoard::checkFollowsTheReminders()
     QCOMPARE(first->frameGeometry(), firstPlace);
 
     // A reminder due later joins at the end of the list.
-    const qint32 c = f.Add(QStringLiteral("丙"), QString(), f.m_now + 5, kEnd);
+    const qint32 c = f.Add(QStringLiteral("丙"), QString(), f.m_now + 5, ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CheckDuePlans(f.m_now + 4);
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
@@ -204,24 +220,24 @@ void TestPopupBoard::checkFollowsTheReminders()
     for (const auto &popup : f.m_board->Popups())
         QVERIFY(popup->m_plan.ID != firstId);
 
-    // All end at kEnd: still there on that second, gone on the next.
-    f.m_board->CheckDuePlans(kEnd);
+    // All end at ReminderEnd(): still there on that second, gone on the next.
+    f.m_board->CheckDuePlans(ReminderEnd());
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
-    f.m_board->CheckDuePlans(kEnd + 1);
+    f.m_board->CheckDuePlans(ReminderEnd() + 1);
     QVERIFY(f.m_board->Popups().empty());
 }
 
 void TestPopupBoard::snoozedPopupShowsTheEditedTitleWhenBack()
 {
     AlertsFixture f;
-    const qint32 id = f.Add(QStringLiteral("旧标题"), QString(), kBegin, kEnd);
+    const qint32 id = f.Add(QStringLiteral("旧标题"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     Snooze(popup);
 
-    UpdatePlan(f.m_db, id, QStringLiteral("新标题"), QString(), FormatTime(kBegin),
-               FormatTime(kEnd), 1, 0);
+    UpdatePlan(f.m_db, id, QStringLiteral("新标题"), QString(), FormatTime(ReminderBegin()),
+               FormatTime(ReminderEnd()), 1, 0);
     f.m_host.LoadPlans();
     f.m_board->CheckDuePlans(f.m_now + 1);
     QCOMPARE(f.m_board->Popups().size(), size_t(1));
@@ -236,7 +252,7 @@ void TestPopupBoard::snoozedPopupShowsTheEditedTitleWhenBack()
 void TestPopupBoard::snoozedPopupWhoseReminderEndsNeverComesBack()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QString(), kBegin, f.m_now + 60);
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), f.m_now + 60);
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     Snooze(f.Popup(0)); // 5 minutes, past the end
@@ -252,7 +268,7 @@ void TestPopupBoard::snoozedPopupWhoseReminderEndsNeverComesBack()
 void TestPopupBoard::blinkSequence()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
 
     bool toggle = false;
@@ -273,7 +289,7 @@ void TestPopupBoard::blinkSequence()
     tick();
     QVERIFY(f.Popup(0).CheckSnooze(*f.Popup(0).SnoozeDeadline()));
     tick();
-    f.m_board->CheckDuePlans(kEnd + 1);
+    f.m_board->CheckDuePlans(ReminderEnd() + 1);
     tick();
     QCOMPARE(icons, (QList<int>{128, 161, 128, 161, 128, 128, 128, 128}));
 }

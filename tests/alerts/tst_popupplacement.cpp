@@ -1,6 +1,9 @@
 #include "alerts/popupplacement.h"
+#include "tests/support/suiteguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -22,10 +25,15 @@ class TestPopupPlacement : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void generation();
     void place_data();
     void place();
     void unequalHeightsStayApart();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestPopupPlacement::generation()

@@ -3,6 +3,7 @@
 #include "alerts/cmycombobox.h"
 #include "alerts/cshowinfodlg.h"
 #include "platform/messages.h"
+#include "tests/support/suiteguard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,10 +14,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
+
 namespace {
 
-const TimeValue kBegin = At(2026, 12, 24, 9, 0, 0);
-const TimeValue kEnd = At(2026, 12, 24, 10, 0, 0);
+// The reminders' span: local times of the zone initTestCase pins, so worked out when called.
+TimeValue ReminderBegin()
+{
+    return At(2026, 12, 24, 9, 0, 0);
+}
+
+TimeValue ReminderEnd()
+{
+    return At(2026, 12, 24, 10, 0, 0);
+}
 
 QRgb Rgb(int r, int g, int b)
 {
@@ -43,6 +54,8 @@ class TestShowInfoDlg : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void initialState();
     void openedOutOfSight();
     void controlsFitTheirTexts();
@@ -60,12 +73,15 @@ private slots:
     void keysAreSwallowed_data();
     void keysAreSwallowed();
     void closeDoesNothing();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestShowInfoDlg::initialState()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("项目周会"), QStringLiteral("下午三点，二楼会议室"), kBegin, kEnd);
+    f.Add(QStringLiteral("项目周会"), QStringLiteral("下午三点，二楼会议室"), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(f.m_board->Popups().size(), size_t(1));
@@ -216,8 +232,8 @@ void TestShowInfoDlg::snoozeHidesForTheChosenMinutes()
     QFETCH(qint64, millis);
 
     AlertsFixture f;
-    f.Add(QStringLiteral("后开始"), QString(), kBegin + 60, kEnd);
-    f.Add(QStringLiteral("先开始"), QString(), kBegin, kEnd);
+    f.Add(QStringLiteral("后开始"), QString(), ReminderBegin() + 60, ReminderEnd());
+    f.Add(QStringLiteral("先开始"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
@@ -245,7 +261,7 @@ void TestShowInfoDlg::snoozeHidesForTheChosenMinutes()
 void TestShowInfoDlg::typedMinutesGiveThePreselectedFive()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
@@ -271,7 +287,7 @@ void TestShowInfoDlg::typedMinutesGiveThePreselectedFive()
 void TestShowInfoDlg::snoozeEndsAtItsWallClockDeadline()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
@@ -300,7 +316,7 @@ void TestShowInfoDlg::snoozeEndsAtItsWallClockDeadline()
 void TestShowInfoDlg::snoozeEndsByThePopupsOwnTimer()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QString(), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
@@ -316,7 +332,7 @@ void TestShowInfoDlg::snoozeEndsByThePopupsOwnTimer()
 void TestShowInfoDlg::popupNotOnTheBoardIgnoresItsAnswer()
 {
     AlertsFixture f;
-    const qint32 id = f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    const qint32 id = f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     CShowInfodlg stray(f.m_host.Plans().front(), *f.m_board);
     QCOMPARE(stray.m_plan.ID, id);
@@ -338,13 +354,13 @@ void TestShowInfoDlg::stopWritesTheRowAndItsActiveTwinOnly()
     AlertsFixture f;
     const QString title = QStringLiteral("O'Brien 的会");
     const QString text = QStringLiteral("带上 'Q4' 报告");
-    const qint32 target = f.Add(title, text, kBegin, kEnd);
-    const qint32 twin = f.Add(title, text, kBegin, kEnd);
-    f.Add(title, text, kBegin, kEnd, 0);                         // a stopped twin stays as it is
-    f.Add(title, text + QStringLiteral("。"), kBegin, kEnd);       // other text
-    f.Add(title, text, kBegin, kEnd + 1);                        // other end
-    f.Add(title, text, kBegin - 1, kEnd);                        // other begin
-    f.Add(QStringLiteral("o'brien 的会"), text, kBegin, kEnd);    // other title
+    const qint32 target = f.Add(title, text, ReminderBegin(), ReminderEnd());
+    const qint32 twin = f.Add(title, text, ReminderBegin(), ReminderEnd());
+    f.Add(title, text, ReminderBegin(), ReminderEnd(), 0);                         // a stopped twin stays as it is
+    f.Add(title, text + QStringLiteral("。"), ReminderBegin(), ReminderEnd());       // other text
+    f.Add(title, text, ReminderBegin(), ReminderEnd() + 1);                        // other end
+    f.Add(title, text, ReminderBegin() - 1, ReminderEnd());                        // other begin
+    f.Add(QStringLiteral("o'brien 的会"), text, ReminderBegin(), ReminderEnd());    // other title
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     const QStringList before = f.Rows();
@@ -382,12 +398,12 @@ void TestShowInfoDlg::stopWritesTheRowAndItsActiveTwinOnly()
 void TestShowInfoDlg::stopOfAReminderEditedMeanwhileStopsItsOwnRow()
 {
     AlertsFixture f;
-    const qint32 id = f.Add(QStringLiteral("旧标题"), QString(), kBegin, kEnd);
-    const qint32 other = f.Add(QStringLiteral("别的"), QString(), kBegin, kEnd);
+    const qint32 id = f.Add(QStringLiteral("旧标题"), QString(), ReminderBegin(), ReminderEnd());
+    const qint32 other = f.Add(QStringLiteral("别的"), QString(), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     // Edited a moment ago: the popup still holds the old title until the next tick.
-    UpdatePlan(f.m_db, id, QStringLiteral("新标题"), QString(), FormatTime(kBegin), FormatTime(kEnd),
+    UpdatePlan(f.m_db, id, QStringLiteral("新标题"), QString(), FormatTime(ReminderBegin()), FormatTime(ReminderEnd()),
                1, 0);
     CShowInfodlg *popup = nullptr;
     for (const auto &open : f.m_board->Popups())
@@ -403,7 +419,7 @@ void TestShowInfoDlg::stopOfAReminderEditedMeanwhileStopsItsOwnRow()
 void TestShowInfoDlg::failingStopShowsTheEngineMessage()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
@@ -428,7 +444,7 @@ void TestShowInfoDlg::failingStopShowsTheEngineMessage()
 void TestShowInfoDlg::popupClosedWhileTheErrorBoxIsOpen()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
@@ -437,7 +453,7 @@ void TestShowInfoDlg::popupClosedWhileTheErrorBoxIsOpen()
 
     // Ticks go on while the message box is open; this one finds the reminder ended.
     Messages::Recorder recorder;
-    recorder.SetOnShown([&](const Messages::Shown &) { f.m_board->CheckDuePlans(kEnd + 1); });
+    recorder.SetOnShown([&](const Messages::Shown &) { f.m_board->CheckDuePlans(ReminderEnd() + 1); });
     Confirm(popup);
     QCOMPARE(recorder.Messages().size(), size_t(1));
     QVERIFY(f.m_board->Popups().empty());
@@ -463,7 +479,7 @@ void TestShowInfoDlg::keysAreSwallowed()
     QFETCH(int, key);
 
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
@@ -494,7 +510,7 @@ void TestShowInfoDlg::keysAreSwallowed()
 void TestShowInfoDlg::closeDoesNothing()
 {
     AlertsFixture f;
-    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), kBegin, kEnd);
+    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
     f.m_host.LoadPlans();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);

@@ -1,14 +1,22 @@
 #include "alerts/trayblink.h"
+#include "tests/support/suiteguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 class TestTrayBlink : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void sequence_data();
     void sequence();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestTrayBlink::sequence_data()

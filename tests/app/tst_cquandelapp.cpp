@@ -3,17 +3,21 @@
 #include "platform/instanceguard.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
+#include "tests/support/suiteguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
+#include <grp.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +34,32 @@ int HoldLock(const QString &lockDir)
     for (;;)
         ::pause();
 }
+
+// Set in the environment of a child copy of this program that lies in a program directory of
+// the test's: start there as the program does, choosing the data directory itself, with the
+// instance lock in the directory named; print the desk's data directory, the messages and the
+// exit code, one line each, texts in base64.
+constexpr char kStartInPlaceVariable[] = "QUANDEL_TEST_START_IN_PLACE_LOCKS";
+
+int StartInPlace(const QString &lockDir)
+{
+    Messages::Recorder recorder;
+    CquandelApp::Options options;
+    options.lockDir = lockDir;
+    options.runDesk = [](Database &, const QString &dir) {
+        std::printf("desk %s\n", dir.toUtf8().toBase64().constData());
+        return 0;
+    };
+    const int code = CquandelApp::InitInstance(options);
+    for (const QString &text : recorder.Texts())
+        std::printf("message %s\n", text.toUtf8().toBase64().constData());
+    std::printf("code %d\n", code);
+    return 0;
+}
+
+// Permission bits do not stop root, so a test run as root starts that child as this user.
+constexpr uid_t kUnprivileged = 65534; // nobody
+constexpr int kCannotDropPrivileges = 86;
 
 struct Run
 {
@@ -74,6 +104,8 @@ class TestCquandelApp : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
 
@@ -84,6 +116,8 @@ private slots:
     void lockOfKilledProcessIsTakenOver();
     void lockDirectoryThatCannotHoldALock_data();
     void lockDirectoryThatCannotHoldALock();
+    void programDirectoryAndItsStore_data();
+    void programDirectoryAndItsStore();
 
 private:
     // A child copy of this program holding the instance lock; empty when it failed.
@@ -91,6 +125,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_locks;
+
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestCquandelApp::init()
@@ -238,11 +274,148 @@ void TestCquandelApp::lockDirectoryThatCannotHoldALock()
     QCOMPARE(run.deskRan, !held);
 }
 
+void TestCquandelApp::programDirectoryAndItsStore_data()
+{
+    QTest::addColumn<bool>("dirWritable");
+    QTest::addColumn<bool>("hasStore");
+    QTest::addColumn<bool>("storeWritable");
+    QTest::addColumn<QString>("deskIn"); // "program", "user", or empty: start-up refused
+    QTest::addColumn<QStringList>("reasons");
+
+    const QString readOnly = QStringLiteral("这个文件是只读的");
+    const QString dirReadOnly = QStringLiteral("没有写入文件所在目录");
+    QTest::newRow("writable directory: a new store beside the program")
+        << true << false << false << QStringLiteral("program") << QStringList();
+    QTest::newRow("read-only directory without a store: the per-user directory")
+        << false << false << false << QStringLiteral("user") << QStringList();
+    QTest::newRow("read-only store in a writable directory: refused")
+        << true << true << false << QString() << QStringList{readOnly};
+    QTest::newRow("store in a read-only directory: refused, not traded for a per-user one")
+        << false << true << true << QString() << QStringList{dirReadOnly};
+    QTest::newRow("read-only store in a read-only directory: both told")
+        << false << true << false << QString() << QStringList{readOnly, dirReadOnly};
+}
+
+void TestCquandelApp::programDirectoryAndItsStore()
+{
+    QFETCH(bool, dirWritable);
+    QFETCH(bool, hasStore);
+    QFETCH(bool, storeWritable);
+    QFETCH(QString, deskIn);
+    QFETCH(QStringList, reasons);
+
+    const QDir top(m_data->path());
+    const QString programDir = top.filePath(QStringLiteral("program"));
+    const QString home = top.filePath(QStringLiteral("home"));
+    const QString locks = top.filePath(QStringLiteral("locks"));
+    for (const QString &dir : {programDir, home, locks})
+        QVERIFY(QDir().mkpath(dir));
+    const QString program = QDir(programDir).filePath(QStringLiteral("quandel"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    const QString store = QDir(programDir).filePath(kStoreFileName);
+    if (hasStore) {
+        Database db;
+        QVERIFY(OpenPlanStore(db, store).ok);
+        InsertPlan(db, QStringLiteral("kept"), QString(), QStringLiteral("2014-10-28 08:00:00"),
+                   QStringLiteral("2014-10-28 09:00:00"), 1, 0);
+    }
+
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        for (const QString &path : {top.path(), programDir, program, store, home, locks})
+            if (QFileInfo::exists(path))
+                QVERIFY(::chown(QFile::encodeName(path).constData(), kUnprivileged, kUnprivileged)
+                        == 0);
+    }
+    const QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions readExec = read | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions write = QFile::WriteOwner;
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(programDir, readExec | write); });
+    if (hasStore)
+        QVERIFY(QFile::setPermissions(store, storeWritable ? read | write : read));
+    QVERIFY(QFile::setPermissions(programDir, dirWritable ? readExec | write : readExec));
+    const auto entries = [&] {
+        return QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList entriesBefore = entries();
+    const QByteArray storeBefore = ReadBytes(store);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kStartInPlaceVariable), locks);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    if (asRoot) {
+        // The sanitizer build's leak suppressions lie beside the sources, which the other user
+        // may not read; this child starts no desktop session, the only thing they cover.
+        env.remove(QStringLiteral("LSAN_OPTIONS"));
+        child.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivileged) != 0
+                || ::setuid(kUnprivileged) != 0)
+                ::_exit(kCannotDropPrivileges);
+        });
+    }
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(home);
+    child.start(program, {});
+    const bool finished = child.waitForFinished(30000);
+    // Refused by the system, or the other user cannot reach the temporary directory.
+    if (asRoot
+        && (child.error() == QProcess::FailedToStart || child.exitCode() == kCannotDropPrivileges))
+        QSKIP("running as root, and the test could not start itself as an unprivileged user; "
+              "check by hand as a normal user");
+    QVERIFY2(finished, qPrintable(child.errorString()));
+    const QByteArray output = child.readAllStandardOutput();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+
+    QString deskDir;
+    QStringList messages;
+    int code = -1;
+    for (const QByteArray &line : output.split('\n')) {
+        const QString text =
+            QString::fromUtf8(QByteArray::fromBase64(line.mid(line.indexOf(' ') + 1)));
+        if (line.startsWith("desk "))
+            deskDir = text;
+        else if (line.startsWith("message "))
+            messages.append(text);
+        else if (line.startsWith("code "))
+            code = line.mid(5).toInt();
+    }
+
+    const QString userDir = QDir(home).filePath(QStringLiteral(".local/share/quandel"));
+    if (deskIn.isEmpty()) {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(store), qPrintable(messages[0]));
+        for (const QString &reason : reasons)
+            QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
+        QCOMPARE(deskDir, QString());
+        QCOMPARE(code, 1);
+    } else {
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(deskDir, deskIn == QLatin1String("program") ? programDir : userDir);
+        QVERIFY(QFileInfo::exists(QDir(deskDir).filePath(kStoreFileName)));
+        QCOMPARE(code, 0);
+    }
+    // A refused or read-only program directory is left as it was: no side files, no new store.
+    if (deskIn != QLatin1String("program")) {
+        QCOMPARE(entries(), entriesBefore);
+        QCOMPARE(ReadBytes(store), storeBefore);
+    }
+    if (deskIn != QLatin1String("user"))
+        QVERIFY(!QFileInfo::exists(QDir(userDir).filePath(kStoreFileName)));
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet(kHoldLockVariable)) {
         QCoreApplication app(argc, argv);
         return HoldLock(qEnvironmentVariable(kHoldLockVariable));
+    }
+    if (qEnvironmentVariableIsSet(kStartInPlaceVariable)) {
+        QCoreApplication app(argc, argv);
+        return StartInPlace(qEnvironmentVariable(kStartInPlaceVariable));
     }
     QCoreApplication app(argc, argv);
     TestCquandelApp test;

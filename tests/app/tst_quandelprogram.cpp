@@ -1,5 +1,6 @@
 #include "platform/database.h"
 #include "store/planstore.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,8 +28,13 @@ class TestQuandelProgram : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void startsCreatesStoreAndEndsInOrder_data();
     void startsCreatesStoreAndEndsInOrder();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestQuandelProgram::startsCreatesStoreAndEndsInOrder_data()

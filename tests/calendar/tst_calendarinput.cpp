@@ -1,7 +1,10 @@
 #include "calendar/calendarinput.h"
 #include "calendar/calendarlayout.h"
+#include "tests/support/suiteguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 // The desk window of these tests: 400 by 380 at (500, 200), so W 50 and H 40; its full view is
 // 1920 by 1000, so W 274 and H 125.
@@ -82,6 +85,8 @@ class TestCalendarInput : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void leftDown_data();
     void leftDown();
     void reminderLine_data();
@@ -99,6 +104,9 @@ private slots:
     void hover();
     void tickRegions_data();
     void tickRegions();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestCalendarInput::leftDown_data()
@@ -508,5 +516,5 @@ void TestCalendarInput::tickRegions()
     QCOMPARE(InReminderLine(s, point), inReminderLine);
 }
 
-QTEST_GUILESS_MAIN(TestCalendarInput)
+QTEST_APPLESS_MAIN(TestCalendarInput)
 #include "tst_calendarinput.moc"

@@ -1,7 +1,9 @@
 #include "calendar/calendarlayout.h"
+#include "tests/support/suiteguard.h"
 
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +67,8 @@ class TestCalendarLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void normalRegions_data();
     void normalRegions();
     void normalUnitsAndFontBox_data();
@@ -81,6 +85,9 @@ private slots:
     void dayCellAt();
     void headerCellRect_data();
     void headerCellRect();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestCalendarLayout::normalRegions_data()
@@ -371,5 +378,5 @@ void TestCalendarLayout::headerCellRect()
     QCOMPARE(HeaderCellRect(s, column), expected);
 }
 
-QTEST_GUILESS_MAIN(TestCalendarLayout)
+QTEST_APPLESS_MAIN(TestCalendarLayout)
 #include "tst_calendarlayout.moc"

@@ -1,6 +1,7 @@
 #include "calendar/calendarlayout.h"
 #include "calendar/calendarpainter.h"
-#include "tests/support/timezoneguard.h"
+#include "calendar/remindertext.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -188,8 +189,8 @@ class TestCalendarPainter : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_zone.emplace("Asia/Shanghai"); }
-    void cleanupTestCase() { m_zone.reset(); }
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void imageFormatAndSize_data();
     void imageFormatAndSize();
     void selectionAndTodayDiscs();
@@ -214,11 +215,10 @@ private slots:
     void cachedImageEqualsFresh();
     void drawnInOnePass_data();
     void drawnInOnePass();
-    void lineTexts();
     void measureDayDigits();
 
 private:
-    std::optional<TimeZoneGuard> m_zone;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestCalendarPainter::imageFormatAndSize_data()
@@ -835,18 +835,6 @@ void TestCalendarPainter::drawnInOnePass()
         }
     }
     QVERIFY2(worst <= 1, qPrintable(u"largest difference %1"_s.arg(worst)));
-}
-
-void TestCalendarPainter::lineTexts()
-{
-    const PlanItem withText = Plan(1, u"开会"_s, 0, 0, u"三楼"_s);
-    const PlanItem bare = Plan(2, u"午饭"_s, 0, 0);
-    QCOMPARE(ReminderLineText(withText, 1, false), u"1. 开会--三楼\r\n"_s);
-    QCOMPARE(ReminderLineText(bare, 4, true), u"4.  午饭\r\n"_s);
-    QCOMPARE(CellListingText(withText, 2), u"2.开会--三楼\r\n"_s);
-    QCOMPARE(CellListingText(bare, 3), u"3.午饭\r\n"_s);
-    QCOMPARE(ReminderLineItem(0, 0, 1), -1);
-    QCOMPARE(ReminderLineItem(2, 5, 0xFFFFFFFFu), 1); // the 32-bit counter wraps: (2^32 - 1 + 2) is 1
 }
 
 void TestCalendarPainter::measureDayDigits()

@@ -1,4 +1,5 @@
 #include "calendar/dayindex.h"
+#include "tests/support/suiteguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
@@ -61,6 +62,8 @@ class TestDayIndex : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void membership_data();
     void membership();
     void daysBefore1970HaveNone();
@@ -68,6 +71,9 @@ private slots:
     void matchesBruteForce_data();
     void matchesBruteForce();
     void remindersOfDayKeepsOrder();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestDayIndex::membership_data()

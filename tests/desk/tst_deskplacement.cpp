@@ -1,19 +1,27 @@
 #include "desk/deskcommands.h"
 #include "desk/deskplacement.h"
+#include "tests/support/suiteguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 class TestDeskPlacement : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void correct_data();
     void correct();
     void fullViewSize_data();
     void fullViewSize();
     void skins_data();
     void skins();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestDeskPlacement::correct_data()

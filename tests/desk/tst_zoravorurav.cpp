@@ -6,6 +6,7 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
+#include "tests/support/suiteguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -101,13 +104,30 @@ QStringList EntryTexts(const QMenu &menu)
     return texts;
 }
 
+// One step of a move by the drag handle that the window manager runs.
+struct MoveStep
+{
+    enum Kind { WindowMoved, Released, Paused } kind;
+    QPoint to; // WindowMoved: where the window manager puts the window
+};
+
+QByteArray SizeInfo(int left, int top, int width, int height)
+{
+    return QStringLiteral("[SizeInfo]\r\nLeft=%1\r\nTop=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+        .arg(left).arg(top).arg(width).arg(height).toLatin1();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(MoveStep)
 
 class TestZoravoruRav : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void placement_data();
     void placement();
     void startWritesNoSettings();
@@ -120,12 +140,18 @@ private slots:
     void menus();
     void autoStart();
     void moveWritesLeftAndTop();
+    void windowManagerPlacementWritesNothing();
+    void moveRunByTheWindowManager_data();
+    void moveRunByTheWindowManager();
     void resizeWritesAllFour();
     void tick();
     void fullViewAndBack();
     void drops();
     void popupsAnswerableWhileTheEditorIsOpen();
-    void unreadableRowStillShowsCalendar();
+    void unreadableRowsToldOnceGoodOnesAlert();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestZoravoruRav::placement_data()
@@ -357,6 +383,85 @@ void TestZoravoruRav::moveWritesLeftAndTop()
     QCOMPARE(fresh.Settings(), QByteArray("[SizeInfo]\r\nLeft=950\r\nTop=545\r\n"));
 }
 
+void TestZoravoruRav::windowManagerPlacementWritesNothing()
+{
+    DeskFixture f;
+    f.env.moveSettleMs = 20;
+    // The calendar stands off the screen's right edge; the window manager brings it on.
+    const QByteArray settings = SizeInfo(1920, 540, 960, 540);
+    f.WriteSettings(settings);
+    ZoravoruRav &desk = f.Start();
+    QCOMPARE(desk.pos(), QPoint(1920, 540));
+    desk.move(1824, 540);
+    QTRY_COMPARE(desk.ViewState().windowLeft, 1824);
+    QTest::qWait(5 * f.env.moveSettleMs);
+    // The next composition leaves the window where the window manager put it.
+    desk.Tick();
+    QCOMPARE(desk.pos(), QPoint(1824, 540));
+
+    QTest::keyClick(&desk, Qt::Key_Escape);
+    QCOMPARE(f.ended, 1);
+    QCOMPARE(f.Settings(), settings);
+}
+
+void TestZoravoruRav::moveRunByTheWindowManager_data()
+{
+    QTest::addColumn<QList<MoveStep>>("steps");
+    QTest::addColumn<QPoint>("saved");
+
+    const MoveStep released{MoveStep::Released, {}};
+    const MoveStep paused{MoveStep::Paused, {}};
+    auto moved = [](int x, int y) { return MoveStep{MoveStep::WindowMoved, QPoint(x, y)}; };
+
+    QTest::newRow("moves, then the release")
+        << QList<MoveStep>{moved(520, 210), moved(650, 280), released} << QPoint(650, 280);
+    QTest::newRow("the release first, the window's one move after it")
+        << QList<MoveStep>{released, moved(650, 280)} << QPoint(650, 280);
+    QTest::newRow("a pause with the button held, then on")
+        << QList<MoveStep>{moved(520, 210), paused, moved(650, 280), released} << QPoint(650, 280);
+    QTest::newRow("pressed and released without a move") << QList<MoveStep>{released}
+                                                         << QPoint(500, 200);
+}
+
+void TestZoravoruRav::moveRunByTheWindowManager()
+{
+    QFETCH(QList<MoveStep>, steps);
+    QFETCH(QPoint, saved);
+
+    DeskFixture f;
+    f.env.moveSettleMs = 20;
+    f.env.startSystemMove = [](QWindow *) { return true; };
+    f.WriteSettings(SizeInfo(500, 200, 400, 380));
+    ZoravoruRav &desk = f.Start();
+    const QPoint handle = Centre(desk.ViewState().dragHandle);
+    QTest::mousePress(&desk, Qt::LeftButton, {}, handle);
+    QVERIFY(desk.IsMoving());
+    for (const MoveStep &step : steps) {
+        switch (step.kind) {
+        case MoveStep::WindowMoved:
+            desk.move(step.to);
+            QTRY_COMPARE(desk.ViewState().windowLeft, step.to.x());
+            break;
+        case MoveStep::Released:
+            QTest::mouseRelease(&desk, Qt::LeftButton, {}, handle);
+            break;
+        case MoveStep::Paused:
+            // What the move reached so far is kept meanwhile.
+            QTRY_COMPARE(f.Settings(), SizeInfo(desk.x(), desk.y(), 400, 380));
+            break;
+        }
+    }
+    QTRY_VERIFY(!desk.IsMoving());
+    QCOMPARE(f.Settings(), SizeInfo(saved.x(), saved.y(), 400, 380));
+    QCOMPARE(desk.pos(), saved);
+
+    // Once the move has ended, the window manager moving the window writes nothing.
+    desk.move(300, 100);
+    QTRY_COMPARE(desk.ViewState().windowLeft, 300);
+    QTest::qWait(5 * f.env.moveSettleMs);
+    QCOMPARE(f.Settings(), SizeInfo(saved.x(), saved.y(), 400, 380));
+}
+
 void TestZoravoruRav::resizeWritesAllFour()
 {
     DeskFixture f;
@@ -462,21 +567,61 @@ void TestZoravoruRav::popupsAnswerableWhileTheEditorIsOpen()
     QCOMPARE(popup.m_bShow, 0); // snoozed from under the open editor
 }
 
-void TestZoravoruRav::unreadableRowStillShowsCalendar()
+void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
 {
     DeskFixture f;
-    // A row written behind the table's checks, as another program might have.
     f.Add(QStringLiteral("later"), {2024, 3, 20, 9, 0, 0}, {2024, 3, 20, 10, 0, 0});
-    f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-    f.db.Execute(QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,IsValid,"
-                                "IsWholeDay) values ('bad','','2024-02-30 08:00:00','2024-02-30 09:00:00',1,0)"));
-    f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    f.Add(QStringLiteral("due today"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
+    f.Add(QStringLiteral("due all month"), {2024, 3, 1, 0, 0, 0}, {2024, 3, 31, 23, 59, 59});
+    // Rows written behind the table's checks, as another program might have. "garbage" and
+    // 2027 sort before every good row, so a reading that stopped at them would load nothing.
+    const auto addBehindChecks = [&](const QString &title, const QString &begin, const QString &end) {
+        f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        f.db.Execute(QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,IsValid,"
+                                    "IsWholeDay) values (?,'',?,?,1,0)"),
+                     {title, begin, end});
+        f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    };
+    addBehindChecks(QStringLiteral("bad garbage"), QStringLiteral("garbage"),
+                    QStringLiteral("2024-03-15 11:00:00"));
+    addBehindChecks(QStringLiteral("bad 30 February"), QStringLiteral("2027-02-30 10:00:00"),
+                    QStringLiteral("2027-03-01 10:00:00"));
+    addBehindChecks(QStringLiteral("bad due end"), QStringLiteral("2024-03-15 08:00:00"),
+                    QStringLiteral("2024-03-15 25:00:00"));
+
     Messages::Recorder recorder;
+    std::size_t popupsWhileTold = 0;
+    recorder.SetOnShown([&](const Messages::Shown &) { popupsWhileTold = f.desk->Popups().Popups().size(); });
     ZoravoruRav &desk = f.Start();
+    QCOMPARE(desk.Plans().size(), std::size_t(3));
+    QStringList popupTitles;
+    for (const auto &popup : desk.Popups().Popups())
+        popupTitles.append(popup->m_plan.Title);
+    QCOMPARE(popupTitles, (QStringList{QStringLiteral("due today"), QStringLiteral("due all month")}));
+
+    // One message for the three, while the popups are up (not holding up their opening).
+    QTRY_COMPARE(recorder.Messages().size(), std::size_t(1));
+    QCOMPARE(popupsWhileTold, std::size_t(2));
+    const QString told = recorder.Messages().front().text;
+    for (const char *named : {"提醒记录 4（bad garbage）：开始时间“garbage”",
+                              "提醒记录 5（bad 30 February）：开始时间“2027-02-30 10:00:00”",
+                              "提醒记录 6（bad due end）：结束时间“2024-03-15 25:00:00”",
+                              "3 条", "Quandel.jep"})
+        QVERIFY2(told.contains(QString::fromUtf8(named)), qPrintable(told));
+
+    // A reload tells nothing new; a new bad row is told alone.
+    RefreshPlans(desk);
+    QTest::qWait(50);
     QCOMPARE(recorder.Messages().size(), std::size_t(1));
-    QVERIFY(recorder.Messages().front().text.contains(QStringLiteral("2024-02-30")));
-    QVERIFY(desk.isVisible());
-    QCOMPARE(desk.Plans().size(), std::size_t(1)); // the row read before the bad one
+    addBehindChecks(QStringLiteral("bad new"), QStringLiteral("2024-13-01 00:00:00"),
+                    QStringLiteral("2024-13-01 01:00:00"));
+    RefreshPlans(desk);
+    QTRY_COMPARE(recorder.Messages().size(), std::size_t(2));
+    const QString second = recorder.Messages().back().text;
+    QVERIFY2(second.contains(QStringLiteral("提醒记录 7（bad new）")), qPrintable(second));
+    QVERIFY2(second.contains(QStringLiteral("1 条")), qPrintable(second));
+    QVERIFY2(!second.contains(QStringLiteral("bad garbage")), qPrintable(second));
+    QCOMPARE(desk.Plans().size(), std::size_t(3));
 }
 
 QTEST_MAIN(TestZoravoruRav)

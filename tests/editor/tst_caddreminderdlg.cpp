@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
+#include "tests/support/suiteguard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,9 +14,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimeEdit>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -77,6 +80,8 @@ class TestAddReminderDlg : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
 
@@ -111,18 +116,27 @@ private slots:
     void pastedTextIsNotFiltered();
     void limits();
 
+    void untouchedContentIsWrittenBackAsStored_data();
+    void untouchedContentIsWrittenBackAsStored();
+    void editedContentStoresBreaksAsCrLf_data();
+    void editedContentStoresBreaksAsCrLf();
+    void contentLimitCountsABreakAsTwo();
+
 private:
     std::unique_ptr<CAddReminderdlg> AddDialog(CalendarDate day = {2014, 10, 28});
     std::unique_ptr<CAddReminderdlg> ModifyDialog(const PlanItem &plan, QueryRowSink *sink = nullptr);
     PlanItem StorePlan(const QString &title, const QString &text, const QString &begin,
                        const QString &end, int isValid, int isWholeDay);
     std::vector<StoredRow> Rows();
+    QByteArray StoredContentBytes();
     static void Show(QWidget *dialog);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<CountingBoard> m_board;
     std::unique_ptr<Messages::Recorder> m_messages;
+
+    std::optional<SuiteGuard> m_pinned;
 };
 
 // Types text as key presses; characters beyond ASCII arrive as the text of an unnamed key, as
@@ -209,6 +223,15 @@ std::vector<StoredRow> TestAddReminderDlg::Rows()
                         row.Text(QStringLiteral("IsValid")).toInt(),
                         row.Text(QStringLiteral("IsWholeDay")).toInt()});
     return rows;
+}
+
+// The content of the only row as the file holds it (UTF-8), read by the engine itself.
+QByteArray TestAddReminderDlg::StoredContentBytes()
+{
+    const auto rows = m_db->Query(QStringLiteral("select hex(ReminderText) as Bytes from TPlan"));
+    if (rows.size() != 1)
+        qFatal("expected one row, found %d", int(rows.size()));
+    return QByteArray::fromHex(rows.front().Text(QStringLiteral("Bytes")).toLatin1());
 }
 
 void TestAddReminderDlg::Show(QWidget *dialog)
@@ -985,15 +1008,14 @@ void TestAddReminderDlg::limits()
         auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
         content->setFocus(Qt::TabFocusReason);
         Type(content, QString(199, u'文'));
-        QTest::keyClick(content, Qt::Key_Return);
         Type(content, QStringLiteral("xyz"));
-        QCOMPARE(content->toPlainText(), QString(199, u'文') + u'\n');
+        QCOMPARE(content->toPlainText(), QString(199, u'文') + u'x');
         // Text put in at once is cut to the room that is left, the rest of the text kept.
         content->selectAll();
         content->insertPlainText(QString(150, u'a') + QString(150, u'b'));
         QCOMPARE(content->toPlainText(), QString(150, u'a') + QString(50, u'b'));
         content->undo();
-        QCOMPARE(content->toPlainText(), QString(199, u'文') + u'\n');
+        QCOMPARE(content->toPlainText(), QString(199, u'文') + u'x');
     }
 
     // Stored texts over the limits are shown whole; saving refuses them with the edit's text
@@ -1042,6 +1064,150 @@ void TestAddReminderDlg::limits()
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
     QCOMPARE(Rows().at(0).text, QString(200, u'容'));
+}
+
+// ---- line breaks ----------------------------------------------------------------------------
+
+void TestAddReminderDlg::untouchedContentIsWrittenBackAsStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("CR LF") << QStringLiteral("带上报表\r\n和纪要") << QStringLiteral("带上报表\n和纪要");
+    QTest::newRow("lone CR") << QStringLiteral("a\rb") << QStringLiteral("a\nb");
+    QTest::newRow("lone LF") << QStringLiteral("a\nb") << QStringLiteral("a\nb");
+    QTest::newRow("mixed, an empty line and a break at the end")
+        << QStringLiteral("a\r\n\r\nb\rc\nd\r\n") << QStringLiteral("a\n\nb\nc\nd\n");
+    QTest::newRow("a no-break space beside a break")
+        << QStringLiteral("a\u00a0\r\nb") << QStringLiteral("a\u00a0\nb");
+    // Stored as the import leaves it: over 200 once its breaks are CR LF, 200 as it stands.
+    QTest::newRow("at the limit only with its lone breaks")
+        << QString(190, u'x') + QString(10, u'\n') << QString(190, u'x') + QString(10, u'\n');
+}
+
+void TestAddReminderDlg::untouchedContentIsWrittenBackAsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
+    RecordingSink sink;
+    const auto dialog = ModifyDialog(StorePlan(QStringLiteral("周会"), stored,
+                                               QStringLiteral("2014-10-28 08:00:00"),
+                                               QStringLiteral("2014-10-28 17:00:00"), 1, 0),
+                                     &sink);
+    const QByteArray before = StoredContentBytes();
+    QCOMPARE(before, stored.toUtf8());
+    Show(dialog.get());
+    auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
+    QCOMPARE(content->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), shown);
+
+    // Only the title is modified; the content is visited and left as it was.
+    auto *title = Control<QLineEdit>(dialog.get(), 1000);
+    title->end(false);
+    Type(title, QStringLiteral("改"));
+    content->setFocus(Qt::TabFocusReason);
+    content->moveCursor(QTextCursor::End);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(Rows().at(0).title, QStringLiteral("周会改"));
+    QCOMPARE(StoredContentBytes(), before);
+    QCOMPARE(sink.rows.at(0).at(1), stored);
+}
+
+void TestAddReminderDlg::editedContentStoresBreaksAsCrLf_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QString>("stored"); // modify only
+    QTest::addColumn<QString>("typed");  // at the end; '\n' is the Enter key
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("add: Enter between two lines")
+        << false << QString() << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
+    QTest::newRow("add: an empty line and Enter at the end")
+        << false << QString() << QStringLiteral("a\n\nb\n") << QStringLiteral("a\r\n\r\nb\r\n");
+    QTest::newRow("modify: CR LF kept, typed Enter added as CR LF")
+        << true << QStringLiteral("a\r\nb") << QStringLiteral("\nc") << QStringLiteral("a\r\nb\r\nc");
+    QTest::newRow("modify: lone breaks of a changed content become CR LF")
+        << true << QStringLiteral("a\rb\nc") << QStringLiteral("d")
+        << QStringLiteral("a\r\nb\r\ncd");
+    QTest::newRow("modify: typed and erased again is the stored content")
+        << true << QStringLiteral("a\rb") << QStringLiteral("x\b") << QStringLiteral("a\rb");
+}
+
+void TestAddReminderDlg::editedContentStoresBreaksAsCrLf()
+{
+    QFETCH(bool, modify);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    std::unique_ptr<CAddReminderdlg> dialog;
+    if (modify)
+        dialog = ModifyDialog(StorePlan(QStringLiteral("周会"), stored,
+                                        QStringLiteral("2014-10-28 08:00:00"),
+                                        QStringLiteral("2014-10-28 17:00:00"), 1, 0));
+    else
+        dialog = AddDialog();
+    Show(dialog.get());
+    if (!modify)
+        Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("周会"));
+    auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
+    content->setFocus(Qt::TabFocusReason);
+    content->moveCursor(QTextCursor::End);
+    for (QChar c : typed) {
+        if (c == u'\n')
+            QTest::keyClick(content, Qt::Key_Return);
+        else if (c == u'\b')
+            QTest::keyClick(content, Qt::Key_Backspace);
+        else
+            Type(content, QString(c));
+    }
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+
+    QCOMPARE(m_messages->Texts().size(), 1);
+    QCOMPARE(StoredContentBytes(), expected.toUtf8());
+}
+
+void TestAddReminderDlg::contentLimitCountsABreakAsTwo()
+{
+    const auto dialog = AddDialog();
+    Show(dialog.get());
+    Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("t"));
+    auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
+    content->setFocus(Qt::TabFocusReason);
+
+    // With one place left, Enter does not fit: a break takes two.
+    Type(content, QString(199, u'文'));
+    QTest::keyClick(content, Qt::Key_Return);
+    QCOMPARE(content->toPlainText(), QString(199, u'文'));
+
+    // With two places left it fits, and then nothing more.
+    QTest::keyClick(content, Qt::Key_Backspace);
+    QTest::keyClick(content, Qt::Key_Return);
+    Type(content, QStringLiteral("x"));
+    QTest::keyClick(content, Qt::Key_Return);
+    QCOMPARE(content->toPlainText(), QString(198, u'文') + u'\n');
+
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("添加事件提醒成功")});
+    QCOMPARE(Rows().at(0).text, QString(198, u'文') + QStringLiteral("\r\n"));
+
+    // A stored content of 200 with lone breaks is 210 once written with CR LF: changed, it is
+    // refused as too long (left as it was, it goes back unchanged).
+    m_messages->Clear();
+    const QString stored = QString(190, u'x') + QString(10, u'\n');
+    const auto modify = ModifyDialog(StorePlan(QStringLiteral("长"), stored,
+                                               QStringLiteral("2014-10-28 08:00:00"),
+                                               QStringLiteral("2014-10-28 17:00:00"), 1, 0));
+    Show(modify.get());
+    auto *longContent = Control<QPlainTextEdit>(modify.get(), 1006);
+    longContent->setFocus(Qt::TabFocusReason);
+    longContent->moveCursor(QTextCursor::End);
+    QTest::keyClick(longContent, Qt::Key_Backspace);
+    QTest::mouseClick(Control<QPushButton>(modify.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("请输入不多于 200 个的字符。")});
+    QCOMPARE(Rows().at(1).text, stored);
 }
 
 QTEST_MAIN(TestAddReminderDlg)

@@ -1,16 +1,24 @@
 #include "editor/pickerformats.h"
+#include "tests/support/suiteguard.h"
 
 #include <QTest>
+
+#include <optional>
 
 class TestPickerFormats : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void withoutWeekday_data();
     void withoutWeekday();
     void withoutZone_data();
     void withoutZone();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestPickerFormats::withoutWeekday_data()

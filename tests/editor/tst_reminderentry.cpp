@@ -1,4 +1,5 @@
 #include "editor/reminderentry.h"
+#include "tests/support/suiteguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QTest>
@@ -29,6 +30,7 @@ class TestReminderEntry : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
 
     void limitEdit_data();
     void limitEdit();
@@ -44,12 +46,20 @@ private slots:
 
     void queryRowTexts();
     void refusedTypedChars();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestReminderEntry::initTestCase()
 {
     // Every expectation below that is not run in a zone of its own is Shanghai's (UTC+8).
-    QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Shanghai"));
+    m_pinned.emplace("Asia/Shanghai", "C.UTF-8");
+}
+
+void TestReminderEntry::cleanupTestCase()
+{
+    m_pinned.reset();
 }
 
 void TestReminderEntry::limitEdit_data()
@@ -85,8 +95,15 @@ void TestReminderEntry::limitEdit_data()
     QTest::newRow("a whole surrogate pair fits")
         << QStringLiteral("abc") << QStringLiteral("abc\U0001F600") << 5
         << QStringLiteral("abc\U0001F600");
-    QTest::newRow("a new line counts as one character")
-        << QStringLiteral("abc") << QStringLiteral("abc\nd") << 4 << QStringLiteral("abc\n");
+    QTest::newRow("a line break counts two: one place left is not enough")
+        << QStringLiteral("abc") << QStringLiteral("abc\nd") << 4 << QStringLiteral("abc");
+    QTest::newRow("a line break counts two: two places left")
+        << QStringLiteral("abc") << QStringLiteral("abc\nd") << 5 << QStringLiteral("abc\n");
+    QTest::newRow("the breaks already there count two each")
+        << QStringLiteral("a\nb\nc") << QStringLiteral("a\nbX\nc") << 7
+        << QStringLiteral("a\nb\nc");
+    QTest::newRow("a paste with breaks is cut by its stored length")
+        << QString() << QStringLiteral("ab\ncd\nef") << 6 << QStringLiteral("ab\ncd");
 }
 
 void TestReminderEntry::limitEdit()

@@ -1,4 +1,5 @@
 #include "platform/database.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -28,6 +30,8 @@ class TestDatabase : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
 
@@ -48,6 +52,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
+
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestDatabase::init()

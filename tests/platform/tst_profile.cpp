@@ -1,9 +1,12 @@
 #include "platform/profile.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -41,6 +44,8 @@ class TestProfile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void readInt_data();
     void readInt();
     void writeString_data();
@@ -48,6 +53,9 @@ private slots:
     void writeIntReadsBack();
     void writeFails_data();
     void writeFails();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestProfile::readInt_data()

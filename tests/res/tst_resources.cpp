@@ -2,6 +2,7 @@
 // into this executable through the static library, never from the source tree.
 
 #include "res/resources.h"
+#include "tests/support/suiteguard.h"
 
 #include <QColor>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -56,6 +58,8 @@ class TestResources : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void pictures_data();
     void pictures();
     void equalPairs_data();
@@ -70,6 +74,9 @@ private slots:
     void blinkPartnerStandsOut();
     void handCursor();
     void unknownIds();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestResources::pictures_data()

@@ -1,5 +1,6 @@
 #include "platform/database.h"
 #include "store/planstore.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -92,11 +94,16 @@ class TestOpenPlanStore : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void missingFileIsCreatedWithTheTable();
     void emptyFileIsSetUpAsNew();
     void ownStoreOpensAgainWithItsRows();
     void unusableFileIsReportedAndLeftAlone_data();
     void unusableFileIsReportedAndLeftAlone();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestOpenPlanStore::missingFileIsCreatedWithTheTable()

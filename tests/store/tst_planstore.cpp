@@ -1,7 +1,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "store/timevalue.h"
-#include "tests/support/timezoneguard.h"
+#include "tests/support/suiteguard.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -43,6 +44,8 @@ class TestPlanStore : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
 
@@ -55,20 +58,19 @@ private slots:
     void schemaRefusesInvalidDateTimes_data();
     void schemaRefusesInvalidDateTimes();
     void updateWithInvalidDateKeepsRow();
-    void malformedRowEndsLoadPlans_data();
-    void malformedRowEndsLoadPlans();
+    void unreadableRowIsLeftOut_data();
+    void unreadableRowIsLeftOut();
     void stopPlanTwinsChangesOnlyActiveTwins();
     void updateOfAVanishedRowFails();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
-    std::unique_ptr<TimeZoneGuard> m_zone;
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestPlanStore::init()
 {
-    m_zone = std::make_unique<TimeZoneGuard>("Asia/Shanghai");
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_db = std::make_unique<Database>();
@@ -80,7 +82,6 @@ void TestPlanStore::cleanup()
 {
     m_db.reset();
     m_dir.reset();
-    m_zone.reset();
 }
 
 void TestPlanStore::textsRoundTrip_data()
@@ -273,7 +274,8 @@ void TestPlanStore::schemaRefusesInvalidDateTimes()
     QCOMPARE(RawRows(*m_db).size(), size_t(accepted ? 2 : 0));
     // Whatever the table holds, LoadPlans can read it.
     std::vector<PlanItem> plans;
-    LoadPlans(*m_db, plans);
+    QVERIFY(LoadPlans(*m_db, plans).empty());
+    QCOMPARE(plans.size(), RawRows(*m_db).size());
 }
 
 void TestPlanStore::updateWithInvalidDateKeepsRow()
@@ -291,29 +293,36 @@ void TestPlanStore::updateWithInvalidDateKeepsRow()
     QCOMPARE(RawRows(*m_db), before);
 }
 
-void TestPlanStore::malformedRowEndsLoadPlans_data()
+void TestPlanStore::unreadableRowIsLeftOut_data()
 {
+    QTest::addColumn<QVariant>("beginDate");
     QTest::addColumn<QVariant>("endDate");
-    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("problem");
 
-    QTest::newRow("month 13") << QVariant(QStringLiteral("2015-13-01 00:00:00"))
-                              << QStringLiteral("“2015-13-01 00:00:00”");
-    QTest::newRow("30 February") << QVariant(QStringLiteral("2015-02-30 00:00:00"))
-                                 << QStringLiteral("“2015-02-30 00:00:00”");
-    QTest::newRow("year 3001") << QVariant(QStringLiteral("3001-01-01 00:00:00"))
-                               << QStringLiteral("“3001-01-01 00:00:00”");
-    QTest::newRow("no six numbers") << QVariant(QStringLiteral("tomorrow"))
-                                    << QStringLiteral("“tomorrow”");
-    QTest::newRow("empty") << QVariant(QStringLiteral("")) << QStringLiteral("为空");
-    QTest::newRow("NULL") << QVariant() << QStringLiteral("为空");
+    const QVariant begin = QStringLiteral("2015-06-01 00:00:00");
+    QTest::newRow("end in month 13") << begin << QVariant(QStringLiteral("2015-13-01 00:00:00"))
+                                     << QStringLiteral("结束时间“2015-13-01 00:00:00”不是有效的日期时间");
+    QTest::newRow("end on 30 February") << begin << QVariant(QStringLiteral("2027-02-30 10:00:00"))
+                                        << QStringLiteral("结束时间“2027-02-30 10:00:00”不是有效的日期时间");
+    QTest::newRow("end in year 3001") << begin << QVariant(QStringLiteral("3001-01-01 00:00:00"))
+                                      << QStringLiteral("结束时间“3001-01-01 00:00:00”不是有效的日期时间");
+    QTest::newRow("end empty") << begin << QVariant(QStringLiteral("")) << QStringLiteral("结束时间为空");
+    QTest::newRow("end NULL") << begin << QVariant() << QStringLiteral("结束时间为空");
+    // Sorts before every date in "order by BeginDate desc": the first row read.
+    QTest::newRow("begin garbage") << QVariant(QStringLiteral("garbage"))
+                                   << QVariant(QStringLiteral("2015-06-01 01:00:00"))
+                                   << QStringLiteral("开始时间“garbage”不是有效的日期时间");
+    QTest::newRow("both unreadable") << QVariant(QStringLiteral("garbage")) << QVariant()
+                                     << QStringLiteral("开始时间“garbage”不是有效的日期时间；结束时间为空");
 }
 
-void TestPlanStore::malformedRowEndsLoadPlans()
+void TestPlanStore::unreadableRowIsLeftOut()
 {
+    QFETCH(QVariant, beginDate);
     QFETCH(QVariant, endDate);
-    QFETCH(QString, named);
+    QFETCH(QString, problem);
 
-    // A table from elsewhere, without the checks, holding a row that breaks the reading.
+    // A table from elsewhere, without the checks, holding a row that cannot be read.
     m_db.reset();
     const QString path = m_dir->filePath(QStringLiteral("foreign.jep"));
     {
@@ -328,7 +337,7 @@ void TestPlanStore::malformedRowEndsLoadPlans()
                                          "EndDate, IsValid, IsWholeDay) values (?, ?, '', ?, ?, 1, 0)")));
         const QVariantList rows[] = {
             {7, QStringLiteral("latest"), QStringLiteral("2016-01-01 00:00:00"), QStringLiteral("2016-01-02 00:00:00")},
-            {8, QStringLiteral("broken"), QStringLiteral("2015-06-01 00:00:00"), endDate},
+            {8, QStringLiteral("broken"), beginDate, endDate},
             {9, QStringLiteral("earliest"), QStringLiteral("2014-01-01 00:00:00"), QStringLiteral("2014-01-02 00:00:00")},
         };
         for (const QVariantList &row : rows) {
@@ -345,19 +354,16 @@ void TestPlanStore::malformedRowEndsLoadPlans()
     QVERIFY2(opened.ok, qPrintable(opened.message));
 
     std::vector<PlanItem> plans = {PlanItem{}, PlanItem{}};
-    try {
-        LoadPlans(*m_db, plans);
-        QFAIL("LoadPlans read a malformed date");
-    } catch (const DatabaseError &error) {
-        const QString message = error.Message();
-        QVERIFY2(message.contains(QStringLiteral("8")), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("broken")), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("结束时间")), qPrintable(message));
-        QVERIFY2(message.contains(named), qPrintable(message));
-    }
-    QCOMPARE(plans.size(), size_t(1));
+    const std::vector<UnreadablePlan> unreadable = LoadPlans(*m_db, plans);
+    QCOMPARE(unreadable.size(), size_t(1));
+    QCOMPARE(unreadable[0].id, QStringLiteral("8"));
+    QCOMPARE(unreadable[0].title, QStringLiteral("broken"));
+    QCOMPARE(unreadable[0].description, QStringLiteral("提醒记录 8（broken）：") + problem);
+    // The rows on either side of it load.
+    QCOMPARE(plans.size(), size_t(2));
     QCOMPARE(plans[0].ID, 7);
-    QCOMPARE(plans[0].Title, QStringLiteral("latest"));
+    QCOMPARE(plans[1].ID, 9);
+    QCOMPARE(plans[1].Title, QStringLiteral("earliest"));
 }
 
 void TestPlanStore::stopPlanTwinsChangesOnlyActiveTwins()

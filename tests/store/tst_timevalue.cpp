@@ -1,10 +1,12 @@
 #include "store/timevalue.h"
+#include "tests/support/suiteguard.h"
 #include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
 #include <QTest>
 
 #include <cstdio>
+#include <optional>
 
 char *toString(const LocalDateTime &l)
 {
@@ -40,6 +42,8 @@ class TestTimeValue : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void berlinSpringForwardDay();
     void berlinFallBackDay();
     void skippedAndRepeatedTimes_data();
@@ -48,6 +52,9 @@ private slots:
     void formsOnlyValidDateTimesInRange();
     void parseSixNumbers_data();
     void parseSixNumbers();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestTimeValue::berlinSpringForwardDay()
@@ -241,5 +248,5 @@ void TestTimeValue::parseSixNumbers()
     QCOMPARE(*parsed, (LocalDateTime{c[0], c[1], c[2], c[3], c[4], c[5]}));
 }
 
-QTEST_GUILESS_MAIN(TestTimeValue)
+QTEST_APPLESS_MAIN(TestTimeValue)
 #include "tst_timevalue.moc"

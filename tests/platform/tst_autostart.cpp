@@ -1,20 +1,28 @@
 #include "platform/autostart.h"
+#include "tests/support/suiteguard.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 class TestAutoStart : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void quoting_data();
     void quoting();
     void onOffRoundTrip();
     void isOn_data();
     void isOn();
     void unwritableDirectoryChangesNothing();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
 };
 
 void TestAutoStart::quoting_data()
