@@ -126,22 +126,22 @@ bool CXlsSheet::LoadWorkbook()
     if (index < 0)
         return false;
 
-    const std::vector<QStringList> rows = workbook.SheetText(index);
-    m_nColumnCount = rows.empty() ? 0 : ColumnCountOf(rows.front().size());
+    // Row by row: a sparse sheet's range may be far larger than its file.
+    const auto [rowCount, width] = workbook.UsedRange(index);
+    m_nColumnCount = rowCount == 0 ? 0 : ColumnCountOf(qsizetype(width));
     if (m_nColumnCount != 0) {
         m_rows.clear();
         m_headerCells.clear();
         m_bLoaded = true;
         // A column without a name is named after its number, as table readers of
         // spreadsheets do.
-        for (qsizetype c = 0; c < rows.front().size(); ++c) {
-            const QString &name = rows.front().at(c);
-            m_headerCells.append(name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name);
-        }
-        m_rows.reserve(static_cast<qsizetype>(rows.size()));
+        const QStringList names = workbook.RowText(index, 0, width);
+        for (qsizetype c = 0; c < names.size(); ++c)
+            m_headerCells.append(names[c].isEmpty() ? QStringLiteral("F%1").arg(c + 1) : names[c]);
+        m_rows.reserve(qsizetype(rowCount));
         m_rows.append(JoinRow(m_headerCells));
-        for (size_t r = 1; r < rows.size(); ++r)
-            m_rows.append(JoinRow(rows[r]));
+        for (size_t r = 1; r < rowCount; ++r)
+            m_rows.append(JoinRow(workbook.RowText(index, r, width)));
         m_nRowCount = static_cast<qint32>(m_rows.size());
     }
     m_nCurrentRow = 1;
@@ -370,11 +370,17 @@ QString CXlsSheet::LastError() const
 
 QString CXlsSheet::JoinRow(const QStringList &cells) const
 {
+    qsizetype length = std::max<qsizetype>(0, cells.size() - 1) * m_strSeparator.size();
+    for (const QString &cell : cells)
+        length += cell.size() + 2;
     QString row;
+    row.reserve(length);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i)
             row += m_strSeparator;
-        row += kQuote + cells[i] + kQuote;
+        row += kQuote;
+        row += cells[i];
+        row += kQuote;
     }
     return row;
 }

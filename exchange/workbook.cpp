@@ -68,23 +68,33 @@ int Workbook::FindSheet(const QString &name) const
     return -1;
 }
 
-std::vector<QStringList> Workbook::SheetText(int index) const
+std::pair<size_t, size_t> Workbook::UsedRange(int index) const
 {
     const WorkbookSheet &sheet = m_sheets.at(index);
     const size_t rowCount = std::min(sheet.rows.size(), size_t(kSheetRowLimit));
     size_t width = 0;
     for (size_t r = 0; r < rowCount; ++r)
         width = std::max(width, sheet.rows[r].size());
-    width = std::min(width, size_t(kSheetColumnLimit));
+    return {rowCount, std::min(width, size_t(kSheetColumnLimit))};
+}
 
-    std::vector<QStringList> rows(rowCount);
-    for (size_t r = 0; r < rowCount; ++r) {
-        const std::vector<WorkbookCell> &cells = sheet.rows[r];
-        QStringList &texts = rows[r];
-        texts.reserve(width);
-        for (size_t c = 0; c < width; ++c)
-            texts.append(c < cells.size() ? cells[c].Text() : QString());
-    }
+QStringList Workbook::RowText(int index, size_t row, size_t width) const
+{
+    const std::vector<WorkbookCell> &cells = m_sheets.at(index).rows.at(row);
+    QStringList texts;
+    texts.reserve(width);
+    for (size_t c = 0; c < width; ++c)
+        texts.append(c < cells.size() ? cells[c].Text() : QString());
+    return texts;
+}
+
+std::vector<QStringList> Workbook::SheetText(int index) const
+{
+    const auto [rowCount, width] = UsedRange(index);
+    std::vector<QStringList> rows;
+    rows.reserve(rowCount);
+    for (size_t r = 0; r < rowCount; ++r)
+        rows.push_back(RowText(index, r, width));
     return rows;
 }
 
@@ -168,10 +178,14 @@ bool Workbook::AppendRow(const QString &name, const QStringList &cells, QString 
         *error = QStringLiteral("行数超过%1行\n").arg(kSheetRowLimit);
         return false;
     }
+    // Empty texts at the end of a row are written as no cells: they need not be held.
+    qsizetype used = cells.size();
+    while (used > 0 && cells[used - 1].isEmpty())
+        --used;
     std::vector<WorkbookCell> row;
-    row.reserve(cells.size());
-    for (const QString &cell : cells)
-        row.push_back(WorkbookCell::FromText(cell));
+    row.reserve(used);
+    for (qsizetype c = 0; c < used; ++c)
+        row.push_back(WorkbookCell::FromText(cells[c]));
     sheet.rows.push_back(std::move(row));
     return true;
 }

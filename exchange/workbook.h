@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 // How big a worksheet of an Excel 97-2003 workbook may be, and how long a text its cells take
@@ -61,8 +62,12 @@ public:
     // The index of the sheet with this name, or -1.
     int FindSheet(const QString &name) const;
 
-    // The sheet's cells as texts (WorkbookCell::Text), from A1 to its last used row and its
-    // last used column, every row as wide as the widest; at most 65,536 rows of 256 cells.
+    // The sheet's used range from A1: its number of rows and of columns (the widest row's);
+    // at most 65,536 rows of 256 columns.
+    std::pair<size_t, size_t> UsedRange(int index) const;
+    // One row of the used range as texts (WorkbookCell::Text), width cells long.
+    QStringList RowText(int index, size_t row, size_t width) const;
+    // Every row of the used range as texts.
     std::vector<QStringList> SheetText(int index) const;
 
     // Empties the named sheet; it keeps its place among the other sheets.
