@@ -1,11 +1,14 @@
 #include "exchange/cxlssheet.h"
 #include "exchange/workbook.h"
 #include "tests/exchange/filebytes.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -46,6 +49,9 @@ class TestCXlsSheet : public QObject
     Q_OBJECT
 
 private slots:
+    // File names are encoded by the locale: UTF-8 here.
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void modeByName_data();
     void modeByName();
@@ -71,6 +77,7 @@ private slots:
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
+    std::optional<SuiteGuard> m_pinned;
     QTemporaryDir m_dir;
 };
 

@@ -2,6 +2,7 @@
 #include "exchange/workbook.h"
 #include "exchange/workbookerror.h"
 #include "tests/exchange/filebytes.h"
+#include "tests/support/suiteguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <freexl.h>
 
@@ -138,6 +141,9 @@ class TestWorkbook : public QObject
     Q_OBJECT
 
 private slots:
+    // File names are encoded by the locale: UTF-8 here.
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
     void fixtureReads_data();
     void fixtureReads();
     void fixtureSheet1ThroughCXlsSheet();
@@ -155,6 +161,7 @@ private slots:
     void fuzzFindings();
 
 private:
+    std::optional<SuiteGuard> m_pinned;
     QTemporaryDir m_dir;
 };
 
