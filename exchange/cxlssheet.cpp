@@ -1,0 +1,395 @@
+#include "exchange/cxlssheet.h"
+
+#include "exchange/workbook.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString kWorkbookSeparator = QStringLiteral(" ,;.?");
+const QString kBackupSheetSuffix = QStringLiteral("备份");
+const QString kBackupFileFormat = QStringLiteral("%1.bak");
+
+const QString kDuplicateHeader = QStringLiteral("首行列头字段重复:%1\n");
+const QString kAddHeaderFailed = QStringLiteral("添加列头时产生错误\n");
+const QString kFewerHeaders = QStringLiteral("新列头数不能小于原列头数");
+const QString kNoHeader = QStringLiteral("没有列头，首先要加入列头\n");
+const QString kTooManyCells = QStringLiteral("列数大于表格中总列数\n");
+const QString kRowBeyondEnd = QStringLiteral("指定行大于表格中总行数\n");
+const QString kOpenFailed = QStringLiteral("打开文件时产生错误\n");
+const QString kWriteFailed = QStringLiteral("写文件时产生错误\n");
+const QString kNegativeRow = QStringLiteral("行号不能小于0\n");
+const QString kTooManyRows = QStringLiteral("行数超过%1行\n");
+
+constexpr char16_t kQuote = u'"';
+
+qint16 ColumnCountOf(qsizetype cells)
+{
+    return static_cast<qint16>(std::min<qsizetype>(cells, std::numeric_limits<qint16>::max()));
+}
+
+// The first cell, in row order, that has an equal elsewhere in the row.
+std::optional<QString> FirstDuplicate(const QStringList &cells)
+{
+    for (const QString &cell : cells) {
+        if (cells.count(cell) > 1)
+            return cell;
+    }
+    return std::nullopt;
+}
+
+QStringList SplitRow(const QString &row, const QString &separator)
+{
+    const QString quotedSeparator = kQuote + separator + kQuote;
+    if (row.contains(quotedSeparator)) {
+        QStringList cells = row.split(quotedSeparator);
+        cells.first().remove(0, 1);
+        cells.last().chop(1);
+        return cells;
+    }
+    if (!separator.isEmpty() && row.contains(separator))
+        return row.split(separator);
+    if (row.startsWith(kQuote) && row.endsWith(kQuote))
+        return {row.mid(1, row.size() - 2)};
+    return {row};
+}
+
+// UTF-16 little-endian code units as they stand, unpaired surrogates included.
+QString DecodeUtf16Le(const QByteArray &bytes)
+{
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+    return text;
+}
+
+void AppendUtf16Le(QByteArray &bytes, const QString &text)
+{
+    const qsizetype at = bytes.size();
+    bytes.resize(at + 2 * text.size());
+    char *out = bytes.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian<quint16>(text[i].unicode(), out + 2 * i);
+}
+
+} // namespace
+
+CXlsSheet::CXlsSheet(const QString &fileName, const QString &sheetOrSeparator, bool backup)
+    : m_bBackup(backup), m_strFileName(fileName)
+{
+    m_bWorkbook = fileName.right(4).toLower() == QLatin1String(".xls");
+    if (m_bWorkbook) {
+        m_strSheetName = sheetOrSeparator;
+        m_strSeparator = kWorkbookSeparator;
+    } else {
+        m_strSeparator = sheetOrSeparator;
+    }
+
+    if (!Load() || !m_bBackup || !m_bLoaded)
+        return;
+    if (m_bWorkbook) {
+        // Saving under the backup name while not loaded creates that sheet with every row.
+        const QString sheetName = m_strSheetName;
+        m_strSheetName += kBackupSheetSuffix;
+        m_bLoaded = false;
+        if (!Save())
+            m_bBackup = false;
+        m_bLoaded = true;
+        m_strSheetName = sheetName;
+        m_nCurrentRow = 1;
+    } else {
+        const QString fileNameKept = m_strFileName;
+        m_strFileName = kBackupFileFormat.arg(fileNameKept);
+        if (!Save())
+            m_bBackup = false;
+        m_strFileName = fileNameKept;
+    }
+}
+
+bool CXlsSheet::Load()
+{
+    return m_bWorkbook ? LoadWorkbook() : LoadText();
+}
+
+bool CXlsSheet::LoadWorkbook()
+{
+    bool exists = false;
+    const Workbook workbook = Workbook::Read(m_strFileName, &exists);
+    const int index = exists ? workbook.FindSheet(m_strSheetName) : -1;
+    if (index < 0)
+        return false;
+
+    // Row by row: a sparse sheet's range may be far larger than its file.
+    const auto [rowCount, width] = workbook.UsedRange(index);
+    m_nColumnCount = rowCount == 0 ? 0 : ColumnCountOf(qsizetype(width));
+    if (m_nColumnCount != 0) {
+        m_rows.clear();
+        m_headerCells.clear();
+        m_bLoaded = true;
+        // A column without a name is named after its number, as table readers of
+        // spreadsheets do.
+        const QStringList names = workbook.RowText(index, 0, width);
+        for (qsizetype c = 0; c < names.size(); ++c)
+            m_headerCells.append(names[c].isEmpty() ? QStringLiteral("F%1").arg(c + 1) : names[c]);
+        m_rows.reserve(qsizetype(rowCount));
+        m_rows.append(JoinRow(m_headerCells));
+        for (size_t r = 1; r < rowCount; ++r)
+            m_rows.append(JoinRow(workbook.RowText(index, r, width)));
+        m_nRowCount = static_cast<qint32>(m_rows.size());
+    }
+    m_nCurrentRow = 1;
+    return true;
+}
+
+bool CXlsSheet::LoadText()
+{
+    QFile file(m_strFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_strLastError = kOpenFailed;
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_strLastError = kOpenFailed;
+        return false;
+    }
+
+    QString text = DecodeUtf16Le(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    m_rows.clear();
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0) {
+            m_rows.append(text.mid(start));
+            break;
+        }
+        const qsizetype lineEnd = end > start && text[end - 1] == u'\r' ? end - 1 : end;
+        m_rows.append(text.mid(start, lineEnd - start));
+        start = end + 1;
+    }
+    m_nRowCount = static_cast<qint32>(std::min<qsizetype>(m_rows.size(), std::numeric_limits<qint32>::max()));
+
+    m_headerCells = m_rows.isEmpty() ? QStringList() : SplitRow(m_rows.first(), m_strSeparator);
+    qsizetype widest = 0;
+    for (const QString &row : std::as_const(m_rows))
+        widest = std::max(widest, SplitRow(row, m_strSeparator).size());
+    m_nColumnCount = ColumnCountOf(widest);
+    m_bLoaded = m_nColumnCount != 0;
+    m_nCurrentRow = 1;
+    return true;
+}
+
+bool CXlsSheet::PutHeaderRow(const QStringList &names)
+{
+    if (!m_bLoaded) {
+        m_nColumnCount = ColumnCountOf(names.size());
+        return PutRow(names, 1);
+    }
+
+    QStringList existing;
+    if (!GetRow(1, existing))
+        return false;
+    if (m_bWorkbook) {
+        for (const QString &name : names) {
+            if (existing.contains(name)) {
+                m_strLastError = kDuplicateHeader.arg(name);
+                return false;
+            }
+        }
+    }
+    const QStringList merged = existing + names;
+    if (!PutRow(merged, 1)) {
+        m_strLastError = kAddHeaderFailed;
+        return false;
+    }
+    m_nColumnCount = std::max(m_nColumnCount, ColumnCountOf(merged.size()));
+    return true;
+}
+
+bool CXlsSheet::PutRow(const QStringList &cells, qint32 row)
+{
+    if (row < 0) {
+        m_strLastError = kNegativeRow;
+        return false;
+    }
+    if (m_bWorkbook) {
+        // A sheet's limits: refuse rather than cut the row short when it is saved.
+        const QString limit = SheetRowLimitError(cells);
+        if (!limit.isEmpty()) {
+            m_strLastError = limit;
+            return false;
+        }
+        if (row > kSheetRowLimit || (row == 0 && m_rows.size() >= kSheetRowLimit)) {
+            m_strLastError = kTooManyRows.arg(kSheetRowLimit);
+            return false;
+        }
+    }
+
+    if (row == 1) {
+        if (m_bWorkbook) {
+            if (const std::optional<QString> twin = FirstDuplicate(cells)) {
+                m_strLastError = kDuplicateHeader.arg(*twin);
+                return false;
+            }
+            if (cells.size() < m_nColumnCount) {
+                m_strLastError = kFewerHeaders;
+                return false;
+            }
+            m_nColumnCount = ColumnCountOf(cells.size());
+        }
+        m_headerCells = cells;
+    } else if (m_bWorkbook && m_nColumnCount == 0) {
+        m_strLastError = kNoHeader;
+        return false;
+    }
+    if (m_bWorkbook) {
+        if (cells.size() > m_headerCells.size()) {
+            m_strLastError = kTooManyCells;
+            return false;
+        }
+    } else {
+        m_nColumnCount = std::max(m_nColumnCount, ColumnCountOf(cells.size()));
+    }
+
+    const QString joined = JoinRow(cells);
+    if (row == 0) {
+        m_rows.append(joined);
+    } else if (row <= m_rows.size()) {
+        m_rows[row - 1] = joined;
+    } else {
+        const QString blank = BlankRow();
+        while (m_rows.size() < row - 1)
+            m_rows.append(blank);
+        m_rows.append(joined);
+        m_nCurrentRow = row;
+    }
+    m_nRowCount = static_cast<qint32>(m_rows.size());
+
+    if (!m_bBatch)
+        Save(); // its failure is left in the last error
+    return true;
+}
+
+bool CXlsSheet::GetRow(qint32 row, QStringList &cells)
+{
+    if (row < 0) {
+        m_strLastError = kNegativeRow;
+        return false;
+    }
+    if (row > m_rows.size()) {
+        m_strLastError = kRowBeyondEnd;
+        return false;
+    }
+    if (row != 0)
+        m_nCurrentRow = row;
+    else if (m_nCurrentRow > m_rows.size())
+        return false;
+    cells = SplitRow(m_rows.at(m_nCurrentRow - 1), m_strSeparator);
+    ++m_nCurrentRow;
+    return true;
+}
+
+bool CXlsSheet::Save()
+{
+    return m_bWorkbook ? SaveWorkbook() : SaveText();
+}
+
+bool CXlsSheet::SaveWorkbook()
+{
+    // The whole workbook is read, changed in memory and written anew, so a failure at any
+    // step leaves the file as it was.
+    Workbook workbook = Workbook::Read(m_strFileName);
+    QString error;
+    if (m_bLoaded && !workbook.DropSheet(m_strSheetName, &error)) {
+        m_strLastError = error;
+        return false;
+    }
+    if (!workbook.CreateSheet(m_strSheetName, m_headerCells, &error)) {
+        m_strLastError = error;
+        return false;
+    }
+    QStringList cells;
+    for (qint32 j = 1; j < m_rows.size(); ++j) {
+        GetRow(j + 1, cells);
+        if (!workbook.AppendRow(m_strSheetName, cells, &error)) {
+            m_strLastError = error;
+            return false;
+        }
+    }
+    if (!workbook.Write(m_strFileName, &error)) {
+        m_strLastError = error;
+        return false;
+    }
+    if (!m_bLoaded) {
+        m_nColumnCount = ColumnCountOf(m_headerCells.size());
+        m_bLoaded = true;
+    }
+    m_bBatch = false;
+    return true;
+}
+
+bool CXlsSheet::SaveText()
+{
+    QByteArray bytes;
+    for (const QString &row : std::as_const(m_rows)) {
+        AppendUtf16Le(bytes, row);
+        AppendUtf16Le(bytes, QStringLiteral("\r\n"));
+    }
+    QSaveFile file(m_strFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_strLastError = kWriteFailed;
+        return false;
+    }
+    m_bBatch = false;
+    return true;
+}
+
+void CXlsSheet::BeginBatch()
+{
+    m_bBatch = true;
+}
+
+qint32 CXlsSheet::RowCount() const
+{
+    return m_nRowCount;
+}
+
+QString CXlsSheet::LastError() const
+{
+    return m_strLastError;
+}
+
+QString CXlsSheet::JoinRow(const QStringList &cells) const
+{
+    qsizetype length = std::max<qsizetype>(0, cells.size() - 1) * m_strSeparator.size();
+    for (const QString &cell : cells)
+        length += cell.size() + 2;
+    QString row;
+    row.reserve(length);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i)
+            row += m_strSeparator;
+        row += kQuote;
+        row += cells[i];
+        row += kQuote;
+    }
+    return row;
+}
+
+QString CXlsSheet::BlankRow() const
+{
+    const QString blank = m_bWorkbook ? QStringLiteral("\" \"") : QStringLiteral("\"\"");
+    QStringList cells;
+    for (qint16 i = 0; i < m_nColumnCount; ++i)
+        cells.append(blank);
+    return cells.join(m_strSeparator);
+}

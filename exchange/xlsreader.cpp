@@ -1,0 +1,63 @@
+#include "exchange/xlsreader.h"
+
+#include "exchange/biffreader.h"
+#include "exchange/compoundfile.h"
+#include "exchange/workbookerror.h"
+
+#include <QFile>
+
+namespace {
+
+// More than any workbook of 65,536-row sheets that people exchange; keeps a stray huge file
+// from being read into memory whole.
+constexpr qint64 kLargestWorkbook = qint64(1) << 30;
+
+[[noreturn]] void Fail(const QString &path, const QString &reason)
+{
+    throw WorkbookError(QStringLiteral("无法读取工作簿“%1”：%2").arg(path, reason));
+}
+
+const QString kNotAWorkbook = QStringLiteral("它不是 Excel 97-2003 工作簿(.xls)");
+const QString kDamaged = QStringLiteral("文件已损坏");
+
+} // namespace
+
+std::vector<WorkbookSheet> ReadXlsSheets(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(path, QStringLiteral("文件无法打开(%1)").arg(file.errorString()));
+    if (file.size() > kLargestWorkbook)
+        Fail(path, QStringLiteral("文件过大"));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        Fail(path, QStringLiteral("文件无法读取(%1)").arg(file.errorString()));
+
+    QByteArray stream;
+    switch (ReadCompoundStream(bytes, QStringLiteral("Workbook"), &stream)) {
+    case CompoundStatus::Found:
+        break;
+    case CompoundStatus::NotCompoundFile:
+        Fail(path, kNotAWorkbook);
+    case CompoundStatus::Damaged:
+        Fail(path, kDamaged);
+    case CompoundStatus::Missing:
+        // Excel 5 and 95 named the stream "Book".
+        if (ReadCompoundStream(bytes, QStringLiteral("Book"), &stream) == CompoundStatus::Found)
+            Fail(path, QStringLiteral("它是 Excel 95 或更早的格式，请先另存为 Excel 97-2003 工作簿"));
+        Fail(path, kNotAWorkbook);
+    }
+
+    BiffReading reading = ReadBiff8(stream);
+    switch (reading.status) {
+    case BiffReading::Status::Read:
+        break;
+    case BiffReading::Status::Damaged:
+        Fail(path, kDamaged);
+    case BiffReading::Status::OldFormat:
+        Fail(path, QStringLiteral("它是 Excel 95 或更早的格式，请先另存为 Excel 97-2003 工作簿"));
+    case BiffReading::Status::Password:
+        Fail(path, QStringLiteral("它受密码保护"));
+    }
+    return std::move(reading.sheets);
+}
