@@ -1,0 +1,77 @@
+#include "exchange/textexport.h"
+
+#include "exchange/exchangefile.h"
+
+#include <QIODevice>
+
+namespace {
+
+constexpr char16_t kQuote = u'"';
+
+void AppendField(QString &line, const QString &text, bool joinsLines)
+{
+    line += kQuote;
+    if (joinsLines) {
+        const qsizetype at = line.size();
+        line += text;
+        for (qsizetype i = at; i < line.size(); ++i) {
+            if (line[i] == u'\n')
+                line[i] = u'|';
+        }
+    } else {
+        line += text;
+    }
+    line += kQuote;
+}
+
+} // namespace
+
+QByteArray ExportTextHeader()
+{
+    // The labels' code page 936 bytes, which GB18030 shares: fixed, whatever the texts' code page.
+    return QByteArrayLiteral("\"\xB1\xEA\xCC\xE2\" \"\xC4\xDA\xC8\xDD\" \"\xBF\xAA\xCA\xBC\xCA\xB1\xBC\xE4\" "
+                             "\"\xBD\xE1\xCA\xF8\xCA\xB1\xBC\xE4\" \"\xC8\xAB\xCC\xEC\" \"\xCC\xE1\xD0\xD1\"\r\n");
+}
+
+QByteArray ExportTextLine(const ExchangeRow &row)
+{
+    QString line;
+    line.reserve(row.title.size() + row.content.size() + row.beginText.size() + row.endText.size()
+                 + row.wholeDayWord.size() + row.remindingWord.size() + 19);
+    AppendField(line, row.title, true);
+    line += u' ';
+    AppendField(line, row.content, true);
+    line += u' ';
+    AppendField(line, row.beginText, false);
+    line += u' ';
+    AppendField(line, row.endText, false);
+    line += u' ';
+    AppendField(line, row.wholeDayWord, false);
+    line += u' ';
+    AppendField(line, row.remindingWord, false);
+    line += QLatin1String("\r\n");
+    // Each character encodes on its own in GB18030, so the line at once gives the same bytes as
+    // its pieces one by one.
+    return EncodeExchangeText(line);
+}
+
+QByteArray ExportText(const std::vector<ExchangeRow> &rows)
+{
+    QByteArray bytes = ExportTextHeader();
+    for (const ExchangeRow &row : rows)
+        bytes += ExportTextLine(row);
+    return bytes;
+}
+
+bool WriteExportText(QIODevice &device, const std::vector<ExchangeRow> &rows)
+{
+    const QByteArray header = ExportTextHeader();
+    if (device.write(header) != header.size())
+        return false;
+    for (const ExchangeRow &row : rows) {
+        const QByteArray line = ExportTextLine(row);
+        if (device.write(line) != line.size())
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "exchange/exchangerow.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+class QIODevice;
+
+// The text file of an export, byte for byte. Line 1 is the header: the six labels, each in
+// double quotes, one space between two, in GB18030 (the 49 bytes a Chinese Windows system
+// writes in code page 936). Every further line is one row: its six texts in double quotes, one
+// space between two, none after the last. Every line ends in CR LF. In the title and the
+// content a line feed is written as "|" (a carriage return stays), so a row never spans lines;
+// a "|" of the text itself reads back as a line feed. Double quotes inside a text are written
+// as they stand. Texts are in GB18030 (exchangefile.h), no byte-order mark.
+
+// The header line, CR LF included.
+QByteArray ExportTextHeader();
+// One row's line, CR LF included.
+QByteArray ExportTextLine(const ExchangeRow &row);
+// The whole file: the header line and a line for every row, in order.
+QByteArray ExportText(const std::vector<ExchangeRow> &rows);
+// Writes the same bytes to an open device, a line at a time. False when a write fails; what
+// was written before stays.
+bool WriteExportText(QIODevice &device, const std::vector<ExchangeRow> &rows);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "exchange/exchangerow.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// Reading a dropped text file in the layout of the export (textexport.h).
+//
+// The bytes are read as a Windows program reads a file in text mode: CR LF is one LF, a lone CR
+// stays. The first line is the header and is not looked at. Then, record by record: bytes up to
+// a double quote are skipped (a record may start on a later line; no further quote is the
+// normal end). The record is six fields, each the bytes between a double quote and the next
+// one, read whole however long it is; bytes between two fields are skipped (a field may start
+// on a later line). After the sixth field the rest of its line is skipped; the last record
+// needs no line end. Each field is decoded from GB18030 (a double quote is never part of a
+// multibyte character there, so a field cannot end inside one), and in the title and the
+// content every "|" becomes a line feed, after decoding: the byte of "|" is also the second
+// byte of some two-byte characters, which stay as they are.
+//
+// Bytes that end inside a record (inside a field, or before the opening quote of fields 2 to
+// 6) end the reading with kTextFileError; the records before it are kept.
+
+inline const QString kTextFileError = QStringLiteral("文件错误");
+
+struct TextImport
+{
+    std::vector<ExchangeRecord> records; // in file order; line: the line of the title's quote
+    QString error;                        // kTextFileError, or empty when the bytes end well
+    qint32 errorLine = 0;                 // the line the unfinished record starts on
+};
+
+TextImport ReadTextImport(QByteArrayView bytes);
+
+// The file's bytes read as above. Nothing when the file cannot be opened or read (the import
+// then skips it without a message); a file that is only readable is read.
+std::optional<TextImport> ReadTextImportFile(const QString &path);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "exchange/exchangerow.h"
+
+#include <QString>
+
+#include <vector>
+
+// The workbook of an export, written through CXlsSheet on sheet "Sheet1" with the backup flag
+// set: an existing sheet is first copied to "Sheet1备份" (only the first time; later copies
+// fail without a word). In one batch: the header row of the six labels (an earlier export's
+// header row, which holds them already, stays; other names are kept and the labels appended
+// after them), then the rows from row 2 on, replacing what stood there, later rows kept; then
+// one Save. Cells are the rows' texts unchanged, line feeds included. A path that does not end
+// in .xls is written in CXlsSheet's text mode with "Sheet1" as the separator.
+struct WorkbookExport
+{
+    enum class Outcome {
+        Written,     // every row is in the file
+        RowRefused,  // the file is written without the rows that do not fit a sheet (more than
+                     // 255 characters in a cell, past row 65,536), the others closing up;
+                     // error: the first such reason
+        SaveFailed,  // the file is as it was; error: the sheet's last error
+        Unreadable,  // the file exists but is not a readable workbook; error: why
+    };
+
+    Outcome outcome = Outcome::Written;
+    QString error; // for the user, in place of the message of success; empty when Written
+
+    bool Ok() const { return outcome == Outcome::Written; }
+};
+
+WorkbookExport ExportWorkbook(const QString &path, const std::vector<ExchangeRow> &rows);

@@ -1,0 +1,320 @@
+#include "exchange/exchangefile.h"
+#include "exchange/textexport.h"
+#include "exchange/textimport.h"
+#include "tests/exchange/filebytes.h"
+#include "tests/support/suiteguard.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// The header line in code page 936, as a Chinese Windows system writes it (bytes from iconv).
+const QByteArray kHeader = QByteArrayLiteral(
+    "\"\xB1\xEA\xCC\xE2\" \"\xC4\xDA\xC8\xDD\" \"\xBF\xAA\xCA\xBC\xCA\xB1\xBC\xE4\" "
+    "\"\xBD\xE1\xCA\xF8\xCA\xB1\xBC\xE4\" \"\xC8\xAB\xCC\xEC\" \"\xCC\xE1\xD0\xD1\"\r\n");
+
+const QString kBegin = QStringLiteral("2014-10-28 08:00:00");
+const QString kEnd = QStringLiteral("2014-10-28 09:00:00");
+
+ExchangeRow Row(const QString &title, const QString &content)
+{
+    return {title, content, kBegin, kEnd, kNoWord, kYesWord};
+}
+
+// A record line of the file: the six fields in GB18030, quoted, one space apart.
+QByteArray Line(const QString &title, const QString &content)
+{
+    return EncodeExchangeText(QStringLiteral("\"%1\" \"%2\" \"%3\" \"%4\" \"否\" \"是\"")
+                                  .arg(title, content, kBegin, kEnd));
+}
+
+// The line number and the six texts of a record.
+using Expected = QList<QStringList>;
+
+QStringList Cells(std::initializer_list<const char16_t *> cells)
+{
+    QStringList list;
+    for (const char16_t *cell : cells)
+        list.append(QString::fromUtf16(cell));
+    return list;
+}
+
+QStringList Flat(qint32 line, const ExchangeRow &row)
+{
+    return QStringList{QString::number(line)} + row.Cells();
+}
+
+QStringList Flat(const ExchangeRecord &record)
+{
+    return Flat(record.line, record.row);
+}
+
+bool IsValidText(const QString &text)
+{
+    return QStringView(text).isValidUtf16() && !text.contains(u'"');
+}
+
+} // namespace
+
+class TestTextExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
+    void exportTwoRowsToFile();
+    void exportKeepsRowOnOneLine_data();
+    void exportKeepsRowOnOneLine();
+    void codePage_data();
+    void codePage();
+    void read_data();
+    void read();
+    void readRandomBytes();
+    void readFile();
+    void roundTrip();
+    void formatOfPath_data();
+    void formatOfPath();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
+    QTemporaryDir m_dir;
+};
+
+void TestTextExchange::exportTwoRowsToFile()
+{
+    const std::vector<ExchangeRow> rows = {
+        {QStringLiteral("开会"), QStringLiteral("Room 3"), kBegin, kEnd, kNoWord, kYesWord},
+        {QStringLiteral("a\"b"), QString(), QStringLiteral("2015-01-01 00:00:00"),
+         QStringLiteral("2015-01-01 23:59:59"), kYesWord, kNoWord},
+    };
+    const QByteArray expected = kHeader
+        + "\"\xBF\xAA\xBB\xE1\" \"Room 3\" \"2014-10-28 08:00:00\" \"2014-10-28 09:00:00\" \"\xB7\xF1\" \"\xCA\xC7\"\r\n"
+          "\"a\"b\" \"\" \"2015-01-01 00:00:00\" \"2015-01-01 23:59:59\" \"\xCA\xC7\" \"\xB7\xF1\"\r\n";
+    QCOMPARE(kHeader.size(), 49 + 2);
+    QCOMPARE(ExportText(rows), expected);
+
+    const QString path = m_dir.filePath(QStringLiteral("two.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(WriteExportText(file, rows));
+    }
+    const QByteArray written = ReadBytes(path);
+    QCOMPARE(written, expected);
+    QCOMPARE(written.count("\r\n"), 3);
+}
+
+void TestTextExchange::exportKeepsRowOnOneLine_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QByteArray>("fields"); // the title's and the content's field as written
+
+    QTest::newRow("content of two lines: CR and | between them")
+        << QStringLiteral("t") << QStringLiteral("第一行\r\n第二行")
+        << QByteArray("\"t\" \"\xB5\xDA\xD2\xBB\xD0\xD0\r|\xB5\xDA\xB6\xFE\xD0\xD0\"");
+    QTest::newRow("bare line feeds in title and content")
+        << QStringLiteral("a\nb") << QStringLiteral("\n\n") << QByteArray("\"a|b\" \"||\"");
+    QTest::newRow("a lone carriage return stays") << QStringLiteral("a\rb") << QStringLiteral("c\r")
+                                                  << QByteArray("\"a\rb\" \"c\r\"");
+}
+
+void TestTextExchange::exportKeepsRowOnOneLine()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(QByteArray, fields);
+    const QByteArray line = ExportTextLine(Row(title, content));
+    QVERIFY2(line.startsWith(fields + ' '), line.constData());
+    QCOMPARE(line.count('\n'), 1);
+    QVERIFY(line.endsWith("\"\r\n"));
+}
+
+void TestTextExchange::codePage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes"); // GB18030 from iconv
+
+    QTest::newRow("Chinese of code page 936: its two bytes") << QStringLiteral("会议") << QByteArray("\xBB\xE1\xD2\xE9");
+    QTest::newRow("emoji, outside code page 936") << QStringLiteral("😀") << QByteArray("\x94\x39\xFC\x36");
+    QTest::newRow("CJK Extension B, outside code page 936") << QStringLiteral("𠀀") << QByteArray("\x95\x32\x82\x36");
+    QTest::newRow("euro sign") << QStringLiteral("€") << QByteArray("\xA2\xE3");
+    QTest::newRow("second byte is the byte of |") << QStringLiteral("亅") << QByteArray("\x81\x7C");
+    QTest::newRow("ASCII as it stands") << QStringLiteral("a \"|\r") << QByteArray("a \"|\r");
+}
+
+void TestTextExchange::codePage()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(EncodeExchangeText(text), bytes);
+    QCOMPARE(DecodeExchangeText(bytes), text);
+
+    // Through a whole file: every field comes back.
+    const ExchangeRow row{text, text + text, kBegin, kEnd, text, text};
+    const TextImport read = ReadTextImport(ExportText({row}));
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.records.size(), size_t(1));
+    if (!text.contains(u'|') && !text.contains(u'"'))
+        QCOMPARE(read.records[0].row, row);
+}
+
+void TestTextExchange::read_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Expected>("records");
+    QTest::addColumn<int>("errorLine"); // 0: no error
+
+    const QString title20 = QString(20, QChar(u'题'));
+    const QString content200 = QString(200, QChar(u'容'));
+    const QByteArray record = Line(QStringLiteral("开会"), QStringLiteral("三楼"));
+    const QStringList flat = Flat(2, Row(QStringLiteral("开会"), QStringLiteral("三楼")));
+
+    QTest::newRow("empty file") << QByteArray() << Expected{} << 0;
+    QTest::newRow("header only") << kHeader << Expected{} << 0;
+    QTest::newRow("header without line end") << kHeader.chopped(2) << Expected{} << 0;
+    QTest::newRow("the header line is not looked at")
+        << QByteArray("\"x\" \"y\" \"z\" \"1\" \"2\" \"3\"\n") + record << Expected{flat} << 0;
+    QTest::newRow("two equal rows") << kHeader + record + "\r\n" + record + "\r\n"
+                                    << Expected{flat, Flat(3, Row(QStringLiteral("开会"), QStringLiteral("三楼")))} << 0;
+    QTest::newRow("last record without line end") << kHeader + record << Expected{flat} << 0;
+    QTest::newRow("ends after the opening quote of the content")
+        << kHeader + record + "\r\n\"t\" \"" << Expected{flat} << 3;
+    QTest::newRow("ends inside the title") << kHeader + "\"t" << Expected{} << 2;
+    QTest::newRow("ends before the opening quote of the reminding word")
+        << kHeader + "\"a\" \"b\" \"c\" \"d\" \"e\" " << Expected{} << 2;
+    QTest::newRow("ends after the last closing quote") << kHeader + "\"a\" \"b\" \"c\" \"d\" \"e\" \"f\""
+                                                       << Expected{Cells({u"2", u"a", u"b", u"c", u"d", u"e", u"f"})} << 0;
+    QTest::newRow("20-character title and 200-character content, longer than 31 and 255 bytes")
+        << kHeader + Line(title20, content200) + "\r\n" << Expected{Flat(2, Row(title20, content200))} << 0;
+    QTest::newRow("a character whose second byte is the byte of | stays")
+        << kHeader + Line(QStringLiteral("亅"), QStringLiteral("a亅b")) << Expected{Flat(2, Row(QStringLiteral("亅"), QStringLiteral("a亅b")))} << 0;
+    QTest::newRow("| in title and content reads as a line feed, CR before it stays")
+        << kHeader + "\"a|b\" \"c\r|d\" \"x|y\" \"e\" \"f\" \"g\"\r\n"
+        << Expected{Cells({u"2", u"a\nb", u"c\r\nd", u"x|y", u"e", u"f", u"g"})} << 0;
+    QTest::newRow("a lone CR stays") << kHeader + "\"a\rb\" \"\r\" \"c\" \"d\" \"e\" \"f\"\r\n"
+                                     << Expected{Cells({u"2", u"a\rb", u"\r", u"c", u"d", u"e", u"f"})} << 0;
+    QTest::newRow("CR LF inside a field reads as LF, as in text mode")
+        << kHeader + "\"a\r\nb\" \"c\" \"d\" \"e\" \"f\" \"g\"\r\n\"h\" \"i\" \"j\" \"k\" \"l\" \"m\""
+        << Expected{Cells({u"2", u"a\nb", u"c", u"d", u"e", u"f", u"g"}), Cells({u"4", u"h", u"i", u"j", u"k", u"l", u"m"})} << 0;
+    QTest::newRow("empty fields") << kHeader + "\"\" \"\" \"\" \"\" \"\" \"\"" << Expected{Cells({u"2", u"", u"", u"", u"", u"", u""})} << 0;
+    QTest::newRow("bytes outside the quotes are skipped")
+        << kHeader + "x \"a\",,\"b\"\t\"c\"  \"d\"z\"e\" \"f\" \"g\" tail\r\n"
+        << Expected{Cells({u"2", u"a", u"b", u"c", u"d", u"e", u"f"})} << 0;
+    QTest::newRow("lines without a quote are skipped")
+        << kHeader + "\r\n\n   \r\n" + record << Expected{Flat(5, Row(QStringLiteral("开会"), QStringLiteral("三楼")))} << 0;
+    QTest::newRow("fields go on on the next line")
+        << kHeader + "\"a\" \"b\" \"c\"\r\n\"d\" \"e\" \"f\"\r\n" + record
+        << Expected{Cells({u"2", u"a", u"b", u"c", u"d", u"e", u"f"}), Flat(4, Row(QStringLiteral("开会"), QStringLiteral("三楼")))} << 0;
+    QTest::newRow("bytes that are no character read as U+FFFD")
+        << kHeader + "\"\x81\" \"a\xFF\" \"\x81\x30\" \"d\" \"e\" \"f\""
+        << Expected{Cells({u"2", u"\uFFFD", u"a\uFFFD", u"\uFFFD0", u"d", u"e", u"f"})} << 0;
+}
+
+void TestTextExchange::read()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Expected, records);
+    QFETCH(int, errorLine);
+
+    const TextImport read = ReadTextImport(bytes);
+    Expected got;
+    for (const ExchangeRecord &r : read.records)
+        got.append(Flat(r));
+    QCOMPARE(got, records);
+    QCOMPARE(read.error, errorLine ? kTextFileError : QString());
+    QCOMPARE(read.errorLine, errorLine);
+}
+
+void TestTextExchange::readRandomBytes()
+{
+    // Bytes rich in quotes, line ends, bars and lead bytes, so that records form and break.
+    const char alphabet[] = {'"', '"', '"', ' ', '\r', '\n', '|', 'a', '\x81', '\x30', '\x7C', '\xFF'};
+    QRandomGenerator random(20141028);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes(random.bounded(400), Qt::Uninitialized);
+        for (char &b : bytes)
+            b = random.bounded(3) ? alphabet[random.bounded(int(sizeof alphabet))] : char(random.bounded(256));
+        const TextImport read = ReadTextImport(bytes);
+        qint32 line = 1;
+        for (const ExchangeRecord &r : read.records) {
+            QVERIFY(r.line > line); // after the header line, in order
+            line = r.line;
+            for (const QString &text : r.row.Cells())
+                QVERIFY(IsValidText(text));
+            QVERIFY(!r.row.title.contains(u'|') && !r.row.content.contains(u'|'));
+        }
+        QVERIFY(read.error.isEmpty() || read.error == kTextFileError);
+        QVERIFY(read.error.isEmpty() == (read.errorLine == 0));
+        QVERIFY(read.errorLine == 0 || read.errorLine >= line);
+    }
+}
+
+void TestTextExchange::readFile()
+{
+    QVERIFY(!ReadTextImportFile(m_dir.filePath(QStringLiteral("missing.txt"))));
+
+    const QString path = m_dir.filePath(QStringLiteral("read-only.txt"));
+    QVERIFY(WriteBytes(path, kHeader + Line(QStringLiteral("开会"), QStringLiteral("三楼"))));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const std::optional<TextImport> read = ReadTextImportFile(path);
+    QVERIFY(read);
+    QCOMPARE(read->records.size(), size_t(1));
+    QCOMPARE(read->records[0].row, Row(QStringLiteral("开会"), QStringLiteral("三楼")));
+}
+
+void TestTextExchange::roundTrip()
+{
+    // What the editor can hold: 20 and 200 characters, line ends of both kinds, characters
+    // outside code page 936, the two words of each flag.
+    const std::vector<ExchangeRow> rows = {
+        {QString(20, QChar(u'题')), QString(200, QChar(u'容')), kBegin, kEnd, kYesWord, kYesWord},
+        {QStringLiteral("生日🎂"), QStringLiteral("第一行\r\n第二行\n𠀀𪚥"), QStringLiteral("2024-02-29 00:00:00"),
+         QStringLiteral("2024-02-29 23:59:59"), kYesWord, kNoWord},
+        {QStringLiteral("a'b\\c"), QString(), QStringLiteral("1900-01-01 00:00:00"),
+         QStringLiteral("3000-12-31 23:59:59"), kNoWord, kNoWord},
+    };
+    const TextImport read = ReadTextImport(ExportText(rows));
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.records.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QCOMPARE(read.records[i].line, qint32(i + 2));
+        QCOMPARE(read.records[i].row, rows[i]);
+    }
+}
+
+void TestTextExchange::formatOfPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<ExchangeFormat>("exported");
+    QTest::addColumn<ExchangeFormat>("imported");
+
+    const auto text = ExchangeFormat::Text;
+    const auto workbook = ExchangeFormat::Workbook;
+    QTest::newRow("a.txt") << QStringLiteral("/home/li/a.txt") << text << text;
+    QTest::newRow("a.xls") << QStringLiteral("/home/li/a.xls") << workbook << workbook;
+    QTest::newRow("a.txt.xls: text out, workbook in") << QStringLiteral("/home/li/a.txt.xls") << text << workbook;
+    QTest::newRow("a.xlsx reads through the sheet") << QStringLiteral("/home/li/a.xlsx") << workbook << workbook;
+    QTest::newRow("REPORT.XLS reads as text: case-sensitive") << QStringLiteral("/home/li/REPORT.XLS") << workbook << text;
+    QTest::newRow("a.TXT goes to the sheet: case-sensitive") << QStringLiteral("/home/li/a.TXT") << workbook << text;
+    QTest::newRow("a.dat") << QStringLiteral("/home/li/a.dat") << workbook << text;
+    QTest::newRow("the whole path counts") << QStringLiteral("/home/li/old.xls/a.dat") << workbook << workbook;
+}
+
+void TestTextExchange::formatOfPath()
+{
+    QFETCH(QString, path);
+    QFETCH(ExchangeFormat, exported);
+    QFETCH(ExchangeFormat, imported);
+    QCOMPARE(ExportFormatOf(path), exported);
+    QCOMPARE(ImportFormatOf(path), imported);
+}
+
+QTEST_GUILESS_MAIN(TestTextExchange)
+#include "tst_textexchange.moc"
