@@ -16,16 +16,6 @@ const QString kSeparator = QStringLiteral(" ,;.?"); // the workbook mode's
 const QStringList kLabels = {QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("开始时间"),
                              QStringLiteral("结束时间"), QStringLiteral("全天"), QStringLiteral("提醒")};
 
-QByteArray Utf16Le(const QString &text)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
 QStringList Cells(std::initializer_list<const char16_t *> cells)
 {
     QStringList list;

@@ -57,14 +57,6 @@ Rows Expected(const std::vector<ExchangeRow> &rows)
     return expected;
 }
 
-QByteArray Utf16Le(const QString &text)
-{
-    QByteArray bytes;
-    for (const QChar c : text)
-        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-    return bytes;
-}
-
 // A file of the given rows: a workbook with one sheet when the name ends in .xls, otherwise
 // CXlsSheet's text mode with "Sheet1" between the quoted cells.
 bool MakeFile(const QString &path, const QString &sheet, const Rows &rows)
@@ -258,7 +250,7 @@ void TestWorkbookExchange::import()
     const QString path = Path(name);
     QCOMPARE(ImportFormatOf(path), ExchangeFormat::Workbook);
     if (name == QLatin1String("a.xlsx"))
-        QVERIFY(WriteBytes(path, QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00\n\n[Content_Types].xml\x9c\x92", 40)));
+        QVERIFY(WriteBytes(path, QByteArrayLiteral("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00\n\n[Content_Types].xml\x9c\x92")));
     else if (!sheetName.isEmpty())
         QVERIFY(MakeFile(path, sheetName, rows));
 
