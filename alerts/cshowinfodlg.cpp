@@ -1,12 +1,10 @@
 #include "alerts/cshowinfodlg.h"
 
 #include "alerts/cmycombobox.h"
-#include "alerts/popupboard.h"
-#include "platform/database.h"
+#include "alerts/popuphost.h"
 #include "platform/dialogunits.h"
 #include "platform/messages.h"
 #include "platform/x11window.h"
-#include "store/planstore.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -56,10 +54,10 @@ bool IsSwallowedKey(const QEvent *event)
 
 } // namespace
 
-CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *parent)
+CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupHost &host, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint),
-      m_plan(plan), m_board(board)
+      m_plan(plan), m_host(host)
 {
     setObjectName(IdName(IDD));
     // Mapped with no claim on the keyboard, as under a window manager that refuses focus
@@ -89,7 +87,7 @@ CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *par
     setFocus();
 
     m_snoozeTimer.setInterval(kSnoozeCheckMillis);
-    connect(&m_snoozeTimer, &QTimer::timeout, this, [this] { CheckSnooze(m_board.Now()); });
+    connect(&m_snoozeTimer, &QTimer::timeout, this, [this] { CheckSnooze(m_host.Now()); });
 
     // Enter and Escape reach the focused control before the dialog; they are stopped there.
     for (QWidget *child : findChildren<QWidget *>())
@@ -99,8 +97,8 @@ CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *par
     // A window manager frames the window only once it is mapped, without moving it: the column
     // is laid out again with the real frame.
     WatchFrameMargins(this, [this] {
-        if (m_board.Contains(this))
-            m_board.PlaceIfReframed();
+        if (m_host.Holds(*this))
+            m_host.FrameChanged(*this);
     });
 }
 
@@ -211,15 +209,15 @@ void CShowInfodlg::OnConfirm()
 void CShowInfodlg::Snooze()
 {
     const int minutes = SnoozeMinutesChosen();
-    if (!m_board.Contains(this))
+    if (!m_host.Holds(*this))
         return;
     m_bShow = 0;
-    m_snoozeDeadline = m_board.Now() + TimeValue(minutes) * 60;
+    m_snoozeDeadline = m_host.Now() + TimeValue(minutes) * 60;
     m_snoozeMillis = qint64(minutes) * 60000;
     m_snoozeAwake.start();
     m_snoozeTimer.start();
     hide();
-    m_board.PlacePopups();
+    m_host.SnoozeChanged(*this);
 }
 
 bool CShowInfodlg::CheckSnooze(TimeValue now)
@@ -231,28 +229,19 @@ bool CShowInfodlg::CheckSnooze(TimeValue now)
     m_snoozeTimer.stop();
     m_snoozeDeadline.reset();
     m_bShow = 1;
-    m_board.PlacePopups();
+    m_host.SnoozeChanged(*this);
     return true;
 }
 
 void CShowInfodlg::StopReminding()
 {
-    if (!m_board.Contains(this))
+    if (!m_host.Holds(*this))
         return;
     const PlanItem plan = m_plan;
-    PopupBoard &board = m_board;
+    PopupHost &host = m_host;
     // Nothing of this popup is touched after the command: the error box runs its own event
     // loop, in which the due check may close the popup.
-    Messages::RunCommand([&] {
-        // The twins are matched by their four columns. When none matches any more (the
-        // reminder was edited a moment ago, or another program wrote its dates in another
-        // form), the popup's own row is stopped, so that the popup does not stay for good.
-        if (StopPlanTwins(board.Db(), plan.Title, plan.ReminderText, FormatTime(plan.BeginDate),
-                          FormatTime(plan.EndDate))
-            == 0)
-            StopPlan(board.Db(), plan.ID);
-        board.Host().LoadPlans();
-    });
+    Messages::RunCommand([&] { host.StopRequested(plan); });
 }
 
 std::optional<QMargins> CShowInfodlg::KnownFrameMargins() const
@@ -275,8 +264,8 @@ void CShowInfodlg::PlaceAgain()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_board.Contains(this))
-                m_board.PlacePopups();
+            if (m_host.Holds(*this))
+                m_host.Minimised(*this);
         },
         Qt::QueuedConnection);
 }

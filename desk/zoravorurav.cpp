@@ -63,7 +63,7 @@ constexpr qsizetype kUnreadableNamed = 20;
 
 ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment env)
     : m_db(db), m_env(std::move(env)), m_strAppDir(appDir),
-      m_settings(QDir(appDir).filePath(kSettingsFile))
+      m_settings(QDir(appDir).filePath(kSettingsFile)), m_plans(db)
 {
     if (m_env.programPath.isEmpty())
         m_env.programPath = QCoreApplication::applicationFilePath();
@@ -76,8 +76,9 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
     m_trayIcons[1] = LoadIcon(IDI_BLINK);
 
     m_popups = std::make_unique<PopupBoard>(
-        m_db, *this, [this] { return m_view.fullView; }, m_env.screen);
+        m_plans, [this] { return m_view.fullView; }, m_env.screen);
     m_popups->SetClock(m_env.clock);
+    connect(&m_plans, &PlanList::Changed, this, [this] { OnPlansChanged(); });
 
     // Window creation: the pictures are decoded once, the skin chosen, the full view measured.
     LoadSkin(m_settings.ReadInt(kSkinSection, kSkinKey, 0));
@@ -129,11 +130,12 @@ void ZoravoruRav::Initialise()
     m_view.day = today.day;
 
     // A failing store is reported; the calendar still comes up, empty.
-    Messages::RunCommand([this] { LoadPlans(); }, this);
+    Messages::RunCommand([this] { m_plans.Reload(); }, this);
     m_popups->CreateDuePopups(m_env.clock());
     LayoutNormalView();
     RedrawCalendar();
     show();
+    m_drawn = true;
     // Precise, so that every second of the clock meets a tick: a reminder may be due for just
     // one second.
     m_timer1.start(kTickMs, Qt::PreciseTimer, this);
@@ -145,11 +147,12 @@ void ZoravoruRav::Initialise()
     }
 }
 
-void ZoravoruRav::LoadPlans()
+void ZoravoruRav::OnPlansChanged()
 {
-    // The list changes even when loading fails (it is left empty).
-    ++m_plansVersion;
-    ReportUnreadable(::LoadPlans(m_db, m_plans));
+    ReportUnreadable(m_plans.Unreadable());
+    // Before the first composition the layout is not made yet; after the end nothing shows.
+    if (m_drawn && !m_ended)
+        RedrawCalendar();
 }
 
 void ZoravoruRav::ReportUnreadable(const std::vector<UnreadablePlan> &rows)
@@ -190,11 +193,12 @@ void ZoravoruRav::RedrawCalendar()
     const QPoint cursor = mapFromGlobal(m_env.cursorPos());
     const qreal dpr = devicePixelRatioF();
     CompositionContext context;
-    context.plansVersion = m_plansVersion;
+    context.plansVersion = m_plans.Version();
     context.today = Today();
     context.cursor = cursor;
     context.devicePixelRatio = dpr;
-    const QImage &image = m_composer.Compose(m_view, m_phases, m_plans, m_pictures, context);
+    const QImage &image =
+        m_composer.Compose(m_view, m_phases, m_plans.Items(), m_pictures, context);
     const QRect target = CompositionTarget(m_view);
     if (!m_composer.LastWasUnchanged() || PushedImage().isNull() || pos() != target.topLeft()
         || size() != target.size())
@@ -268,13 +272,13 @@ void ZoravoruRav::OnCommand(int command)
 
 void ZoravoruRav::OpenAddDialog()
 {
-    CAddReminderdlg dialog(m_db, *this, CalendarDate{m_view.year, m_view.month, m_view.day}, this);
+    CAddReminderdlg dialog(m_plans, CalendarDate{m_view.year, m_view.month, m_view.day}, this);
     dialog.exec();
 }
 
 void ZoravoruRav::OpenModifyDialog(const PlanItem &plan)
 {
-    CAddReminderdlg dialog(m_db, *this, plan, nullptr, this);
+    CAddReminderdlg dialog(m_plans, plan, nullptr, this);
     dialog.exec();
 }
 

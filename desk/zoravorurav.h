@@ -8,7 +8,7 @@
 #include "platform/profile.h"
 #include "platform/screen.h"
 #include "platform/trayicon.h"
-#include "store/planstore.h"
+#include "store/planlist.h"
 
 #include <QBasicTimer>
 #include <QCursor>
@@ -49,13 +49,14 @@ struct DeskEnvironment
 
 // The desk window: the month calendar on the desktop, composed off-screen and pushed with
 // per-pixel alpha, with no taskbar button and an icon in the notification area. It owns the
-// reminder list, the open popups and the calendar's view state for its whole life.
+// reminder list, the open popups and the calendar's view state for its whole life, and redraws
+// the calendar whenever the list is reloaded, whoever reloaded it.
 //
 // The settings file is written only for what the user does: a skin command, a resize, and a
 // move by the drag handle (also when the window manager runs it). Where the window manager
 // puts the window on its own (on to the screen at start-up, for one), the calendar stays there
 // but the file keeps what it had.
-class ZoravoruRav : public LayeredWindow, public PlanBoard
+class ZoravoruRav : public LayeredWindow
 {
 public:
     static inline const QString kSettingsFile = QStringLiteral("SetInfo.ini");
@@ -72,10 +73,9 @@ public:
     // one-second tick started, the tray icon added.
     void Initialise();
 
-    // PlanBoard
-    const std::vector<PlanItem> &Plans() const override { return m_plans; }
-    void LoadPlans() override;
-    void RedrawCalendar() override;
+    PlanList &Plans() { return m_plans; }
+    // Composes the current view and pushes it to the window.
+    void RedrawCalendar();
 
     void LayoutNormalView();
     void LayoutFullView();
@@ -137,8 +137,10 @@ private:
     void UpdateCursor(QPoint clientPt);
     CalendarDate Today() const;
     void UpdateTrayBlink();
+    // After each reload of the list: tells of rows it left out, redraws once the window is up.
+    void OnPlansChanged();
     // Rows the store could not read are told to the user once each, in one message after the
-    // current event (not from inside LoadPlans, whose callers go on with the new list).
+    // current event (not from inside the reload, whose callers go on with the new list).
     void ReportUnreadable(const std::vector<UnreadablePlan> &rows);
     void ShowUnreadable();
 
@@ -147,7 +149,8 @@ private:
     QString m_strAppDir;
     ProfileFile m_settings;
 
-    std::vector<PlanItem> m_plans;
+    PlanList m_plans;
+    bool m_drawn = false; // the window has been composed and shown once
     QSet<QString> m_reportedUnreadable; // descriptions of the rows told about already
     QStringList m_unreadableToTell;
     bool m_unreadableMessageDue = false; // queued or showing
@@ -157,7 +160,6 @@ private:
     CalendarPictures m_pictures;
     CalendarComposer m_composer;
     CompositionPhases m_phases;
-    quint64 m_plansVersion = 0;
     int m_skin = 0;
     QCursor m_handCursor;
 

@@ -3,10 +3,9 @@
 #include "editor/pickerformats.h"
 #include "editor/queryrowsink.h"
 #include "editor/reminderentry.h"
-#include "platform/database.h"
 #include "platform/dialogunits.h"
 #include "platform/messages.h"
-#include "store/planstore.h"
+#include "store/planlist.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -135,8 +134,8 @@ QString ShownContent(const QPlainTextEdit *edit)
 
 } // namespace
 
-CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, bool modify, QWidget *parent)
-    : QDialog(parent), m_db(db), m_board(board), m_modify(modify)
+CAddReminderdlg::CAddReminderdlg(PlanList &plans, bool modify, QWidget *parent)
+    : QDialog(parent), m_plans(plans), m_modify(modify)
 {
     setObjectName(Id(IDD_ADD_REMINDER));
     // Modal to the desk window only: the reminder popups stay answerable meanwhile.
@@ -150,16 +149,15 @@ CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, bool modify, QW
     ConnectControls();
 }
 
-CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, CalendarDate selected,
-                                 QWidget *parent)
-    : CAddReminderdlg(db, board, false, parent)
+CAddReminderdlg::CAddReminderdlg(PlanList &plans, CalendarDate selected, QWidget *parent)
+    : CAddReminderdlg(plans, false, parent)
 {
     OpenAdd(selected);
 }
 
-CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, const PlanItem &plan,
-                                 QueryRowSink *query, QWidget *parent)
-    : CAddReminderdlg(db, board, true, parent)
+CAddReminderdlg::CAddReminderdlg(PlanList &plans, const PlanItem &plan, QueryRowSink *query,
+                                 QWidget *parent)
+    : CAddReminderdlg(plans, true, parent)
 {
     m_plan = plan;
     m_query = query;
@@ -450,9 +448,10 @@ void CAddReminderdlg::OnSave()
     const bool written = Messages::RunCommand(
         [&] {
             if (m_modify)
-                UpdatePlan(m_db, m_plan.ID, title, content, begin, end, isValid, isWholeDay);
+                UpdatePlan(m_plans.Db(), m_plan.ID, title, content, begin, end, isValid,
+                           isWholeDay);
             else
-                InsertPlan(m_db, title, content, begin, end, isValid, isWholeDay);
+                InsertPlan(m_plans.Db(), title, content, begin, end, isValid, isWholeDay);
         },
         this);
     if (!written)
@@ -466,9 +465,10 @@ void CAddReminderdlg::OnSave()
     } else {
         Messages::ShowMessage(QStringLiteral("添加事件提醒成功"), this);
     }
-    // The row is written whatever the reload says; a failed reload is reported and the dialog
-    // goes on as after any save, so that a retry cannot store the reminder twice.
-    Messages::RunCommand([&] { RefreshPlans(m_board); }, this);
+    // The row is written whatever the reload says (so the two are not one RefreshPlans): a
+    // failed reload is reported and the dialog goes on as after any save, so that a retry
+    // cannot store the reminder twice.
+    Messages::RunCommand([&] { m_plans.Reload(); }, this);
 
     if (m_modify) {
         accept();

@@ -499,7 +499,7 @@ void TestZoravoruRav::tick()
     // Over the drag handle the tick does nothing at all, not even the check: a reminder that
     // became due opens no popup until the pointer leaves.
     f.Add(QStringLiteral("到期"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
-    desk.LoadPlans();
+    desk.Plans().Reload();
     f.cursor = desk.mapToGlobal(Centre(view.dragHandle));
     desk.Tick();
     QCOMPARE(view.lineRotation, rotation + 1);
@@ -593,10 +593,10 @@ void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
     std::size_t popupsWhileTold = 0;
     recorder.SetOnShown([&](const Messages::Shown &) { popupsWhileTold = f.desk->Popups().Popups().size(); });
     ZoravoruRav &desk = f.Start();
-    QCOMPARE(desk.Plans().size(), std::size_t(3));
+    QCOMPARE(desk.Plans().Items().size(), std::size_t(3));
     QStringList popupTitles;
     for (const auto &popup : desk.Popups().Popups())
-        popupTitles.append(popup->m_plan.Title);
+        popupTitles.append(popup->Plan().Title);
     QCOMPARE(popupTitles, (QStringList{QStringLiteral("due today"), QStringLiteral("due all month")}));
 
     // One message for the three, while the popups are up (not holding up their opening).
@@ -610,18 +610,18 @@ void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
         QVERIFY2(told.contains(QString::fromUtf8(named)), qPrintable(told));
 
     // A reload tells nothing new; a new bad row is told alone.
-    RefreshPlans(desk);
+    desk.Plans().Reload();
     QTest::qWait(50);
     QCOMPARE(recorder.Messages().size(), std::size_t(1));
     addBehindChecks(QStringLiteral("bad new"), QStringLiteral("2024-13-01 00:00:00"),
                     QStringLiteral("2024-13-01 01:00:00"));
-    RefreshPlans(desk);
+    desk.Plans().Reload();
     QTRY_COMPARE(recorder.Messages().size(), std::size_t(2));
     const QString second = recorder.Messages().back().text;
     QVERIFY2(second.contains(QStringLiteral("提醒记录 7（bad new）")), qPrintable(second));
     QVERIFY2(second.contains(QStringLiteral("1 条")), qPrintable(second));
     QVERIFY2(!second.contains(QStringLiteral("bad garbage")), qPrintable(second));
-    QCOMPARE(desk.Plans().size(), std::size_t(3));
+    QCOMPARE(desk.Plans().Items().size(), std::size_t(3));
 }
 
 QTEST_MAIN(TestZoravoruRav)
