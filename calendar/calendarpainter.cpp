@@ -197,16 +197,10 @@ void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const Re
     DrawPicture(painter, scene, id, Box(rect));
 }
 
-// The scene's index when it fits the displayed grid, otherwise one built into local.
-const DayIndex &IndexFor(const CalendarViewState &state, const CalendarScene &scene,
-                         DayIndex &local)
+// The scene's reminders when they are those of the displayed grid; none otherwise.
+const MonthReminders *CellsOf(const CalendarViewState &state, const CalendarScene &scene)
 {
-    if (scene.days && scene.days->IsBuilt() && scene.days->Year() == state.year
-        && scene.days->Month() == state.month)
-        return *scene.days;
-    static const std::vector<PlanItem> none;
-    local.Build(scene.plans ? *scene.plans : none, state.year, state.month);
-    return local;
+    return scene.month && scene.month->IsFor(state.year, state.month) ? scene.month : nullptr;
 }
 
 // The year and month buttons and the title background, both views.
@@ -335,8 +329,7 @@ void DrawNormalHeader(QPainter &painter, const CalendarViewState &state,
 
 void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
 {
-    DayIndex local;
-    const DayIndex &days = IndexFor(state, scene, local);
+    const MonthReminders *cells = CellsOf(state, scene);
     const auto font = CalendarFont(state.fontSize, true, false, true);
     for (int i = 0; i < kGridCells; ++i) {
         const CalendarDate date = CellDate(state.year, state.month, i);
@@ -349,7 +342,7 @@ void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const Cal
         DrawTextIn(painter, Box(cell), Qt::AlignCenter, QString::number(date.day), font,
                    DayNumberColour(date, state.month));
         const double w = cell.Width(), h = cell.Height();
-        for (int k = 1; k <= days.ListedCount(i); ++k) {
+        for (int k = 1; cells && k <= cells->ListedCount(i); ++k) {
             const QRectF dot(Trunc(cell.left + 7 * w / 9), Trunc(cell.top + k * h / 4 - 2),
                              kReminderDotSize, kReminderDotSize);
             FillEllipse(painter, scene, dot, kRed);
@@ -370,24 +363,21 @@ void DrawNormalTitle(QPainter &painter, const CalendarViewState &state, const Ca
     DrawPicture(painter, scene, kPngFullViewIcon, state.fullViewButton);
 }
 
-void DrawReminderLines(QPainter &painter, CalendarViewState &state, const CalendarScene &scene)
+void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
+                       const CalendarScene &scene)
 {
-    if (scene.todayReminders)
-        state.todayItems = *scene.todayReminders;
-    else if (scene.plans)
-        state.todayItems = RemindersOfDay(*scene.plans, scene.today);
-    else
-        state.todayItems.clear();
-    const int count = static_cast<int>(state.todayItems.size());
+    if (!scene.month)
+        return;
+    const std::vector<PlanItem> &today = scene.month->Today();
     const int points = (7 * state.fontSize) / 9;
     for (int line = 0; line < 3; ++line) {
-        const int item = ReminderLineItem(line, count, state.lineRotation);
-        if (item < 0)
+        const auto item = ReminderLineItem(line, today.size(), state.lineRotation);
+        if (!item)
             continue;
         const RegionRect &rect = state.reminderLines[line];
         const bool hover = rect.Contains(scene.cursor);
         DrawTextIn(painter, Box(rect), Qt::AlignLeft | Qt::AlignVCenter,
-                   ReminderLineText(state.todayItems[item], item + 1, count > 3),
+                   ReminderLineText(today[*item], int(*item) + 1, today.size() > 3),
                    CalendarFont(points, false, hover, false), kRed);
         DrawPicture(painter, scene, kPngOverlay, rect);
     }
@@ -405,8 +395,7 @@ void DrawFullHeader(QPainter &painter, const CalendarViewState &state)
 
 void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
 {
-    DayIndex local;
-    const DayIndex &days = IndexFor(state, scene, local);
+    const MonthReminders *cells = CellsOf(state, scene);
     const auto numberFont = CalendarFont(state.fontSize, true, false, true);
     const auto listFont = CalendarFont((7 * state.fontSize) / 9, false, false, true);
     const QString more = QStringLiteral("...");
@@ -426,14 +415,14 @@ void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const Calen
         const auto listingBox = [&](int k) {
             return QRectF(Trunc(cell.left + w / 8), Trunc(cell.top + k * h / 4), 7 * w / 8, h / 4);
         };
-        for (int k = 0; scene.plans && k < days.ListedCount(i); ++k) {
-            const PlanItem &plan = (*scene.plans)[days.Listed(i, k)];
+        if (!cells)
+            continue;
+        for (int k = 0; k < cells->ListedCount(i); ++k)
             DrawTextIn(painter, listingBox(k), Qt::AlignLeft | Qt::AlignVCenter,
-                       CellListingText(plan, k + 1), listFont, kWeekendRed);
-        }
+                       CellListingText(cells->Listed(i, k), k + 1), listFont, kWeekendRed);
         // One "..." stands for all further reminders: drawn once per reminder it would only
         // darken itself, at the cost of one text per reminder of a crowded day.
-        if (days.Count(i) > DayIndex::kListed)
+        if (cells->Count(i) > DayIndex::kListed)
             DrawTextIn(painter, listingBox(3), Qt::AlignLeft | Qt::AlignVCenter, more, listFont,
                        kWeekendRed);
     }
@@ -495,42 +484,9 @@ bool CalendarComposer::SkinsLookAlike(const CalendarPictures &pictures)
     return m_lookAlike;
 }
 
-const std::vector<PlanSpan> &CalendarComposer::Spans(const std::vector<PlanItem> &plans,
-                                                     const PlansKey &key)
-{
-    if (m_spansKey != key) {
-        m_spans = PlanSpans(plans);
-        m_spansKey = key;
-    }
-    return m_spans;
-}
-
-const std::vector<PlanItem> &CalendarComposer::TodayReminders(const std::vector<PlanItem> &plans,
-                                                              const TodayKey &key)
-{
-    if (m_todayKey != key) {
-        m_todayReminders.clear();
-        for (int i : PlansOnDay(Spans(plans, key.plans), key.today))
-            m_todayReminders.push_back(plans[i]);
-        m_todayKey = key;
-    }
-    return m_todayReminders;
-}
-
-const DayIndex &CalendarComposer::Days(const CalendarViewState &state,
-                                       const std::vector<PlanItem> &plans, const PlansKey &key)
-{
-    if (m_daysKey != key || !m_days.IsBuilt() || m_days.Year() != state.year
-        || m_days.Month() != state.month) {
-        m_days.Build(Spans(plans, key), state.year, state.month);
-        m_daysKey = key;
-    }
-    return m_days;
-}
-
 CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
                                                 const CompositionPhases &phases,
-                                                const std::vector<PlanItem> &plans,
+                                                const MonthReminders &month,
                                                 const CalendarPictures &pictures,
                                                 const CompositionContext &context)
 {
@@ -560,7 +516,7 @@ CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
     key.day = state.day;
     key.fontSize = state.fontSize;
     key.today = context.today;
-    key.plans = {context.plansVersion, plans.data(), plans.size()};
+    key.reminders = month.GetIdentity();
     key.hoverToday = state.todayButton.Contains(context.cursor);
     if (state.fullView)
         return key;
@@ -569,27 +525,26 @@ CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
     key.backdrop = (skinA ? pictures.skinA : pictures.skinB).cacheKey();
     for (int line = 0; line < 3; ++line)
         key.hoverLines[line] = state.reminderLines[line].Contains(context.cursor);
-    const auto count = TodayReminders(plans, {key.plans, context.today}).size();
+    const auto count = month.Today().size();
     key.rotation = count > 3 ? static_cast<quint32>(quint64(state.lineRotation) % count) : 0;
     return key;
 }
 
-CalendarScene CalendarComposer::Scene(const std::vector<PlanItem> &plans,
+CalendarScene CalendarComposer::Scene(const MonthReminders &month,
                                       const CalendarPictures &pictures,
                                       const CompositionContext &context)
 {
     CalendarScene scene;
     scene.pictures = &pictures;
     scene.cache = &m_cache;
-    scene.plans = &plans;
+    scene.month = &month;
     scene.today = context.today;
     scene.cursor = context.cursor;
     return scene;
 }
 
-void CalendarComposer::DrawBase(QImage &image, CalendarViewState &state,
-                                const CompositionPhases &phases,
-                                const std::vector<PlanItem> &plans,
+void CalendarComposer::DrawBase(QImage &image, const CalendarViewState &state,
+                                const CompositionPhases &phases, const MonthReminders &month,
                                 const CalendarPictures &pictures,
                                 const CompositionContext &context)
 {
@@ -597,11 +552,9 @@ void CalendarComposer::DrawBase(QImage &image, CalendarViewState &state,
     image.fill(state.fullView ? QColor::fromRgba(kWhite) : QColor(Qt::transparent));
     QPainter painter(&image);
     BeginPainting(painter);
-    CalendarScene scene = Scene(plans, pictures, context);
-    const PlansKey plansKey{context.plansVersion, plans.data(), plans.size()};
+    const CalendarScene scene = Scene(month, pictures, context);
 
     if (state.fullView) {
-        scene.days = &Days(state, plans, plansKey);
         DrawFullHeader(painter, state);
         DrawFullGrid(painter, state, scene);
         DrawFullTitle(painter, state, scene);
@@ -620,20 +573,18 @@ void CalendarComposer::DrawBase(QImage &image, CalendarViewState &state,
                 QRectF(0, 0, size.width(), size.height()));
     DrawPicture(painter, scene, kPngCollapseIcon, state.collapseToggle);
     DrawPicture(painter, scene, kPngResizeIcon, state.resizeGrip);
-    scene.days = &Days(state, plans, plansKey);
     DrawNormalHeader(painter, state, scene);
     DrawNormalGrid(painter, state, scene);
     DrawNormalTitle(painter, state, scene);
 }
 
-const QImage &CalendarComposer::Compose(CalendarViewState &state, CompositionPhases &phases,
-                                        const std::vector<PlanItem> &plans,
+const QImage &CalendarComposer::Compose(const CalendarViewState &state,
+                                        CompositionPhases &phases, const MonthReminders &month,
                                         const CalendarPictures &pictures,
                                         const CompositionContext &context)
 {
-    const Key key = MakeKey(state, phases, plans, pictures, context);
+    const Key key = MakeKey(state, phases, month, pictures, context);
     const bool expandedNormal = !state.fullView && state.expanded;
-    const TodayKey todayKey{key.plans, context.today};
     int hit = -1;
     for (int s = 0; s < 2; ++s) {
         if (m_slots[s].key == key)
@@ -651,7 +602,7 @@ const QImage &CalendarComposer::Compose(CalendarViewState &state, CompositionPha
         if (!expandedNormal) {
             PrepareImage(target.image, key.size, ratio);
             if (!target.image.isNull())
-                DrawBase(target.image, state, phases, plans, pictures, context);
+                DrawBase(target.image, state, phases, month, pictures, context);
         } else {
             Key baseKey = key;
             baseKey.hoverLines = {};
@@ -660,7 +611,7 @@ const QImage &CalendarComposer::Compose(CalendarViewState &state, CompositionPha
                 m_base.key.reset();
                 PrepareImage(m_base.image, key.size, ratio);
                 if (!m_base.image.isNull())
-                    DrawBase(m_base.image, state, phases, plans, pictures, context);
+                    DrawBase(m_base.image, state, phases, month, pictures, context);
                 m_base.key = baseKey;
             }
             PrepareImage(target.image, key.size, ratio);
@@ -671,10 +622,7 @@ const QImage &CalendarComposer::Compose(CalendarViewState &state, CompositionPha
                             std::size_t(m_base.image.sizeInBytes()));
                 QPainter painter(&target.image);
                 BeginPainting(painter);
-                CalendarScene scene = Scene(plans, pictures, context);
-                scene.todayReminders = &TodayReminders(plans, todayKey);
-                DrawReminderLines(painter, state, scene);
-                m_todayItemsKey = todayKey;
+                DrawReminderLines(painter, state, Scene(month, pictures, context));
             }
         }
         target.key = key;
@@ -682,11 +630,6 @@ const QImage &CalendarComposer::Compose(CalendarViewState &state, CompositionPha
         m_unchanged = false;
     }
 
-    if (expandedNormal && m_todayItemsKey != todayKey) {
-        // An image found again after other compositions: its lines' list comes back with it.
-        state.todayItems = TodayReminders(plans, todayKey);
-        m_todayItemsKey = todayKey;
-    }
     if (expandedNormal && !state.resizing)
         phases.backgroundPhase = !phases.backgroundPhase;
     if (!state.fullView && !state.expanded)
@@ -705,9 +648,5 @@ void CalendarComposer::ForgetAll()
 {
     ForgetImages();
     m_cache.Clear();
-    m_spansKey.reset();
-    m_daysKey.reset();
-    m_todayKey.reset();
-    m_todayItemsKey.reset();
     m_lookAlikeKeys.reset();
 }

@@ -2,7 +2,7 @@
 
 #include "calendar/calendarviewstate.h"
 #include "calendar/dategrid.h"
-#include "calendar/dayindex.h"
+#include "calendar/monthreminders.h"
 
 #include <QImage>
 #include <QRectF>
@@ -92,12 +92,9 @@ struct CalendarScene
 {
     const CalendarPictures *pictures = nullptr; // none: no picture is drawn
     PaintCache *cache = nullptr;                // none: everything is drawn directly
-    const std::vector<PlanItem> *plans = nullptr; // m_plans order; none: no reminders
-    // The plans indexed for the state's displayed grid; when absent, or built for another
-    // month, the grid operations index the plans themselves.
-    const DayIndex *days = nullptr;
-    // Today's reminders of plans, in order; when absent DrawReminderLines finds them itself.
-    const std::vector<PlanItem> *todayReminders = nullptr;
+    // The reminders shown; none, or a value for another month than the state's displayed one,
+    // shows none in the grid (the bottom lines show its today's reminders all the same).
+    const MonthReminders *month = nullptr;
     CalendarDate today;  // local date at drawing time
     QPoint cursor;       // client coordinates; outside the window when it is elsewhere
 };
@@ -119,10 +116,11 @@ void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const Cal
 // Year and month buttons, the title " %d年%d月", the today button with "今天" (underlined
 // while the cursor is on it), the full-view button. Text without antialiasing.
 void DrawNormalTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
-// Rebuilds state.todayItems with today's reminders in plan order and draws up to three of them
-// in the bottom lines (rotating by state.lineRotation beyond three), each line underlined while
-// the cursor is on it and covered by the overlay picture. Text without antialiasing.
-void DrawReminderLines(QPainter &painter, CalendarViewState &state, const CalendarScene &scene);
+// Up to three of the scene's today's reminders in the bottom lines (ReminderLineItem, rotating
+// by state.lineRotation beyond three), each line underlined while the cursor is on it and
+// covered by the overlay picture. Text without antialiasing.
+void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
+                       const CalendarScene &scene);
 // The seven weekday names in outlined cells, bold S, red.
 void DrawFullHeader(QPainter &painter, const CalendarViewState &state);
 // The 42 cells: white fill and outline, the selection rectangle, today's light orange disc, the
@@ -140,17 +138,17 @@ struct CompositionPhases
     bool expandIconPhase = false; // expand icon 134 (true) or 151 for the next collapsed one
 };
 
-// What a composition takes besides the view state, the plans and the pictures.
+// What a composition takes besides the view state, the reminders and the pictures.
 struct CompositionContext
 {
-    // Bumped by the owner of the plans whenever their content changes (after each LoadPlans).
-    quint64 plansVersion = 0;
     CalendarDate today;        // local date now
     QPoint cursor{-1, -1};     // client coordinates
     qreal devicePixelRatio = 1.0;
 };
 
-// Composes the calendar image of the current view (the push is the window's business).
+// Composes the calendar image of the current view (the push is the window's business) from the
+// view state, the reminders of the displayed month (month, worked out by the caller for the
+// state's month and the context's today), the pictures and the context.
 //
 // The image is ARGB32 premultiplied, CompositionTarget's size times the device pixel ratio,
 // carrying that ratio, fully transparent where nothing is drawn (a null image when the target
@@ -162,49 +160,40 @@ struct CompositionContext
 //
 // Each call flips the phases as a composition does, whether or not it draws: the background
 // phase after an expanded normal composition unless state.resizing, the expand icon phase after
-// a collapsed one. An expanded normal composition leaves state.todayItems holding today's
-// reminders in plan order; nothing else of the state changes.
+// a collapsed one. Nothing of the view state changes.
 //
 // Caching contract. The composer keeps the last two images with a key of everything they show:
 // the drawn view state fields (view flags, displayed and selected date, unit and font sizes,
 // image size, regions), which skin picture and expand icon the phases pick (two skin pictures
 // with the same pixels count as one), the identity of every picture (QImage::cacheKey), today's
 // date, which hover targets hold the cursor, the line rotation as far as it changes what the
-// lines show, the device pixel ratio, and the plans by plansVersion (with their address and
-// size as a safety net). When the key matches one of the two, that image is returned as it is;
-// LastWasUnchanged() tells whether it is the very image the previous call returned, so the
-// caller may skip pushing it. The image returned is always the one a fresh composition would
-// draw, provided plansVersion changes whenever the plans' content does. The reference stays
-// valid until the next call; copy the QImage (shallow) to keep it.
+// lines show, the device pixel ratio, and the reminders by their identity (the list's version,
+// with its address and size as a safety net, the day and the month). When the key matches one
+// of the two, that image is returned as it is; LastWasUnchanged() tells whether it is the very
+// image the previous call returned, so the caller may skip pushing it. The image returned is
+// always the one a fresh composition would draw. The reference stays valid until the next call;
+// copy the QImage (shallow) to keep it.
 //
 // Inside, the expanded normal view is kept as a base without its bottom lines, so that a tick
-// that only rotates the lines copies the base and draws three lines; the plans' spans, the day
-// index of the displayed month and today's reminders are kept per plans version, and the
-// pictures and discs are kept rendered (PaintCache). None of this changes a pixel.
+// that only rotates the lines copies the base and draws three lines, and the pictures and discs
+// are kept rendered (PaintCache). None of this changes a pixel.
 class CalendarComposer
 {
 public:
-    const QImage &Compose(CalendarViewState &state, CompositionPhases &phases,
-                          const std::vector<PlanItem> &plans, const CalendarPictures &pictures,
+    const QImage &Compose(const CalendarViewState &state, CompositionPhases &phases,
+                          const MonthReminders &month, const CalendarPictures &pictures,
                           const CompositionContext &context);
 
     // True when the last Compose returned the same image as the one before it.
     bool LastWasUnchanged() const { return m_unchanged; }
 
-    // The next composition draws everything afresh (images and base); what is kept of the plans
-    // and the rendered pictures stays.
+    // The next composition draws everything afresh (images and base); the rendered pictures
+    // stay.
     void ForgetImages();
-    // As ForgetImages, and the plans are indexed and the pictures rendered again too.
+    // As ForgetImages, and the pictures are rendered again too.
     void ForgetAll();
 
 private:
-    struct PlansKey
-    {
-        quint64 version = 0;
-        const void *data = nullptr;
-        std::size_t size = 0;
-        friend bool operator==(const PlansKey &, const PlansKey &) = default;
-    };
     struct Key
     {
         bool fullView = false;
@@ -220,7 +209,7 @@ private:
         // What only the bottom lines show; cleared in the base's key.
         std::array<bool, 3> hoverLines{};
         quint32 rotation = 0;
-        PlansKey plans;
+        MonthReminders::Identity reminders;
         qreal devicePixelRatio = 1.0;
         friend bool operator==(const Key &, const Key &) = default;
     };
@@ -229,27 +218,16 @@ private:
         std::optional<Key> key;
         QImage image;
     };
-    struct TodayKey
-    {
-        PlansKey plans;
-        CalendarDate today;
-        friend bool operator==(const TodayKey &, const TodayKey &) = default;
-    };
 
     Key MakeKey(const CalendarViewState &state, const CompositionPhases &phases,
-                const std::vector<PlanItem> &plans, const CalendarPictures &pictures,
+                const MonthReminders &month, const CalendarPictures &pictures,
                 const CompositionContext &context);
     bool SkinsLookAlike(const CalendarPictures &pictures);
-    const std::vector<PlanSpan> &Spans(const std::vector<PlanItem> &plans, const PlansKey &key);
-    const std::vector<PlanItem> &TodayReminders(const std::vector<PlanItem> &plans,
-                                                const TodayKey &key);
-    const DayIndex &Days(const CalendarViewState &state, const std::vector<PlanItem> &plans,
-                         const PlansKey &key);
-    CalendarScene Scene(const std::vector<PlanItem> &plans, const CalendarPictures &pictures,
+    CalendarScene Scene(const MonthReminders &month, const CalendarPictures &pictures,
                         const CompositionContext &context);
     // Everything of the view but the bottom lines.
-    void DrawBase(QImage &image, CalendarViewState &state, const CompositionPhases &phases,
-                  const std::vector<PlanItem> &plans, const CalendarPictures &pictures,
+    void DrawBase(QImage &image, const CalendarViewState &state, const CompositionPhases &phases,
+                  const MonthReminders &month, const CalendarPictures &pictures,
                   const CompositionContext &context);
 
     std::array<Slot, 2> m_slots;
@@ -257,13 +235,6 @@ private:
     bool m_unchanged = false;
     Slot m_base; // the expanded normal view without its bottom lines
     PaintCache m_cache;
-    std::optional<PlansKey> m_spansKey;
-    std::vector<PlanSpan> m_spans;
-    std::optional<PlansKey> m_daysKey; // the plans m_days was built from
-    DayIndex m_days;
-    std::optional<TodayKey> m_todayKey;
-    std::vector<PlanItem> m_todayReminders;
-    std::optional<TodayKey> m_todayItemsKey; // what state.todayItems was last set from
     std::optional<std::pair<qint64, qint64>> m_lookAlikeKeys; // the skin pair m_lookAlike is of
     bool m_lookAlike = false;
 };

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "store/planitem.h"
-
 #include <QPoint>
 #include <QtGlobal>
-
-#include <vector>
 
 // A rectangle of the calendar image in client pixels. It contains a point when
 // left <= x < right and top <= y < bottom.
@@ -44,9 +40,8 @@ struct CalendarViewState
     int windowHeight = 0;
     int fullWidth = 0;    // size of the full view
     int fullHeight = 0;
-    quint32 lineRotation = 1;          // start offset of the bottom lines beyond three reminders
-    std::vector<PlanItem> todayItems;  // today's reminders behind the bottom lines
-    QPoint resizeAnchor;               // last cursor position of a resize drag, screen pixels
+    quint32 lineRotation = 1; // start offset of the bottom lines beyond three reminders
+    QPoint resizeAnchor;      // last cursor position of a resize drag, screen pixels
 
     // Region rectangles; a layout that does not recompute a region leaves it as it was.
     RegionRect dragHandle;

@@ -190,15 +190,14 @@ void ZoravoruRav::ShowUnreadable()
 
 void ZoravoruRav::RedrawCalendar()
 {
-    const QPoint cursor = mapFromGlobal(m_env.cursorPos());
-    const qreal dpr = devicePixelRatioF();
     CompositionContext context;
-    context.plansVersion = m_plans.Version();
     context.today = Today();
-    context.cursor = cursor;
-    context.devicePixelRatio = dpr;
+    context.cursor = mapFromGlobal(m_env.cursorPos());
+    context.devicePixelRatio = devicePixelRatioF();
+    m_shownReminders.Update(m_plans.Items(),
+                            {m_plans.Version(), context.today, m_view.year, m_view.month});
     const QImage &image =
-        m_composer.Compose(m_view, m_phases, m_plans.Items(), m_pictures, context);
+        m_composer.Compose(m_view, m_phases, m_shownReminders, m_pictures, context);
     const QRect target = CompositionTarget(m_view);
     if (!m_composer.LastWasUnchanged() || PushedImage().isNull() || pos() != target.topLeft()
         || size() != target.size())
@@ -371,7 +370,8 @@ void ZoravoruRav::mousePressEvent(QMouseEvent *event)
     if (m_windowManagerMove)
         EndMove();
 
-    const LeftDownResult result = HandleLeftDown(m_view, client, screen, Today());
+    const LeftDownResult result =
+        HandleLeftDown(m_view, m_shownReminders, client, screen, Today());
     switch (result.action) {
     case LeftDownAction::None:
         break;
@@ -395,7 +395,9 @@ void ZoravoruRav::mousePressEvent(QMouseEvent *event)
         grabMouse();
         break;
     case LeftDownAction::OpenReminder:
-        OpenModifyDialog(m_view.todayItems.at(std::size_t(result.reminderIndex)));
+        // A copy: the editor's save reloads the list, and the lines with it.
+        OpenModifyDialog(
+            PlanItem(m_shownReminders.Today().at(std::size_t(result.reminderIndex))));
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "calendar/calendarlayout.h"
 #include "calendar/calendarpainter.h"
 #include "calendar/calendarviewstate.h"
+#include "calendar/monthreminders.h"
 #include "desk/deskmenus.h"
 #include "platform/layeredwindow.h"
 #include "platform/profile.h"
@@ -91,6 +92,8 @@ public:
     bool IsAutoStartOn() const;
 
     CalendarViewState &ViewState() { return m_view; }
+    // What the calendar last drew of the reminders: its displayed month and today's lines.
+    const MonthReminders &ShownReminders() const { return m_shownReminders; }
     PopupBoard &Popups() { return *m_popups; }
     const QString &AppDir() const { return m_strAppDir; }
     int CurrentSkin() const { return m_skin; }
@@ -158,6 +161,7 @@ private:
     CalendarViewState m_view;
 
     CalendarPictures m_pictures;
+    MonthReminders m_shownReminders; // as of the last composition
     CalendarComposer m_composer;
     CompositionPhases m_phases;
     int m_skin = 0;

@@ -121,6 +121,8 @@ struct Fixture
     CalendarViewState state;
     CalendarPictures pictures;
     std::vector<PlanItem> plans;
+    quint64 version = 1; // of the list the plans stand for
+    MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
     CalendarComposer composer;
@@ -148,18 +150,25 @@ struct Fixture
         pictures.png[kPngExpandIconA] = Solid(0xFF00C000);
         pictures.png[kPngExpandIconB] = Solid(0xFFC000C0);
         context.today = kToday;
-        context.plansVersion = 1;
     }
 
-    const QImage &Compose() { return composer.Compose(state, phases, plans, pictures, context); }
+    MonthReminders::Key Key() const { return {version, context.today, state.year, state.month}; }
+
+    // As the desk window composes: the month's reminders brought up to date first.
+    const QImage &Compose()
+    {
+        month.Update(plans, Key());
+        return composer.Compose(state, phases, month, pictures, context);
+    }
 
     // What a composer that has never composed draws for the same inputs.
     QImage Fresh() const
     {
-        CalendarViewState s = state;
         CompositionPhases p = phases;
+        MonthReminders m;
+        m.Update(plans, Key());
         CalendarComposer fresh;
-        return fresh.Compose(s, p, plans, pictures, context);
+        return fresh.Compose(state, p, m, pictures, context);
     }
 
     int CellOf(CalendarDate date) const
@@ -393,8 +402,6 @@ void TestCalendarPainter::collapsedShowsOnlyTheTwoIcons()
     QCOMPARE(Hex(At(first, toggleMiddle)), Hex(0xFFC000C0));
     QCOMPARE(Hex(At(second, toggleMiddle)), Hex(0xFF00C000));
     QCOMPARE(third, first);
-    // The collapsed view leaves the bottom lines' list alone.
-    QVERIFY(f.state.todayItems.empty());
 }
 
 void TestCalendarPainter::fullViewListsThreeThenEllipsis_data()
@@ -475,7 +482,7 @@ void TestCalendarPainter::bottomLines_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<quint32>("rotation");
-    QTest::addColumn<QList<int>>("shown"); // todayItems index on lines 1..3, -1 for empty
+    QTest::addColumn<QList<int>>("shown"); // today's reminder on lines 1..3, -1 for empty
     QTest::addColumn<QStringList>("prefixes");
 
     QTest::newRow("two reminders: lines 1 and 2, line 3 empty")
@@ -507,23 +514,23 @@ void TestCalendarPainter::bottomLines()
     f.state.lineRotation = rotation;
     const QImage image = f.Compose();
 
-    QCOMPARE(int(f.state.todayItems.size()), count);
+    QCOMPARE(int(f.month.Today().size()), count);
     for (int i = 0; i < count; ++i)
-        QCOMPARE(f.state.todayItems[i].ID, 100 + i);
+        QCOMPARE(f.month.Today()[i].ID, 100 + i);
     for (int line = 0; line < 3; ++line) {
-        const int item = ReminderLineItem(line, count, rotation);
-        QCOMPARE(item, shown[line]);
+        const auto item = ReminderLineItem(line, std::size_t(count), rotation);
+        QCOMPARE(item ? int(*item) : -1, shown[line]);
         const RegionRect r = f.state.reminderLines[line];
         const int red = CountPixels(image, Box(r), IsReddish);
         const int overlay = CountPixels(image, Box(r), [](QRgb c) { return qAlpha(c) == 2; });
-        if (item < 0) {
+        if (!item) {
             QCOMPARE(red, 0);
             QCOMPARE(overlay, 0);
             continue;
         }
         QVERIFY(red > 0);
         QVERIFY(overlay > 0);
-        QVERIFY(ReminderLineText(f.state.todayItems[item], item + 1, count > 3)
+        QVERIFY(ReminderLineText(f.month.Today()[*item], int(*item) + 1, count > 3)
                     .startsWith(prefixes[line]));
     }
 }
@@ -680,15 +687,15 @@ void TestCalendarPainter::idleTicksReuseTheImage()
         f.Compose();
         QVERIFY(f.composer.LastWasUnchanged());
     }
-    QCOMPARE(int(f.state.todayItems.size()), 2);
+    QCOMPARE(int(f.month.Today().size()), 2);
 
     // Four reminders rotate: every tick shows other lines.
     f.plans.push_back(Plan(3, u"Three"_s, Local(2026, 12, 24, 6), Local(2026, 12, 24, 9)));
     f.plans.push_back(Plan(4, u"Four"_s, Local(2026, 12, 24, 5), Local(2026, 12, 24, 9)));
-    ++f.context.plansVersion;
+    ++f.version;
     f.Compose();
     QVERIFY(!f.composer.LastWasUnchanged());
-    QCOMPARE(int(f.state.todayItems.size()), 4);
+    QCOMPARE(int(f.month.Today().size()), 4);
     ++f.state.lineRotation;
     f.Compose();
     QVERIFY(!f.composer.LastWasUnchanged());
@@ -702,16 +709,16 @@ void TestCalendarPainter::idleTicksReuseTheImage()
     f.plans.pop_back();
     f.Compose();
     QVERIFY(!f.composer.LastWasUnchanged());
-    QCOMPARE(int(f.state.todayItems.size()), 3);
+    QCOMPARE(int(f.month.Today().size()), 3);
 
     // The clock goes past midnight and is set back: the earlier image comes back, and with it
     // the list behind its bottom lines.
     f.context.today = {2026, 12, 25};
     f.Compose();
-    QVERIFY(f.state.todayItems.empty());
+    QVERIFY(f.month.Today().empty());
     f.context.today = kToday;
     f.Compose();
-    QCOMPARE(int(f.state.todayItems.size()), 3);
+    QCOMPARE(int(f.month.Today().size()), 3);
 }
 
 void TestCalendarPainter::cachedImageEqualsFresh()
@@ -733,7 +740,7 @@ void TestCalendarPainter::cachedImageEqualsFresh()
         [&] { f.state.day = 3; },
         [&] { f.state.month = 11; f.state.day = NoDay; },
         [&] { f.context.today = {2026, 12, 25}; },
-        [&] { f.plans.erase(f.plans.begin()); ++f.context.plansVersion; },
+        [&] { f.plans.erase(f.plans.begin()); ++f.version; },
         [&] { f.pictures.png[kPngMoveIcon] = Solid(0xFFFF00FF); },
         [&] { f.state.windowWidth = 800; f.state.windowHeight = 600; LayoutNormalRegions(f.state); },
         [&] { f.state.expanded = false; },
@@ -796,7 +803,7 @@ void TestCalendarPainter::drawnInOnePass()
         CalendarScene scene;
         scene.pictures = &f.pictures;
         scene.cache = cache;
-        scene.plans = &f.plans;
+        scene.month = &f.month;
         scene.today = f.context.today;
         scene.cursor = f.context.cursor;
         CalendarViewState state = f.state;

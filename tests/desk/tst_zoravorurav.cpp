@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -132,6 +133,7 @@ private slots:
     void placement();
     void startWritesNoSettings();
     void todayAndItsReminder();
+    void lineClickOpensTheReminderItShows();
     void skinCommand();
     void unknownSkinDrawsNoBackground();
     void escapeAndCloseEnd();
@@ -210,7 +212,7 @@ void TestZoravoruRav::todayAndItsReminder()
     const QRgb dotPixel = PixelAt(image, dot);
     QVERIFY2(qRed(dotPixel) > 200 && qGreen(dotPixel) < 60 && qBlue(dotPixel) < 60,
              qPrintable(QString::number(dotPixel, 16)));
-    QCOMPARE(view.todayItems.size(), std::size_t(1));
+    QCOMPARE(desk.ShownReminders().Today().size(), std::size_t(1));
     bool redInLine = false;
     const RegionRect line = view.reminderLines[0];
     for (int x = line.left; x < line.right && !redInLine; ++x)
@@ -219,6 +221,30 @@ void TestZoravoruRav::todayAndItsReminder()
             redInLine = qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) < 60;
         }
     QVERIFY(redInLine);
+}
+
+void TestZoravoruRav::lineClickOpensTheReminderItShows()
+{
+    DeskFixture f;
+    f.Add(QStringLiteral("早会"), {2024, 3, 15, 8, 0, 0}, {2024, 3, 15, 9, 0, 0});
+    f.Add(QStringLiteral("午饭"), {2024, 3, 15, 12, 0, 0}, {2024, 3, 15, 13, 0, 0});
+    ZoravoruRav &desk = f.Start();
+    // Latest begin first: line 2 shows the morning meeting.
+    QCOMPARE(desk.ShownReminders().Today().size(), std::size_t(2));
+
+    QString caption, title;
+    QTimer::singleShot(0, &desk, [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        if (!editor)
+            return;
+        caption = editor->windowTitle();
+        if (auto *edit = editor->findChild<QLineEdit *>(QStringLiteral("1000")))
+            title = edit->text();
+        editor->close();
+    });
+    QTest::mouseClick(&desk, Qt::LeftButton, {}, Centre(desk.ViewState().reminderLines[1]));
+    QCOMPARE(caption, QStringLiteral("修改提醒"));
+    QCOMPARE(title, QStringLiteral("早会"));
 }
 
 void TestZoravoruRav::skinCommand()
