@@ -25,7 +25,7 @@
 // synchronously (QBackingStore flush included), and the desk's LayeredWindow::Push.
 
 #include "calendar/calendarlayout.h"
-#include "calendar/calendarpainter.h"
+#include "calendar/calendarcomposer.h"
 #include "platform/layeredwindow.h"
 
 #include <QApplication>

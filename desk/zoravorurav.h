@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/calendarlayout.h"
-#include "calendar/calendarpainter.h"
+#include "calendar/calendarcomposer.h"
 #include "calendar/calendarviewstate.h"
 #include "calendar/monthreminders.h"
 #include "desk/deskmenus.h"

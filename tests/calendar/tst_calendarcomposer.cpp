@@ -1,5 +1,5 @@
+#include "calendar/calendarcomposer.h"
 #include "calendar/calendarlayout.h"
-#include "calendar/calendarpainter.h"
 #include "calendar/remindertext.h"
 #include "tests/support/suiteguard.h"
 
@@ -193,7 +193,7 @@ struct Fixture
 
 } // namespace
 
-class TestCalendarPainter : public QObject
+class TestCalendarComposer : public QObject
 {
     Q_OBJECT
 
@@ -230,7 +230,7 @@ private:
     std::optional<SuiteGuard> m_pinned;
 };
 
-void TestCalendarPainter::imageFormatAndSize_data()
+void TestCalendarComposer::imageFormatAndSize_data()
 {
     QTest::addColumn<bool>("fullView");
     QTest::addColumn<bool>("expanded");
@@ -245,7 +245,7 @@ void TestCalendarPainter::imageFormatAndSize_data()
     QTest::newRow("normal at ratio 1.5") << false << true << 1.5 << QSize(1440, 798);
 }
 
-void TestCalendarPainter::imageFormatAndSize()
+void TestCalendarComposer::imageFormatAndSize()
 {
     QFETCH(bool, fullView);
     QFETCH(bool, expanded);
@@ -262,7 +262,7 @@ void TestCalendarPainter::imageFormatAndSize()
     QCOMPARE(image.deviceIndependentSize(), QSizeF(CompositionTarget(f.state).size()));
 }
 
-void TestCalendarPainter::selectionAndTodayDiscs()
+void TestCalendarComposer::selectionAndTodayDiscs()
 {
     // Selected 10 December, today 24 December.
     Fixture f(2026, 12, 10);
@@ -290,7 +290,7 @@ void TestCalendarPainter::selectionAndTodayDiscs()
     QVERIFY(Near(At(both, outsideWhite), kOrange));
 }
 
-void TestCalendarPainter::noDaySelectsNothing()
+void TestCalendarComposer::noDaySelectsNothing()
 {
     Fixture f(2026, 12, NoDay);
     const QImage image = f.Compose();
@@ -299,7 +299,7 @@ void TestCalendarPainter::noDaySelectsNothing()
     QCOMPARE(CountPixels(image, grid, [](QRgb c) { return Near(c, kBlue, 12); }), 0);
 }
 
-void TestCalendarPainter::reminderDots_data()
+void TestCalendarComposer::reminderDots_data()
 {
     QTest::addColumn<QList<qint64>>("spans"); // begin, end pairs
     QTest::addColumn<QList<int>>("dotsByDay"); // dots on 9..13 March 2026
@@ -323,7 +323,7 @@ void TestCalendarPainter::reminderDots_data()
         << QList<int>{0, 0, 0, 0, 0};
 }
 
-void TestCalendarPainter::reminderDots()
+void TestCalendarComposer::reminderDots()
 {
     QFETCH(QList<qint64>, spans);
     QFETCH(QList<int>, dotsByDay);
@@ -344,7 +344,7 @@ void TestCalendarPainter::reminderDots()
     }
 }
 
-void TestCalendarPainter::leadingAndTrailingDaysAreGrey()
+void TestCalendarComposer::leadingAndTrailingDaysAreGrey()
 {
     // February 2015 starts on a Sunday in a common year: 25..31 January above, 1..7 March below.
     Fixture f(2015, 2, NoDay);
@@ -370,7 +370,7 @@ void TestCalendarPainter::leadingAndTrailingDaysAreGrey()
     }
 }
 
-void TestCalendarPainter::collapsedShowsOnlyTheTwoIcons()
+void TestCalendarComposer::collapsedShowsOnlyTheTwoIcons()
 {
     Fixture f(2026, 12, 24);
     f.pictures.skinA = f.pictures.skinB = Solid(0xFF336699);
@@ -404,7 +404,7 @@ void TestCalendarPainter::collapsedShowsOnlyTheTwoIcons()
     QCOMPARE(third, first);
 }
 
-void TestCalendarPainter::fullViewListsThreeThenEllipsis_data()
+void TestCalendarComposer::fullViewListsThreeThenEllipsis_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("listed");
@@ -415,7 +415,7 @@ void TestCalendarPainter::fullViewListsThreeThenEllipsis_data()
     QTest::newRow("five: three listed and the ellipsis") << 5 << 3 << true;
 }
 
-void TestCalendarPainter::fullViewListsThreeThenEllipsis()
+void TestCalendarComposer::fullViewListsThreeThenEllipsis()
 {
     QFETCH(int, count);
     QFETCH(int, listed);
@@ -440,7 +440,7 @@ void TestCalendarPainter::fullViewListsThreeThenEllipsis()
     }
 }
 
-void TestCalendarPainter::fullViewSelectionUnderToday()
+void TestCalendarComposer::fullViewSelectionUnderToday()
 {
     Fixture f(2026, 12, 24, true);
     const QImage image = f.Compose();
@@ -456,7 +456,7 @@ void TestCalendarPainter::fullViewSelectionUnderToday()
     QVERIFY(qRed(At(image, QPoint(other.left, other.top + 100))) < 240);
 }
 
-void TestCalendarPainter::missingPicturesAreSkipped()
+void TestCalendarComposer::missingPicturesAreSkipped()
 {
     Fixture f(2026, 12, 24);
     const RegionRect a = f.Cell(8);
@@ -478,7 +478,7 @@ void TestCalendarPainter::missingPicturesAreSkipped()
     QVERIFY(Near(At(bare, QPoint(selected.left + 20, selected.top + 28)), kBlue));
 }
 
-void TestCalendarPainter::bottomLines_data()
+void TestCalendarComposer::bottomLines_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<quint32>("rotation");
@@ -495,7 +495,7 @@ void TestCalendarPainter::bottomLines_data()
         << 5 << 9u << QList<int>{4, 0, 1} << QStringList{u"5.  "_s, u"1.  "_s, u"2.  "_s};
 }
 
-void TestCalendarPainter::bottomLines()
+void TestCalendarComposer::bottomLines()
 {
     QFETCH(int, count);
     QFETCH(quint32, rotation);
@@ -535,7 +535,7 @@ void TestCalendarPainter::bottomLines()
     }
 }
 
-void TestCalendarPainter::hoverUnderlines_data()
+void TestCalendarComposer::hoverUnderlines_data()
 {
     QTest::addColumn<bool>("fullView");
     QTest::addColumn<QString>("target");
@@ -545,7 +545,7 @@ void TestCalendarPainter::hoverUnderlines_data()
     QTest::newRow("full view, today button") << true << u"today"_s;
 }
 
-void TestCalendarPainter::hoverUnderlines()
+void TestCalendarComposer::hoverUnderlines()
 {
     QFETCH(bool, fullView);
     QFETCH(QString, target);
@@ -563,7 +563,7 @@ void TestCalendarPainter::hoverUnderlines()
     QVERIFY2(hovered > 2 * plain, qPrintable(u"%1 against %2"_s.arg(hovered).arg(plain)));
 }
 
-void TestCalendarPainter::aliasedAndAntialiasedText()
+void TestCalendarComposer::aliasedAndAntialiasedText()
 {
     Fixture f(2026, 12, NoDay);
     f.plans.push_back(Plan(1, u"Lunch"_s, Local(2026, 12, 24, 8), Local(2026, 12, 24, 9)));
@@ -583,7 +583,7 @@ void TestCalendarPainter::aliasedAndAntialiasedText()
     QVERIFY(CountPixels(image, Box(f.Cell(f.CellOf({2026, 12, 16}))), edge) > 0);
 }
 
-void TestCalendarPainter::dayBefore1970ShowsNoReminders()
+void TestCalendarComposer::dayBefore1970ShowsNoReminders()
 {
     // The January 1970 grid starts on 28 December 1969; a reminder spanning both years marks
     // only the 1970 days, and the 1969 cells are still drawn.
@@ -607,7 +607,7 @@ void TestCalendarPainter::dayBefore1970ShowsNoReminders()
     QVERIFY(Near(At(oldImage, QPoint(old.Cell(1).left + 20, old.Cell(1).top + 28)), kBlue));
 }
 
-void TestCalendarPainter::deviceRatioTwoMatchesLogicalPixels()
+void TestCalendarComposer::deviceRatioTwoMatchesLogicalPixels()
 {
     Fixture one(2026, 12, 10);
     one.plans.push_back(Plan(1, u"R"_s, Local(2026, 12, 10, 8), Local(2026, 12, 10, 9)));
@@ -640,7 +640,7 @@ void TestCalendarPainter::deviceRatioTwoMatchesLogicalPixels()
     }
 }
 
-void TestCalendarPainter::backgroundPhase()
+void TestCalendarComposer::backgroundPhase()
 {
     Fixture f(2026, 12, 24);
     f.pictures.skinA = Solid(0xFF102030);
@@ -670,7 +670,7 @@ void TestCalendarPainter::backgroundPhase()
     QCOMPARE(f.phases.expandIconPhase, kept.expandIconPhase);
 }
 
-void TestCalendarPainter::idleTicksReuseTheImage()
+void TestCalendarComposer::idleTicksReuseTheImage()
 {
     Fixture f(2026, 12, 24);
     // One picture twice, as every skin holds: the phase flips without a visible change.
@@ -721,7 +721,7 @@ void TestCalendarPainter::idleTicksReuseTheImage()
     QCOMPARE(int(f.month.Today().size()), 3);
 }
 
-void TestCalendarPainter::cachedImageEqualsFresh()
+void TestCalendarComposer::cachedImageEqualsFresh()
 {
     Fixture f(2026, 12, 24);
     f.pictures.skinA = Solid(0xFF102030);
@@ -759,7 +759,7 @@ void TestCalendarPainter::cachedImageEqualsFresh()
     }
 }
 
-void TestCalendarPainter::drawnInOnePass_data()
+void TestCalendarComposer::drawnInOnePass_data()
 {
     QTest::addColumn<bool>("fullView");
     QTest::addColumn<qreal>("ratio");
@@ -774,7 +774,7 @@ void TestCalendarPainter::drawnInOnePass_data()
 // The composer's image against the drawing operations run in one go on one painter: exactly
 // equal through a paint cache, and within a unit per channel drawn directly (stamped discs and
 // blitted pictures against the raster engine's own ellipses and scaling).
-void TestCalendarPainter::drawnInOnePass()
+void TestCalendarComposer::drawnInOnePass()
 {
     QFETCH(bool, fullView);
     QFETCH(qreal, ratio);
@@ -844,7 +844,7 @@ void TestCalendarPainter::drawnInOnePass()
     QVERIFY2(worst <= 1, qPrintable(u"largest difference %1"_s.arg(worst)));
 }
 
-void TestCalendarPainter::measureDayDigits()
+void TestCalendarComposer::measureDayDigits()
 {
     QCOMPARE(MeasureDayDigits(0), QSizeF(0, 0));
     const QSizeF small = MeasureDayDigits(10), large = MeasureDayDigits(40);
@@ -857,5 +857,5 @@ void TestCalendarPainter::measureDayDigits()
     QVERIFY(MeasureDayDigits(s + 1).height() > 28 || MeasureDayDigits(s + 1).width() > 60);
 }
 
-QTEST_MAIN(TestCalendarPainter)
-#include "tst_calendarpainter.moc"
+QTEST_MAIN(TestCalendarComposer)
+#include "tst_calendarcomposer.moc"
