@@ -12,12 +12,8 @@ namespace {
 // 96 dots per inch: S points are 4S/3 logical pixels.
 constexpr int kDotsPerMeter = 3780;
 
-constexpr int kKeyedPictures[] = {
-    CalendarPictures::kSkinA, CalendarPictures::kSkinB, kPngMoveIcon, kPngCollapseIcon,
-    kPngExpandIconA, kPngPrevMonthIcon, kPngPrevYearIcon, kPngNextYearIcon, kPngNextMonthIcon,
-    kPngTitleBackground, kPngFullViewIcon, kPngRestoreIcon, kPngExpandIconB, kPngResizeIcon,
-    kPngOverlay,
-};
+// The pictures a key holds the identity of: the skin pair, then the calendar's own.
+constexpr int kKeyedSkins[] = {CalendarPictures::kSkinA, CalendarPictures::kSkinB};
 
 void BeginPainting(QPainter &painter)
 {
@@ -69,8 +65,11 @@ CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
                    state.nextYear,      state.todayButton,      state.fullViewButton,
                    state.restoreButton, state.reminderLines[0], state.reminderLines[1],
                    state.reminderLines[2], state.resizeGrip};
-    for (std::size_t i = 0; i < std::size(kKeyedPictures); ++i)
-        key.pictureKeys[i] = pictures.Get(kKeyedPictures[i]).cacheKey();
+    std::size_t keyed = 0;
+    for (const int id : kKeyedSkins)
+        key.pictureKeys[keyed++] = pictures.Get(id).cacheKey();
+    for (const int id : kCalendarPictures)
+        key.pictureKeys[keyed++] = pictures.Get(id).cacheKey();
     key.devicePixelRatio = context.devicePixelRatio;
 
     if (!key.expanded) {

@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include <array>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -86,7 +87,8 @@ private:
         QSize size;
         std::array<RegionRect, 14> regions{};
         qint64 backdrop = 0; // the skin or expand icon the phases pick (cacheKey), 0 for none
-        std::array<qint64, 16> pictureKeys{};
+        // The skin pair and kCalendarPictures, in order.
+        std::array<qint64, 2 + std::size(kCalendarPictures)> pictureKeys{};
         CalendarDate today;
         bool hoverToday = false;
         // What only the bottom lines show; cleared in the base's key.

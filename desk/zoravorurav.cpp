@@ -32,9 +32,6 @@
 
 namespace {
 
-// The pictures other than the skins, in their loading order.
-constexpr int kPictureIds[] = {133, 134, 151, 132, 135, 138, 136, 137, 140, 146, 147, 154, 155};
-
 QImage LoadPicture(int id)
 {
     QImage image(PicturePath(id));
@@ -82,7 +79,7 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
 
     // Window creation: the pictures are decoded once, the skin chosen, the full view measured.
     LoadSkin(m_settings.ReadInt(kSkinSection, kSkinKey, 0));
-    for (int id : kPictureIds)
+    for (int id : kCalendarPictures)
         m_pictures.png[id] = LoadPicture(id);
     const ScreenAreas areas = m_env.screen();
     const QSize full = FullViewSize(areas.workArea, TaskbarRect(areas));
