@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kFirstShownYear = 1900;
 constexpr int kLastShownYear = 2099;
-constexpr int kMinWindowSize = 150; // a resize step must keep both sizes above this
 
 // Collapsed, the normal view draws only the drag handle and the collapse toggle.
 bool Hidden(const CalendarViewState &s, QPoint p)

@@ -55,7 +55,8 @@ LeftDownResult HandleLeftDown(CalendarViewState &state, const MonthReminders &mo
 // One mouse move of a resize drag, for the desk window to call while it holds the mouse capture.
 // Returns false and changes nothing when no resize is in progress. Otherwise the anchor moves on
 // to screenPt in every case, and the step (dx, dy) from the old anchor applies only when the new
-// height windowHeight + dy exceeds 150 and the new width windowWidth - dx exceeds 150 too:
+// height windowHeight + dy exceeds kMinWindowSize (150) and the new width windowWidth - dx
+// exceeds it too:
 // windowLeft += dx, windowWidth -= dx, windowHeight += dy. The right and top edges stay put. A
 // dropped step changes neither size. Returns true: lay out the normal view and recompose, whether
 // or not the step applied.
@@ -65,6 +66,7 @@ bool ResizeStep(CalendarViewState &state, QPoint screenPt);
 // "Width" and "Height" from the placement. False, with nothing changed, when none was running.
 bool HandleLeftUp(CalendarViewState &state);
 
+// The desk window menu a right click opens (deskmenus.h builds each).
 enum class MenuVariant {
     None,            // no menu, nothing changed
     Full,            // a day was selected: recompose, then show the whole menu

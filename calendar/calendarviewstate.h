@@ -22,6 +22,11 @@ struct RegionRect
 // The marker of "no day selected".
 inline constexpr quint16 NoDay = 0xFFFF;
 
+// The floor of the normal view's window width and height, in pixels. A stored size below it is
+// corrected at start-up, 150 itself is kept (CorrectPlacement); a resize step that would bring
+// either size down to it is dropped, so a resize stops at 151 (ResizeStep).
+inline constexpr int kMinWindowSize = 150;
+
 // The calendar's view state, part of the desk window and living as long as it.
 struct CalendarViewState
 {

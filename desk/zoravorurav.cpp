@@ -304,9 +304,9 @@ void ZoravoruRav::ToggleAutoStart()
     autoStart.Write(autoStart.IsOn(m_env.programPath) ? QStringLiteral("0") : m_env.programPath);
 }
 
-void ZoravoruRav::ShowDeskMenu(DeskMenuVariant variant, QPoint screenPos)
+void ZoravoruRav::ShowDeskMenu(MenuVariant variant, QPoint screenPos)
 {
-    const bool autoStartOn = variant != DeskMenuVariant::DayOnly && IsAutoStartOn();
+    const bool autoStartOn = variant != MenuVariant::Day && IsAutoStartOn();
     std::unique_ptr<QMenu> menu = BuildDeskMenu(variant, autoStartOn, this);
     activateWindow();
     int command = 0;
@@ -354,10 +354,7 @@ void ZoravoruRav::mousePressEvent(QMouseEvent *event)
             return;
         if (variant != MenuVariant::WithoutAddQuery)
             RedrawCalendar();
-        const DeskMenuVariant menu = variant == MenuVariant::Full ? DeskMenuVariant::Full
-            : variant == MenuVariant::Day                         ? DeskMenuVariant::DayOnly
-                                                                  : DeskMenuVariant::WithoutAddQuery;
-        ShowDeskMenu(menu, screen);
+        ShowDeskMenu(variant, screen);
         return;
     }
     if (event->button() != Qt::LeftButton)

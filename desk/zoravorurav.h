@@ -88,7 +88,7 @@ public:
     void Tick();
 
     // Shows the desk window menu of a variant at a screen point and runs the chosen command.
-    void ShowDeskMenu(DeskMenuVariant variant, QPoint screenPos);
+    void ShowDeskMenu(MenuVariant variant, QPoint screenPos);
     bool IsAutoStartOn() const;
 
     CalendarViewState &ViewState() { return m_view; }
