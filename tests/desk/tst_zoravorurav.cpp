@@ -367,7 +367,7 @@ void TestZoravoruRav::menus()
 void TestZoravoruRav::autoStart()
 {
     DeskFixture f;
-    const AutoStart entry(ZoravoruRav::kAutoStartName, f.env.autoStartDir);
+    const AutoStart entry(AutoStartPolicy::kName, f.env.autoStartDir);
     ZoravoruRav &desk = f.Start();
     QCOMPARE(entry.Read(), std::optional<QString>(f.env.programPath));
     QVERIFY(desk.IsAutoStartOn());
