@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+class DialogTemplate;
 class PopupHost;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,9 +22,9 @@ class cMyComboBox;
 // The always-on-top popup of one due reminder: its title and text, and the two answers "过"
 // n "分钟再提醒我" (snooze) and "不再提醒" (stop), carried out by 确定.
 //
-// Its controls carry their template ids as object names ("1019"). It is created visible but out
-// of sight, its lower right corner on the screen origin, and stays there until the board places
-// it. It cannot be dismissed or put away: the window manager is asked to offer no close,
+// It is built from dialog template 148 (DialogTemplate); its controls carry their template ids
+// as object names ("1019"). It is created visible but out of sight, its lower right corner on the
+// screen origin, and stays there until the board places it. It cannot be dismissed or put away: the window manager is asked to offer no close,
 // minimise or maximise, a close request is ignored, a minimised popup is restored by the board,
 // and Enter and Escape do nothing. It is shown without being activated, so it never takes the
 // keyboard from the window the user types in; a click into it does. The board owns it; it never
@@ -35,8 +36,6 @@ class CShowInfodlg : public QDialog
 
 public:
     static constexpr int IDD = 148;
-    static constexpr int IDOK = 1;
-    static constexpr int IDCANCEL = 2;
     static constexpr int IDC_REMINDER_TEXT = 1000;
     static constexpr int IDC_TITLE = 1001;
     static constexpr int IDC_MINUTES = 1005;
@@ -100,7 +99,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildControls();
+    void BuildControls(const DialogTemplate &layout);
     void Snooze();
     void StopReminding();
     void PlaceAgain();

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+class DialogTemplate;
 class PlanList;
 class QueryRowSink;
 class QCheckBox;
@@ -16,8 +17,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
 
-// The modal dialog that adds reminders and modifies one, on dialog template 141. Each control
-// carries its template id as its objectName ("1000", "1017", ...).
+// The modal dialog that adds reminders and modifies one, on dialog template 141 (built with
+// DialogTemplate). Each control carries its template id as its objectName ("1000", "1017", ...).
 //
 // Add mode proposes the calendar's selected day, stays open after each successful add and
 // empties title and content for the next one. Modify mode shows one reminder, enables its save
@@ -38,8 +39,6 @@ class CAddReminderdlg : public QDialog
 
 public:
     static constexpr int IDD_ADD_REMINDER = 141;
-    static constexpr int IDOK = 1;
-    static constexpr int IDCANCEL = 2;
     static constexpr int IDC_TITLE = 1000;
     static constexpr int IDC_BEGIN_DATE = 1001;
     static constexpr int IDC_BEGIN_TIME = 1002;
@@ -73,7 +72,7 @@ protected:
 
 private:
     CAddReminderdlg(PlanList &plans, bool modify, QWidget *parent);
-    void CreateControls();
+    void CreateControls(const DialogTemplate &layout);
     void ConnectControls();
     void OpenAdd(CalendarDate selected);
     void OpenModify();

@@ -2,6 +2,7 @@
 
 #include "alerts/cmycombobox.h"
 #include "alerts/cshowinfodlg.h"
+#include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "tests/support/suiteguard.h"
 
@@ -124,7 +125,7 @@ void TestShowInfoDlg::initialState()
     auto *confirm = Control<QPushButton>(popup, CShowInfodlg::IDC_CONFIRM);
     QVERIFY(confirm && confirm->isVisible());
     QCOMPARE(confirm->text(), QStringLiteral("确定"));
-    for (const int hidden : {CShowInfodlg::IDOK, CShowInfodlg::IDCANCEL}) {
+    for (const int hidden : {DialogTemplate::IDOK, DialogTemplate::IDCANCEL}) {
         auto *button = Control<QPushButton>(popup, hidden);
         QVERIFY(button);
         QVERIFY(!button->isVisible());
