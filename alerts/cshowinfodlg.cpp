@@ -1,17 +1,14 @@
 #include "alerts/cshowinfodlg.h"
 
 #include "alerts/cmycombobox.h"
-#include "alerts/popupboard.h"
-#include "platform/database.h"
-#include "platform/dialogunits.h"
+#include "alerts/popuphost.h"
+#include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "platform/x11window.h"
-#include "store/planstore.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,10 +38,7 @@ const char *const kConfirmStyle =
 
 constexpr int kSnoozeCheckMillis = 1000;
 
-QString IdName(int id)
-{
-    return QString::number(id);
-}
+const QString kCaption = QStringLiteral("提醒消息");
 
 bool IsSwallowedKey(const QEvent *event)
 {
@@ -56,16 +50,16 @@ bool IsSwallowedKey(const QEvent *event)
 
 } // namespace
 
-CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *parent)
+CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupHost &host, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint),
-      m_plan(plan), m_board(board)
+      m_plan(plan), m_host(host)
 {
-    setObjectName(IdName(IDD));
+    const DialogTemplate layout(*this, IDD, kDialogPointSize, kTemplateWidth, kTemplateHeight,
+                                kCaption);
     // Mapped with no claim on the keyboard, as under a window manager that refuses focus
     // stealing: a key the user meant for another program must not answer a reminder.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFont(DialogFont(kDialogPointSize));
     setSizeGripEnabled(false);
 
     QPalette dialog = palette();
@@ -77,10 +71,7 @@ CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *par
     setPalette(dialog);
     setAutoFillBackground(true);
 
-    BuildControls();
-
-    const DialogUnits units(font());
-    setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+    BuildControls(layout);
     move(-width(), -height());
 
     m_minutes->setCurrentIndex(kPreselectedEntry);
@@ -89,7 +80,7 @@ CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *par
     setFocus();
 
     m_snoozeTimer.setInterval(kSnoozeCheckMillis);
-    connect(&m_snoozeTimer, &QTimer::timeout, this, [this] { CheckSnooze(m_board.Now()); });
+    connect(&m_snoozeTimer, &QTimer::timeout, this, [this] { CheckSnooze(m_host.Now()); });
 
     // Enter and Escape reach the focused control before the dialog; they are stopped there.
     for (QWidget *child : findChildren<QWidget *>())
@@ -99,43 +90,32 @@ CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *par
     // A window manager frames the window only once it is mapped, without moving it: the column
     // is laid out again with the real frame.
     WatchFrameMargins(this, [this] {
-        if (m_board.Contains(this))
-            m_board.PlaceIfReframed();
+        if (m_host.Holds(*this))
+            m_host.FrameChanged(*this);
     });
 }
 
 CShowInfodlg::~CShowInfodlg() = default;
 
-void CShowInfodlg::BuildControls()
+void CShowInfodlg::BuildControls(const DialogTemplate &layout)
 {
-    const DialogUnits units(font());
-    const auto place = [&](QWidget *widget, int id, int x, int y, int w, int h) {
-        if (id != 0)
-            widget->setObjectName(IdName(id));
-        widget->setGeometry(units.Rect(x, y, w, h));
-    };
-
-    auto *titleFrame = new QFrame(this);
+    auto *titleFrame = layout.Place(new QFrame(this), 0, {4, 1, 149, 19});
     titleFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    place(titleFrame, 0, 4, 1, 149, 19);
 
-    m_title = new QLineEdit(this);
+    m_title = layout.Place(new QLineEdit(this), IDC_TITLE, {7, 3, 144, 13});
     m_title->setReadOnly(true);
     m_title->setFrame(false);
-    place(m_title, IDC_TITLE, 7, 3, 144, 13);
 
-    auto *textFrame = new QFrame(this);
+    auto *textFrame = layout.Place(new QFrame(this), 0, {4, 21, 149, 30});
     textFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    place(textFrame, 0, 4, 21, 149, 30);
 
-    m_text = new QPlainTextEdit(this);
+    m_text = layout.Place(new QPlainTextEdit(this), IDC_REMINDER_TEXT, {6, 23, 145, 26});
     m_text->setReadOnly(true);
     m_text->setFrameStyle(QFrame::NoFrame);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->document()->setDocumentMargin(1);
-    place(m_text, IDC_REMINDER_TEXT, 6, 23, 145, 26);
 
     // A radio button's indicator is wider here than the template reckoned with; the button
     // grows to the right, into the free space before the minutes box, rather than clip its text.
@@ -143,8 +123,7 @@ void CShowInfodlg::BuildControls()
         widget->resize(std::max(widget->width(), widget->sizeHint().width()), widget->height());
     };
 
-    m_snooze = new QRadioButton(QStringLiteral("过"), this);
-    place(m_snooze, IDC_SNOOZE, 2, 53, 20, 10);
+    m_snooze = layout.Place(new QRadioButton(QStringLiteral("过"), this), IDC_SNOOZE, {2, 53, 20, 10});
     fitWidth(m_snooze);
 
     m_minutes = new cMyComboBox(this);
@@ -152,41 +131,31 @@ void CShowInfodlg::BuildControls()
         m_minutes->addItem(QString::number(minutes));
     // The template's height includes the dropped-down list; the closed box is as high as its
     // text needs.
-    place(m_minutes, IDC_MINUTES, 28, 51, 27, 26);
+    layout.Place(m_minutes, IDC_MINUTES, {28, 51, 27, 26});
     m_minutes->resize(m_minutes->width(), m_minutes->sizeHint().height());
     connect(m_minutes->lineEdit(), &QLineEdit::textEdited, this,
             [this] { m_minutesTyped = true; });
     connect(m_minutes, &QComboBox::activated, this, [this] { m_minutesTyped = false; });
 
-    auto *after = new QLabel(QStringLiteral("分钟再提醒我"), this);
-    after->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    place(after, 0, 62, 53, 49, 13);
+    layout.AddStatic(QStringLiteral("分钟再提醒我"), {62, 53, 49, 13}, Qt::AlignHCenter | Qt::AlignTop);
 
-    m_stop = new QRadioButton(QStringLiteral("不再提醒"), this);
-    place(m_stop, IDC_STOP, 4, 69, 53, 13);
+    m_stop = layout.Place(new QRadioButton(QStringLiteral("不再提醒"), this), IDC_STOP, {4, 69, 53, 13});
     fitWidth(m_stop);
 
     m_confirm = new QPushButton(QStringLiteral("确定"), this);
     m_confirm->setAutoDefault(false);
     m_confirm->setStyleSheet(QString::fromLatin1(kConfirmStyle));
     m_confirm->setCursor(Qt::ArrowCursor);
-    place(m_confirm, IDC_CONFIRM, 117, 68, 37, 17);
+    layout.Place(m_confirm, IDC_CONFIRM, {117, 68, 37, 17});
     connect(m_confirm, &QPushButton::clicked, this, &CShowInfodlg::OnConfirm);
 
-    auto *hiddenOk = new QPushButton(QStringLiteral("确定"), this);
-    hiddenOk->setDefault(true);
-    place(hiddenOk, IDOK, 134, 50, 10, 14);
-    hiddenOk->hide();
-
-    auto *hiddenCancel = new QPushButton(QStringLiteral("取消"), this);
-    hiddenCancel->setAutoDefault(false);
-    place(hiddenCancel, IDCANCEL, 135, 53, 11, 14);
-    hiddenCancel->hide();
+    layout.AddHiddenOk({134, 50, 10, 14});
+    layout.AddHiddenCancel({135, 53, 11, 14});
 }
 
 void CShowInfodlg::ShowTexts()
 {
-    setWindowTitle(QStringLiteral("提醒消息"));
+    setWindowTitle(kCaption);
     m_title->setText(m_plan.Title);
     m_title->setCursorPosition(0); // show a long title from its start
     m_text->setPlainText(m_plan.ReminderText);
@@ -211,15 +180,15 @@ void CShowInfodlg::OnConfirm()
 void CShowInfodlg::Snooze()
 {
     const int minutes = SnoozeMinutesChosen();
-    if (!m_board.Contains(this))
+    if (!m_host.Holds(*this))
         return;
     m_bShow = 0;
-    m_snoozeDeadline = m_board.Now() + TimeValue(minutes) * 60;
+    m_snoozeDeadline = m_host.Now() + TimeValue(minutes) * 60;
     m_snoozeMillis = qint64(minutes) * 60000;
     m_snoozeAwake.start();
     m_snoozeTimer.start();
     hide();
-    m_board.PlacePopups();
+    m_host.SnoozeChanged(*this);
 }
 
 bool CShowInfodlg::CheckSnooze(TimeValue now)
@@ -231,28 +200,19 @@ bool CShowInfodlg::CheckSnooze(TimeValue now)
     m_snoozeTimer.stop();
     m_snoozeDeadline.reset();
     m_bShow = 1;
-    m_board.PlacePopups();
+    m_host.SnoozeChanged(*this);
     return true;
 }
 
 void CShowInfodlg::StopReminding()
 {
-    if (!m_board.Contains(this))
+    if (!m_host.Holds(*this))
         return;
     const PlanItem plan = m_plan;
-    PopupBoard &board = m_board;
+    PopupHost &host = m_host;
     // Nothing of this popup is touched after the command: the error box runs its own event
     // loop, in which the due check may close the popup.
-    Messages::RunCommand([&] {
-        // The twins are matched by their four columns. When none matches any more (the
-        // reminder was edited a moment ago, or another program wrote its dates in another
-        // form), the popup's own row is stopped, so that the popup does not stay for good.
-        if (StopPlanTwins(board.Db(), plan.Title, plan.ReminderText, FormatTime(plan.BeginDate),
-                          FormatTime(plan.EndDate))
-            == 0)
-            StopPlan(board.Db(), plan.ID);
-        board.Host().LoadPlans();
-    });
+    Messages::RunCommand([&] { host.StopRequested(plan); });
 }
 
 std::optional<QMargins> CShowInfodlg::KnownFrameMargins() const
@@ -275,8 +235,8 @@ void CShowInfodlg::PlaceAgain()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_board.Contains(this))
-                m_board.PlacePopups();
+            if (m_host.Holds(*this))
+                m_host.Minimised(*this);
         },
         Qt::QueuedConnection);
 }

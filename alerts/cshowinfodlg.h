@@ -11,7 +11,8 @@
 #include <array>
 #include <optional>
 
-class PopupBoard;
+class DialogTemplate;
+class PopupHost;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,21 +22,20 @@ class cMyComboBox;
 // The always-on-top popup of one due reminder: its title and text, and the two answers "过"
 // n "分钟再提醒我" (snooze) and "不再提醒" (stop), carried out by 确定.
 //
-// Its controls carry their template ids as object names ("1019"). It is created visible but out
-// of sight, its lower right corner on the screen origin, and stays there until the board places
-// it. It cannot be dismissed or put away: the window manager is asked to offer no close,
+// It is built from dialog template 148 (DialogTemplate); its controls carry their template ids
+// as object names ("1019"). It is created visible but out of sight, its lower right corner on the
+// screen origin, and stays there until the board places it. It cannot be dismissed or put away: the window manager is asked to offer no close,
 // minimise or maximise, a close request is ignored, a minimised popup is restored by the board,
 // and Enter and Escape do nothing. It is shown without being activated, so it never takes the
 // keyboard from the window the user types in; a click into it does. The board owns it; it never
-// destroys itself.
+// destroys itself. Its answers go to the board as a PopupHost: a snooze it keeps itself and
+// reports, a stop the board writes.
 class CShowInfodlg : public QDialog
 {
     Q_OBJECT
 
 public:
     static constexpr int IDD = 148;
-    static constexpr int IDOK = 1;
-    static constexpr int IDCANCEL = 2;
     static constexpr int IDC_REMINDER_TEXT = 1000;
     static constexpr int IDC_TITLE = 1001;
     static constexpr int IDC_MINUTES = 1005;
@@ -49,10 +49,16 @@ public:
 
     // Copies plan and builds the window, m_bShow 1. The board creates popups without a parent,
     // so that no dialog modal to the desk window blocks them.
-    CShowInfodlg(const PlanItem &plan, PopupBoard &board, QWidget *parent = nullptr);
+    CShowInfodlg(const PlanItem &plan, PopupHost &host, QWidget *parent = nullptr);
     ~CShowInfodlg() override;
 
-    // The caption, the title and the text of m_plan into the window (done on every placement,
+    // The popup's copy of its reminder.
+    const PlanItem &Plan() const { return m_plan; }
+    // Brings the copy up to date with the reminder as the check found it changed in the store;
+    // the window shows it from the next placement on (ShowTexts).
+    void SetPlan(const PlanItem &plan) { m_plan = plan; }
+
+    // The caption, the title and the text of the copy into the window (done on every placement,
     // so that a record the check replaced is shown).
     void ShowTexts();
 
@@ -83,8 +89,7 @@ public:
     void SetParked(bool parked) { m_parked = parked; }
     bool IsParked() const { return m_parked; }
 
-    int m_bShow = 1;  // 1 to be shown; 0 while snoozed
-    PlanItem m_plan;  // the popup's copy of its reminder, kept up to date by the check
+    int m_bShow = 1; // 1 to be shown; 0 while snoozed
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -94,12 +99,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildControls();
+    void BuildControls(const DialogTemplate &layout);
     void Snooze();
     void StopReminding();
     void PlaceAgain();
 
-    PopupBoard &m_board;
+    PlanItem m_plan;
+    PopupHost &m_host;
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_text = nullptr;
     cMyComboBox *m_minutes = nullptr;

@@ -2,16 +2,16 @@
 
 #include "alerts/duerule.h"
 #include "alerts/popupplacement.h"
-#include "store/planstore.h"
+#include "store/planlist.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
 
-PopupBoard::PopupBoard(Database &db, PlanBoard &host,
-                       std::function<bool()> isFullView, std::function<ScreenAreas()> screen)
-    : m_db(db), m_host(host), m_isFullView(std::move(isFullView)),
+PopupBoard::PopupBoard(PlanList &plans, std::function<bool()> isFullView,
+                       std::function<ScreenAreas()> screen)
+    : m_plans(plans), m_isFullView(std::move(isFullView)),
       m_screen(std::move(screen)), m_clock(CurrentTime)
 {
     // A panel that starts after the program (both autostarted at login) changes the work area
@@ -42,7 +42,7 @@ void PopupBoard::Open(const PlanItem &plan)
 void PopupBoard::CreateDuePopups(TimeValue now)
 {
     CloseAll();
-    for (const PlanItem &plan : m_host.Plans())
+    for (const PlanItem &plan : m_plans.Items())
         if (PlanIsDue(plan, now))
             Open(plan);
     PlacePopups();
@@ -53,8 +53,8 @@ void PopupBoard::CheckDuePlans(TimeValue now)
     std::vector<OpenPopup> open;
     open.reserve(m_popups.size());
     for (const auto &popup : m_popups)
-        open.push_back({popup->m_plan, popup->m_bShow});
-    const DueCheck check = CheckDue(m_host.Plans(), now, open);
+        open.push_back({popup->Plan(), popup->m_bShow});
+    const DueCheck check = CheckDue(m_plans.Items(), now, open);
 
     std::vector<std::unique_ptr<CShowInfodlg>> kept;
     std::vector<std::unique_ptr<CShowInfodlg>> closed;
@@ -65,7 +65,7 @@ void PopupBoard::CheckDuePlans(TimeValue now)
             continue;
         }
         if (verdict.action == PopupAction::Replace)
-            m_popups[i]->m_plan = verdict.plan;
+            m_popups[i]->SetPlan(verdict.plan);
         kept.push_back(std::move(m_popups[i]));
     }
     m_popups = std::move(kept);
@@ -167,6 +167,31 @@ bool PopupBoard::HasShownPopup() const
     return std::any_of(m_popups.begin(), m_popups.end(), [](const auto &popup) {
         return popup->m_bShow == 1 && (popup->isVisible() || popup->IsParked());
     });
+}
+
+void PopupBoard::SnoozeChanged(CShowInfodlg &)
+{
+    PlacePopups();
+}
+
+void PopupBoard::StopRequested(const PlanItem &plan)
+{
+    RefreshPlans(m_plans, [&](Database &db) {
+        if (StopPlanTwins(db, plan.Title, plan.ReminderText, FormatTime(plan.BeginDate),
+                          FormatTime(plan.EndDate))
+            == 0)
+            StopPlan(db, plan.ID);
+    });
+}
+
+void PopupBoard::FrameChanged(CShowInfodlg &)
+{
+    PlaceIfReframed();
+}
+
+void PopupBoard::Minimised(CShowInfodlg &)
+{
+    PlacePopups();
 }
 
 bool PopupBoard::Contains(const CShowInfodlg *popup) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/cshowinfodlg.h"
+#include "alerts/popuphost.h"
 #include "platform/screen.h"
 #include "store/timevalue.h"
 
@@ -12,8 +13,7 @@
 #include <optional>
 #include <vector>
 
-class Database;
-class PlanBoard;
+class PlanList;
 class QWidget;
 
 // The open reminder popups of the desk window, m_popups, in the order they were opened.
@@ -22,21 +22,23 @@ class QWidget;
 // The popups are top-level windows of their own, not children of the desk window: a dialog that
 // is modal to the desk window (the editor, the About box, a message) leaves them answerable,
 // while the ticks go on opening and closing them.
-class PopupBoard
+//
+// The popups report their answers to the board (PopupHost): a snooze or its end lays the column
+// out again, "不再提醒" is written to the store and the reminder list reloaded.
+class PopupBoard : public PopupHost
 {
 public:
-    // db: the shared connection, for the popups' "不再提醒"; host: the holder of the loaded
-    // reminders, read by the check and reloaded by "不再提醒"; isFullView: whether the desk
-    // window shows its full view; screen: the primary screen's areas, read afresh on every
-    // placement.
-    PopupBoard(Database &db, PlanBoard &host, std::function<bool()> isFullView,
+    // plans: the loaded reminders, read by the check and changed by "不再提醒"; isFullView:
+    // whether the desk window shows its full view; screen: the primary screen's areas, read
+    // afresh on every placement.
+    PopupBoard(PlanList &plans, std::function<bool()> isFullView,
                std::function<ScreenAreas()> screen = PrimaryScreenAreas);
-    ~PopupBoard();
+    ~PopupBoard() override;
     PopupBoard(const PopupBoard &) = delete;
     PopupBoard &operator=(const PopupBoard &) = delete;
 
-    // At start-up, after the first LoadPlans: closes every popup, opens one for every reminder
-    // due at now in the host's order, and places them (always, even when none opened).
+    // At start-up, after the first reload of the list: closes every popup, opens one for every
+    // reminder due at now in the list's order, and places them (always, even when none opened).
     void CreateDuePopups(TimeValue now);
     // The check of one tick: closes the popups whose reminder is no longer due at now (shown or
     // snoozed), brings changed records up to date in place, opens popups for newly due
@@ -59,20 +61,27 @@ public:
     const std::vector<std::unique_ptr<CShowInfodlg>> &Popups() const { return m_popups; }
     bool Contains(const CShowInfodlg *popup) const;
 
-    Database &Db() const { return m_db; }
-    PlanBoard &Host() const { return m_host; }
-
     // The wall clock against which snoozes are measured: CurrentTime unless replaced.
     void SetClock(std::function<TimeValue()> clock);
-    TimeValue Now() const { return m_clock(); }
+
+    // PopupHost
+    bool Holds(const CShowInfodlg &popup) const override { return Contains(&popup); }
+    TimeValue Now() const override { return m_clock(); }
+    void SnoozeChanged(CShowInfodlg &popup) override;
+    // Stops the reminder's active twins, rows matched by title, text, begin and end; when none
+    // matches any more (the reminder was edited a moment ago, or another program wrote its dates
+    // in another form), the reminder's own row, so that its popup does not stay for good. Then
+    // the list is reloaded; the popups follow at the next check.
+    void StopRequested(const PlanItem &plan) override;
+    void FrameChanged(CShowInfodlg &popup) override;
+    void Minimised(CShowInfodlg &popup) override;
 
 private:
     void Open(const PlanItem &plan);
     QMargins FrameMarginsOf(const CShowInfodlg &popup);
     bool Reframed();
 
-    Database &m_db;
-    PlanBoard &m_host;
+    PlanList &m_plans;
     std::function<bool()> m_isFullView;
     std::function<ScreenAreas()> m_screen;
     std::function<TimeValue()> m_clock;

@@ -3,8 +3,8 @@
 TrayBlink NextTrayBlink(bool popupShowing, bool toggle)
 {
     if (!popupShowing)
-        return {kTrayIconNormal, toggle};
+        return {IDR_MAINFRAME, toggle};
     if (toggle)
-        return {kTrayIconNormal, false};
-    return {kTrayIconBlink, true};
+        return {IDR_MAINFRAME, false};
+    return {IDI_BLINK, true};
 }

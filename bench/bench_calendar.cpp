@@ -25,7 +25,7 @@
 // synchronously (QBackingStore flush included), and the desk's LayeredWindow::Push.
 
 #include "calendar/calendarlayout.h"
-#include "calendar/calendarpainter.h"
+#include "calendar/calendarcomposer.h"
 #include "platform/layeredwindow.h"
 
 #include <QApplication>
@@ -146,6 +146,7 @@ struct Scene
     CalendarViewState state;
     CalendarPictures pictures = Pictures();
     std::vector<PlanItem> plans;
+    MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
     CalendarComposer composer;
@@ -167,14 +168,20 @@ struct Scene
             state.fullView = true;
             state.fontSize = FitDayFontSize(LayoutFullRegions(state), MeasureDayDigits);
         }
-        context.plansVersion = 1;
         context.today = kToday;
         context.cursor = QPoint(-1, -1);
     }
 
+    // As the desk window composes: the month's reminders brought up to date first.
+    const QImage &Composed()
+    {
+        month.Update(plans, {1, context.today, state.year, state.month});
+        return composer.Compose(state, phases, month, pictures, context);
+    }
+
     void Compose()
     {
-        const QImage &image = composer.Compose(state, phases, plans, pictures, context);
+        const QImage &image = Composed();
         if (!composer.LastWasUnchanged())
             pushed = image;
     }
@@ -188,6 +195,7 @@ void Compose(benchmark::State &bench, View view, int count, bool elsewhere, Mode
         switch (mode) {
         case Mode::Cold:
             scene.composer.ForgetAll();
+            scene.month = MonthReminders();
             break;
         case Mode::Month:
             scene.state.month = scene.state.month == 12 ? 11 : 12;
@@ -235,8 +243,7 @@ std::array<QImage, 2> TwoImages(qreal ratio)
     scene.context.devicePixelRatio = ratio;
     std::array<QImage, 2> images;
     for (QImage &image : images) {
-        image = scene.composer.Compose(scene.state, scene.phases, scene.plans, scene.pictures,
-                                       scene.context);
+        image = scene.Composed();
         ++scene.state.lineRotation;
     }
     return images;

@@ -1,12 +1,13 @@
 #include "calendar/calendarinput.h"
 
 #include "calendar/calendarlayout.h"
+#include "calendar/monthreminders.h"
+#include "calendar/remindertext.h"
 
 namespace {
 
 constexpr int kFirstShownYear = 1900;
 constexpr int kLastShownYear = 2099;
-constexpr int kMinWindowSize = 150; // a resize step must keep both sizes above this
 
 // Collapsed, the normal view draws only the drag handle and the collapse toggle.
 bool Hidden(const CalendarViewState &s, QPoint p)
@@ -58,7 +59,8 @@ bool SelectCellAt(CalendarViewState &s, QPoint p)
 
 } // namespace
 
-LeftDownResult HandleLeftDown(CalendarViewState &s, QPoint pt, QPoint screenPt, CalendarDate today)
+LeftDownResult HandleLeftDown(CalendarViewState &s, const MonthReminders &month, QPoint pt,
+                              QPoint screenPt, CalendarDate today)
 {
     using A = LeftDownAction;
     if (Hidden(s, pt))
@@ -112,7 +114,7 @@ LeftDownResult HandleLeftDown(CalendarViewState &s, QPoint pt, QPoint screenPt, 
         return {A::StartResize};
     }
     if (const int line = ReminderLineAt(s, pt); line >= 0) {
-        const auto index = ReminderIndexForLine(line, s.todayItems.size(), s.lineRotation);
+        const auto index = ReminderLineItem(line, month.Today().size(), s.lineRotation);
         if (!index)
             return {A::None};
         return {A::OpenReminder, int(*index)};
@@ -195,14 +197,4 @@ bool InDragHandle(const CalendarViewState &s, QPoint pt)
 bool InReminderLine(const CalendarViewState &s, QPoint pt)
 {
     return ReminderLineAt(s, pt) >= 0;
-}
-
-std::optional<std::size_t> ReminderIndexForLine(int line, std::size_t count, quint32 lineRotation)
-{
-    if (line < 0 || line > 2 || std::size_t(line) >= count)
-        return std::nullopt;
-    if (count <= 3)
-        return std::size_t(line);
-    // The same sum the bottom lines are drawn with, wrapping as a 32-bit counter does.
-    return std::size_t(quint32(lineRotation + quint32(line)) % count);
 }

@@ -5,8 +5,7 @@
 
 #include <QPoint>
 
-#include <cstddef>
-#include <optional>
+class MonthReminders;
 
 // The calendar's mouse rules: what a press, a move, a release or a hover at a client point does
 // to the view state, and what the desk window must do afterwards. The desk window owns the
@@ -31,31 +30,33 @@ enum class LeftDownAction {
     LeaveFullView, // fullView is now false: lay out the normal view, recompose, place the popups
     StartResize,   // resizing is set and resizeAnchor holds the screen point: capture the
                    // mouse; no recomposition
-    OpenReminder,  // open the editor in modify mode on a copy of todayItems[reminderIndex]
+    OpenReminder,  // open the editor in modify mode on a copy of month.Today()[reminderIndex]
 };
 
 struct LeftDownResult
 {
     LeftDownAction action = LeftDownAction::None;
-    int reminderIndex = -1; // into todayItems; only for OpenReminder
+    int reminderIndex = -1; // into month.Today(); only for OpenReminder
 };
 
 // Left button down at clientPt (screenPt: the same point on the screen). The first matching
 // rule applies, in both views unless said otherwise:
 //   drag handle; collapse toggle (flips expanded); previous month; previous year; next month;
 //   next year; full-view button; restore button; today button (selects today); in the full view
-//   the day cell under the point; in the normal view the resize grip, then reminder lines 1..3,
-//   then the day cell under the point.
+//   the day cell under the point; in the normal view the resize grip, then reminder lines 1..3
+//   (the reminder of month.Today() the line shows, ReminderLineItem; an empty line does
+//   nothing), then the day cell under the point.
 // The month and year buttons keep the displayed month within January 1900 .. December 2099 and
 // clear the selection (NoDay). A day click displays and selects the cell's date, so a grey day of
 // the previous or next month switches the month, without the button clamps.
-LeftDownResult HandleLeftDown(CalendarViewState &state, QPoint clientPt, QPoint screenPt,
-                              CalendarDate today);
+LeftDownResult HandleLeftDown(CalendarViewState &state, const MonthReminders &month,
+                              QPoint clientPt, QPoint screenPt, CalendarDate today);
 
 // One mouse move of a resize drag, for the desk window to call while it holds the mouse capture.
 // Returns false and changes nothing when no resize is in progress. Otherwise the anchor moves on
 // to screenPt in every case, and the step (dx, dy) from the old anchor applies only when the new
-// height windowHeight + dy exceeds 150 and the new width windowWidth - dx exceeds 150 too:
+// height windowHeight + dy exceeds kMinWindowSize (150) and the new width windowWidth - dx
+// exceeds it too:
 // windowLeft += dx, windowWidth -= dx, windowHeight += dy. The right and top edges stay put. A
 // dropped step changes neither size. Returns true: lay out the normal view and recompose, whether
 // or not the step applied.
@@ -65,6 +66,7 @@ bool ResizeStep(CalendarViewState &state, QPoint screenPt);
 // "Width" and "Height" from the placement. False, with nothing changed, when none was running.
 bool HandleLeftUp(CalendarViewState &state);
 
+// The desk window menu a right click opens (deskmenus.h builds each).
 enum class MenuVariant {
     None,            // no menu, nothing changed
     Full,            // a day was selected: recompose, then show the whole menu
@@ -98,9 +100,3 @@ bool HoverNeedsRedraw(const CalendarViewState &state, QPoint clientPt);
 // bottom lines stop rotating while it rests on one of them. Plain rectangle tests in either view.
 bool InDragHandle(const CalendarViewState &state, QPoint clientPt);
 bool InReminderLine(const CalendarViewState &state, QPoint clientPt);
-
-// The todayItems index shown on bottom line `line` (0..2) when there are `count` reminders
-// today: (lineRotation + line) mod count beyond three reminders, the line itself otherwise;
-// nothing when the line stays empty (line >= count) or is not one of
-// the three.
-std::optional<std::size_t> ReminderIndexForLine(int line, std::size_t count, quint32 lineRotation);

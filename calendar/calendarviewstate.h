@@ -1,11 +1,7 @@
 #pragma once
 
-#include "store/planitem.h"
-
 #include <QPoint>
 #include <QtGlobal>
-
-#include <vector>
 
 // A rectangle of the calendar image in client pixels. It contains a point when
 // left <= x < right and top <= y < bottom.
@@ -26,6 +22,11 @@ struct RegionRect
 // The marker of "no day selected".
 inline constexpr quint16 NoDay = 0xFFFF;
 
+// The floor of the normal view's window width and height, in pixels. A stored size below it is
+// corrected at start-up, 150 itself is kept (CorrectPlacement); a resize step that would bring
+// either size down to it is dropped, so a resize stops at 151 (ResizeStep).
+inline constexpr int kMinWindowSize = 150;
+
 // The calendar's view state, part of the desk window and living as long as it.
 struct CalendarViewState
 {
@@ -44,9 +45,8 @@ struct CalendarViewState
     int windowHeight = 0;
     int fullWidth = 0;    // size of the full view
     int fullHeight = 0;
-    quint32 lineRotation = 1;          // start offset of the bottom lines beyond three reminders
-    std::vector<PlanItem> todayItems;  // today's reminders behind the bottom lines
-    QPoint resizeAnchor;               // last cursor position of a resize drag, screen pixels
+    quint32 lineRotation = 1; // start offset of the bottom lines beyond three reminders
+    QPoint resizeAnchor;      // last cursor position of a resize drag, screen pixels
 
     // Region rectangles; a layout that does not recompute a region leaves it as it was.
     RegionRect dragHandle;

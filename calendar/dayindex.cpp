@@ -37,40 +37,17 @@ std::vector<PlanSpan> PlanSpans(const std::vector<PlanItem> &plans)
     return spans;
 }
 
-std::vector<int> PlansOnDay(const std::vector<PlanSpan> &spans, CalendarDate date)
+std::vector<int> PlansOnDay(const std::vector<PlanItem> &plans, CalendarDate date)
 {
     std::vector<int> result;
     const auto bounds = LocalDayBounds(date);
     if (!bounds)
         return result;
-    for (int i = 0; i < static_cast<int>(spans.size()); ++i) {
-        if (spans[i].begin <= bounds->end && spans[i].end >= bounds->start)
+    for (int i = 0; i < static_cast<int>(plans.size()); ++i) {
+        if (PlanOnDay(plans[i], *bounds))
             result.push_back(i);
     }
     return result;
-}
-
-std::vector<PlanItem> RemindersOfDay(const std::vector<PlanItem> &plans, CalendarDate date)
-{
-    std::vector<PlanItem> result;
-    const auto bounds = LocalDayBounds(date);
-    if (!bounds)
-        return result;
-    for (const PlanItem &plan : plans) {
-        if (PlanOnDay(plan, *bounds))
-            result.push_back(plan);
-    }
-    return result;
-}
-
-int CountRemindersOfDay(const std::vector<PlanItem> &plans, CalendarDate date)
-{
-    const auto bounds = LocalDayBounds(date);
-    if (!bounds)
-        return 0;
-    return static_cast<int>(std::count_if(plans.begin(), plans.end(), [&](const PlanItem &p) {
-        return PlanOnDay(p, *bounds);
-    }));
 }
 
 void DayIndex::Build(const std::vector<PlanItem> &plans, quint16 year, int month)

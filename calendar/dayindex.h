@@ -41,18 +41,13 @@ struct PlanSpan
 };
 std::vector<PlanSpan> PlanSpans(const std::vector<PlanItem> &plans);
 
-// Indices into the plans (or their spans) of the reminders of date, in order.
-std::vector<int> PlansOnDay(const std::vector<PlanSpan> &spans, CalendarDate date);
-
-// Copies of the reminders of date in the order of plans.
-std::vector<PlanItem> RemindersOfDay(const std::vector<PlanItem> &plans, CalendarDate date);
-// Their number.
-int CountRemindersOfDay(const std::vector<PlanItem> &plans, CalendarDate date);
+// The reminders of date: indices into plans, in the order of plans.
+std::vector<int> PlansOnDay(const std::vector<PlanItem> &plans, CalendarDate date);
 
 // The reminders of each cell of one month grid, built in one pass over the plans, so that a
 // composition reads a cell's count and its first reminders without scanning the whole list per
 // cell. It holds indices into the plans it was built from: rebuild it whenever that list or the
-// displayed month changes (the composer keys it on the plans version and the month).
+// displayed month changes (MonthReminders does, keyed on the list's version and the month).
 class DayIndex
 {
 public:

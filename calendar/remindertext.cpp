@@ -1,7 +1,5 @@
 #include "calendar/remindertext.h"
 
-#include "calendar/calendarinput.h"
-
 QString ReminderLineText(const PlanItem &plan, int number, bool rotating)
 {
     QString text = (rotating ? QStringLiteral("%1.  ") : QStringLiteral("%1. ")).arg(number);
@@ -19,9 +17,11 @@ QString CellListingText(const PlanItem &plan, int number)
     return text + QStringLiteral("\r\n");
 }
 
-int ReminderLineItem(int line, int count, quint32 rotation)
+std::optional<std::size_t> ReminderLineItem(int line, std::size_t count, quint32 rotation)
 {
-    // The same rule the clicks on the lines follow, so that a click opens what the line shows.
-    const auto index = ReminderIndexForLine(line, count < 0 ? 0 : std::size_t(count), rotation);
-    return index ? static_cast<int>(*index) : -1;
+    if (line < 0 || line > 2 || std::size_t(line) >= count)
+        return std::nullopt;
+    if (count <= 3)
+        return std::size_t(line);
+    return std::size_t(quint32(rotation + quint32(line)) % count);
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstddef>
+#include <optional>
+
 // The texts the calendar shows of a reminder, and which reminder a bottom line shows.
 
 // The text of a bottom reminder line: the prefix "%d. " from number (or "%d.  ", two blanks,
@@ -13,6 +16,9 @@ QString ReminderLineText(const PlanItem &plan, int number, bool rotating);
 // The text of a reminder listed in a full-view cell: "%d" from number, ".", the title, "--" and
 // the text when that is not empty, then CR LF.
 QString CellListingText(const PlanItem &plan, int number);
-// Which of today's count reminders line 0..2 shows (an index into todayItems), or -1 for an
-// empty line: line k itself up to three reminders, (rotation + k) mod count beyond.
-int ReminderLineItem(int line, int count, quint32 rotation);
+// Which of today's count reminders bottom line 0..2 shows, as an index into them: the line
+// itself up to three reminders, (rotation + line) mod count beyond, the sum wrapping as a 32-bit
+// counter does; nothing for a line that stays empty (line >= count) or is not one of the three.
+// The drawing of the lines and the clicks on them both follow it, so a click opens what the
+// line shows.
+std::optional<std::size_t> ReminderLineItem(int line, std::size_t count, quint32 rotation);

@@ -17,21 +17,3 @@ std::optional<int> SkinSelectOfCommand(int command)
         return std::nullopt;
     }
 }
-
-std::optional<std::pair<int, int>> SkinPictures(int select)
-{
-    switch (select) {
-    case 0:
-        return std::pair{130, 153};
-    case 1:
-        return std::pair{156, 157};
-    case 2:
-        return std::pair{159, 159};
-    case 3:
-        return std::pair{160, 160};
-    case 4:
-        return std::pair{158, 158};
-    default:
-        return std::nullopt;
-    }
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <utility>
 
 // Command ids of the desk window's menus.
 inline constexpr int ID_ADD_REMINDER = 32776; // 增加提醒
@@ -16,12 +15,6 @@ inline constexpr int ID_SKIN_HANDSOME = 32797; // 帅哥
 inline constexpr int ID_SKIN_ANCIENT = 32798; // 古人
 inline constexpr int ID_SKIN_SCENERY = 32801; // 风景
 
-// Icons and cursor.
-inline constexpr int IDR_MAINFRAME = 128; // the program icon
-inline constexpr int IDI_BLINK = 161;     // the tray icon's other blink phase
-inline constexpr int IDC_HAND = 131;
-
-// The value of "Select" in section "BackGrond" that a skin command stands for.
+// The value of "Select" in section "BackGrond" that a skin command stands for (the skins of
+// res/picturetable.h).
 std::optional<int> SkinSelectOfCommand(int command);
-// The PNG ids of skin pictures A and B for a "Select" value; nothing for an unknown value.
-std::optional<std::pair<int, int>> SkinPictures(int select);

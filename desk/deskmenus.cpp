@@ -15,14 +15,14 @@ QAction *AddCommand(QMenu &menu, int command, const QString &text)
 
 } // namespace
 
-std::unique_ptr<QMenu> BuildDeskMenu(DeskMenuVariant variant, bool autoStartOn, QWidget *parent)
+std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, QWidget *parent)
 {
     auto menu = std::make_unique<QMenu>(parent);
-    if (variant != DeskMenuVariant::WithoutAddQuery) {
+    if (variant != MenuVariant::WithoutAddQuery) {
         AddCommand(*menu, ID_ADD_REMINDER, QStringLiteral("增加提醒"));
         AddCommand(*menu, ID_QUERY, QStringLiteral("查询"));
     }
-    if (variant == DeskMenuVariant::DayOnly)
+    if (variant == MenuVariant::Day)
         return menu;
 
     QAction *autoStart = AddCommand(*menu, ID_AUTOSTART, QStringLiteral("自动启动"));

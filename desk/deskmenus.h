@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/calendarinput.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,16 +10,15 @@ class QAction;
 class QMenu;
 class QWidget;
 
-// The variants of the desk window menu, each a fresh copy of the whole menu with entries taken
+// The desk window menu of a variant, each a fresh copy of the whole menu with entries taken
 // away:
 //   Full             增加提醒, 查询, 自动启动, 换肤, 关于, separator, 退出
 //   WithoutAddQuery  自动启动, 换肤, 关于, separator, 退出
-//   DayOnly          增加提醒, 查询
-enum class DeskMenuVariant { Full, WithoutAddQuery, DayOnly };
-
-// Every entry carries its command id (CommandOf). 自动启动 is ticked when autoStartOn, in the
-// variants that show it. No skin entry is ever ticked.
-std::unique_ptr<QMenu> BuildDeskMenu(DeskMenuVariant variant, bool autoStartOn,
+//   Day              增加提醒, 查询
+// (None opens no menu; it builds the whole one.) Every entry carries its command id (CommandOf).
+// 自动启动 is ticked when autoStartOn, in the variants that show it. No skin entry is ever
+// ticked.
+std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn,
                                      QWidget *parent = nullptr);
 // The tray menu: 关于, separator, 退出.
 void FillTrayMenu(QMenu &menu);

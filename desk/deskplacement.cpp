@@ -6,9 +6,9 @@ DeskPlacement CorrectPlacement(DeskPlacement p, int w, int h)
         p.left = w / 2;
     if (p.top <= 0 || p.top > h)
         p.top = h / 2;
-    if (p.width > w || p.width < kMinDeskSize)
+    if (p.width > w || p.width < kMinWindowSize)
         p.width = w / 2;
-    if (p.height > h || p.height < kMinDeskSize)
+    if (p.height > h || p.height < kMinWindowSize)
         p.height = h / 2;
     return p;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/calendarviewstate.h"
+
 #include <QRect>
 
 // The desk window's placement as the settings file keeps it, in screen pixels.
@@ -12,14 +14,11 @@ struct DeskPlacement
     friend bool operator==(const DeskPlacement &, const DeskPlacement &) = default;
 };
 
-// The smallest width and height the calendar accepts (exclusive: a value below is corrected).
-inline constexpr int kMinDeskSize = 150;
-
 // Corrects a stored placement against the primary screen's work area of width workWidth and
 // height workHeight (integral halves truncate):
 //   left <= 0 or left > W          -> W / 2
 //   top <= 0 or top > H            -> H / 2
-//   width > W or width < 150       -> W / 2
+//   width > W or width < 150       -> W / 2   (150: kMinWindowSize)
 //   height > H or height < 150     -> H / 2
 // So a first start without settings puts the calendar at the work area's centre with half its
 // size, and a window left on a monitor to the left of the primary one comes back.

@@ -1,31 +1,31 @@
 #pragma once
 
+#include "calendar/calendarcomposer.h"
+#include "calendar/calendarinput.h"
 #include "calendar/calendarlayout.h"
-#include "calendar/calendarpainter.h"
 #include "calendar/calendarviewstate.h"
-#include "desk/deskmenus.h"
+#include "calendar/monthreminders.h"
+#include "desk/autostartpolicy.h"
+#include "desk/deskmove.h"
+#include "desk/deskpictures.h"
+#include "desk/desksettings.h"
+#include "desk/desktray.h"
+#include "desk/unreadablereport.h"
 #include "platform/layeredwindow.h"
-#include "platform/profile.h"
 #include "platform/screen.h"
-#include "platform/trayicon.h"
-#include "store/planstore.h"
+#include "store/planlist.h"
 
 #include <QBasicTimer>
 #include <QCursor>
-#include <QHash>
-#include <QImage>
-#include <QMenu>
-#include <QSet>
 #include <QStringList>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class Database;
 class PopupBoard;
+class QMenu;
 
 // What the desk window takes from its surroundings. The defaults are the real ones; tests put
 // in a clock, a cursor, a screen and directories of their own.
@@ -49,17 +49,18 @@ struct DeskEnvironment
 
 // The desk window: the month calendar on the desktop, composed off-screen and pushed with
 // per-pixel alpha, with no taskbar button and an icon in the notification area. It owns the
-// reminder list, the open popups and the calendar's view state for its whole life.
+// reminder list, the open popups and the calendar's view state for its whole life, and redraws
+// the calendar whenever the list is reloaded, whoever reloaded it. It handles the window's
+// events and runs the commands; its settings, pictures, auto-start value, tray icon and moves
+// are classes of their own.
 //
 // The settings file is written only for what the user does: a skin command, a resize, and a
 // move by the drag handle (also when the window manager runs it). Where the window manager
 // puts the window on its own (on to the screen at start-up, for one), the calendar stays there
 // but the file keeps what it had.
-class ZoravoruRav : public LayeredWindow, public PlanBoard
+class ZoravoruRav : public LayeredWindow
 {
 public:
-    static inline const QString kSettingsFile = QStringLiteral("SetInfo.ini");
-    static inline const QString kAutoStartName = QStringLiteral("brindlecoder");
     static constexpr int kTickMs = 1000;
 
     // Decodes the pictures, picks the skin from the settings and measures the full view; nothing
@@ -72,10 +73,9 @@ public:
     // one-second tick started, the tray icon added.
     void Initialise();
 
-    // PlanBoard
-    const std::vector<PlanItem> &Plans() const override { return m_plans; }
-    void LoadPlans() override;
-    void RedrawCalendar() override;
+    PlanList &Plans() { return m_plans; }
+    // Composes the current view and pushes it to the window.
+    void RedrawCalendar();
 
     void LayoutNormalView();
     void LayoutFullView();
@@ -87,18 +87,20 @@ public:
     void Tick();
 
     // Shows the desk window menu of a variant at a screen point and runs the chosen command.
-    void ShowDeskMenu(DeskMenuVariant variant, QPoint screenPos);
-    bool IsAutoStartOn() const;
+    void ShowDeskMenu(MenuVariant variant, QPoint screenPos);
+    bool IsAutoStartOn() const { return m_autoStart.IsOn(); }
 
     CalendarViewState &ViewState() { return m_view; }
+    // What the calendar last drew of the reminders: its displayed month and today's lines.
+    const MonthReminders &ShownReminders() const { return m_shownReminders; }
     PopupBoard &Popups() { return *m_popups; }
     const QString &AppDir() const { return m_strAppDir; }
-    int CurrentSkin() const { return m_skin; }
+    int CurrentSkin() const { return m_pictures.Skin(); }
     bool HasTrayIcon() const { return m_tray.IsShown(); }
-    int TrayIconId() const { return m_trayIconId; }
+    int TrayIconId() const { return m_tray.IconId(); }
     bool HasEnded() const { return m_ended; }
     // A move by the drag handle has started and not yet ended.
-    bool IsMoving() const { return m_windowManagerMove || m_manualMove; }
+    bool IsMoving() const { return m_move.IsMoving(); }
 
     // Called with the paths of files dropped on the calendar, in order.
     void SetDropHandler(std::function<void(const QStringList &)> handler)
@@ -120,59 +122,36 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void LoadSkin(int select);
-    void EnsureAutoStart();
-    void ToggleAutoStart();
-    void ShowAbout();
+    void OnLeftDown(QPoint client, QPoint screen);
     void OpenAddDialog();
     void OpenModifyDialog(const PlanItem &plan);
+    void ShowAbout();
     void End();
-    // A move by the drag handle: started, the window manager's part of it settled, ended.
-    void StartMove(QPoint screenPos);
-    void OnMoveSettled();
-    void EndMove();
+    // Where a move by the drag handle brought the normal view: kept and written ("Left",
+    // "Top").
     void SaveMovedPlace();
-    // Writes "Left" and "Top" of section "SizeInfo", and "Width" and "Height" with them.
-    void SavePlacement(bool withSize);
     void UpdateCursor(QPoint clientPt);
     CalendarDate Today() const;
-    void UpdateTrayBlink();
-    // Rows the store could not read are told to the user once each, in one message after the
-    // current event (not from inside LoadPlans, whose callers go on with the new list).
-    void ReportUnreadable(const std::vector<UnreadablePlan> &rows);
-    void ShowUnreadable();
 
-    Database &m_db;
     DeskEnvironment m_env;
     QString m_strAppDir;
-    ProfileFile m_settings;
+    DeskSettings m_settings;
+    AutoStartPolicy m_autoStart;
 
-    std::vector<PlanItem> m_plans;
-    QSet<QString> m_reportedUnreadable; // descriptions of the rows told about already
-    QStringList m_unreadableToTell;
-    bool m_unreadableMessageDue = false; // queued or showing
+    PlanList m_plans;
+    UnreadableReport m_unreadable;
+    bool m_drawn = false; // the window has been composed and shown once
     std::unique_ptr<PopupBoard> m_popups;
     CalendarViewState m_view;
 
-    CalendarPictures m_pictures;
+    DeskPictures m_pictures;
+    MonthReminders m_shownReminders; // as of the last composition
     CalendarComposer m_composer;
     CompositionPhases m_phases;
-    quint64 m_plansVersion = 0;
-    int m_skin = 0;
-    QCursor m_handCursor;
 
-    TrayIcon m_tray;
-    QIcon m_trayIcons[2]; // icons 128 and 161, decoded once
-    QMenu m_trayMenu;
-    int m_trayIconId = 0;
-    bool m_blinkToggle = false;
-
+    DeskTray m_tray;
     QBasicTimer m_timer1;
-    QTimer m_moveSettle;              // the end of a window-manager move: no move for a moment
-    bool m_manualMove = false;        // a move by the drag handle that we follow ourselves
-    bool m_windowManagerMove = false; // a move by the drag handle that the window manager runs
-    bool m_moveReleased = false;      // ... whose button release has arrived
-    QPoint m_moveOffset;
+    DeskMove m_move;
     bool m_ended = false;
 
     std::function<void(const QStringList &)> m_dropHandler;

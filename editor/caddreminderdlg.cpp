@@ -3,10 +3,9 @@
 #include "editor/pickerformats.h"
 #include "editor/queryrowsink.h"
 #include "editor/reminderentry.h"
-#include "platform/database.h"
-#include "platform/dialogunits.h"
+#include "platform/dialogtemplate.h"
 #include "platform/messages.h"
-#include "store/planstore.h"
+#include "store/planlist.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -39,7 +38,7 @@ constexpr int kHeightUnits = 174;
 struct StaticText
 {
     const char16_t *text;
-    int x, y, width, height;
+    DialogRect rect;
     Qt::Alignment vertical; // where the text sits in its box to line up with its row
 };
 
@@ -47,21 +46,16 @@ struct StaticText
 // the labels and the title hint are centred on their rows; the content hint keeps to the top
 // beside the first line of the content.
 constexpr StaticText kStatics[] = {
-    {u"提醒标题：", 10, 12, 41, 10, Qt::AlignVCenter},
-    {u"（20字内）", 240, 11, 59, 15, Qt::AlignVCenter},
-    {u"开始时间：", 10, 32, 41, 10, Qt::AlignVCenter},
-    {u"结束时间：", 10, 51, 41, 10, Qt::AlignVCenter},
-    {u"提醒内容：", 10, 70, 41, 10, Qt::AlignVCenter},
-    {u"（200字内）", 304, 74, 57, 18, Qt::AlignTop},
+    {u"提醒标题：", {10, 12, 41, 10}, Qt::AlignVCenter},
+    {u"（20字内）", {240, 11, 59, 15}, Qt::AlignVCenter},
+    {u"开始时间：", {10, 32, 41, 10}, Qt::AlignVCenter},
+    {u"结束时间：", {10, 51, 41, 10}, Qt::AlignVCenter},
+    {u"提醒内容：", {10, 70, 41, 10}, Qt::AlignVCenter},
+    {u"（200字内）", {304, 74, 57, 18}, Qt::AlignTop},
 };
 
 const QString kAddCaption = QStringLiteral("增加提醒");
 const QString kModifyCaption = QStringLiteral("修改提醒");
-
-QString Id(int id)
-{
-    return QString::number(id);
-}
 
 // The widest text a date picker shows with format: every month, and every weekday with the
 // longest month names around it.
@@ -135,31 +129,28 @@ QString ShownContent(const QPlainTextEdit *edit)
 
 } // namespace
 
-CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, bool modify, QWidget *parent)
-    : QDialog(parent), m_db(db), m_board(board), m_modify(modify)
+CAddReminderdlg::CAddReminderdlg(PlanList &plans, bool modify, QWidget *parent)
+    : QDialog(parent), m_plans(plans), m_modify(modify)
 {
-    setObjectName(Id(IDD_ADD_REMINDER));
     // Modal to the desk window only: the reminder popups stay answerable meanwhile.
     setWindowModality(Qt::WindowModal);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(kAddCaption);
-    setFont(DialogFont(kFontPoints));
-    CreateControls();
+    CreateControls(
+        DialogTemplate(*this, IDD_ADD_REMINDER, kFontPoints, kWidthUnits, kHeightUnits, kAddCaption));
     ConnectControls();
 }
 
-CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, CalendarDate selected,
-                                 QWidget *parent)
-    : CAddReminderdlg(db, board, false, parent)
+CAddReminderdlg::CAddReminderdlg(PlanList &plans, CalendarDate selected, QWidget *parent)
+    : CAddReminderdlg(plans, false, parent)
 {
     OpenAdd(selected);
 }
 
-CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, const PlanItem &plan,
-                                 QueryRowSink *query, QWidget *parent)
-    : CAddReminderdlg(db, board, true, parent)
+CAddReminderdlg::CAddReminderdlg(PlanList &plans, const PlanItem &plan, QueryRowSink *query,
+                                 QWidget *parent)
+    : CAddReminderdlg(plans, true, parent)
 {
     m_plan = plan;
     m_query = query;
@@ -168,34 +159,22 @@ CAddReminderdlg::CAddReminderdlg(Database &db, PlanBoard &board, const PlanItem 
 
 CAddReminderdlg::~CAddReminderdlg() = default;
 
-void CAddReminderdlg::CreateControls()
+void CAddReminderdlg::CreateControls(const DialogTemplate &layout)
 {
-    const DialogUnits du(font());
-    setFixedSize(du.X(kWidthUnits), du.Y(kHeightUnits));
-
-    for (const StaticText &text : kStatics) {
-        auto *label = new QLabel(QString::fromUtf16(text.text), this);
-        label->setGeometry(du.Rect(text.x, text.y, text.width, text.height));
-        label->setAlignment(Qt::AlignLeft | text.vertical);
+    for (const StaticText &text : kStatics)
         // Static texts let clicks through, as the hint over the edge of 不再提醒 must.
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+        layout.AddStatic(QString::fromUtf16(text.text), text.rect, Qt::AlignLeft | text.vertical);
 
-    m_title = new QLineEdit(this);
-    m_title->setObjectName(Id(IDC_TITLE));
-    m_title->setGeometry(du.Rect(55, 9, 180, 16));
+    m_title = layout.Place(new QLineEdit(this), IDC_TITLE, {55, 9, 180, 16});
     m_title->setMaxLength(kTitleLimit);
 
-    m_noRemind = new QCheckBox(QStringLiteral("不再提醒"), this);
-    m_noRemind->setObjectName(Id(IDC_NO_REMIND));
-    m_noRemind->setGeometry(du.Rect(289, 11, 43, 10));
+    m_noRemind =
+        layout.Place(new QCheckBox(QStringLiteral("不再提醒"), this), IDC_NO_REMIND, {289, 11, 43, 10});
 
     const QString timeFormat =
         TimeFormatWithoutZone(QLocale().timeFormat(QLocale::LongFormat));
-    auto makeDate = [&](int id, const QRect &rect) {
-        auto *picker = new QDateEdit(this);
-        picker->setObjectName(Id(id));
-        picker->setGeometry(rect);
+    auto makeDate = [&](int id, DialogRect rect) {
+        auto *picker = layout.Place(new QDateEdit(this), id, rect);
         picker->setCalendarPopup(true);
         picker->setWrapping(true);
         picker->setDisplayFormat(FittingDateFormat(picker));
@@ -203,47 +182,32 @@ void CAddReminderdlg::CreateControls()
         picker->calendarWidget()->window()->installEventFilter(this);
         return picker;
     };
-    auto makeTime = [&](int id, const QRect &rect) {
-        auto *picker = new QTimeEdit(this);
-        picker->setObjectName(Id(id));
-        picker->setGeometry(rect);
+    auto makeTime = [&](int id, DialogRect rect) {
+        auto *picker = layout.Place(new QTimeEdit(this), id, rect);
         picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         picker->setWrapping(true);
         picker->setDisplayFormat(timeFormat);
         picker->installEventFilter(this);
         return picker;
     };
-    m_beginDate = makeDate(IDC_BEGIN_DATE, du.Rect(55, 31, 72, 13));
-    m_beginTime = makeTime(IDC_BEGIN_TIME, du.Rect(130, 31, 68, 13));
-    m_endDate = makeDate(IDC_END_DATE, du.Rect(55, 49, 72, 13));
-    m_endTime = makeTime(IDC_END_TIME, du.Rect(129, 49, 68, 13));
+    m_beginDate = makeDate(IDC_BEGIN_DATE, {55, 31, 72, 13});
+    m_beginTime = makeTime(IDC_BEGIN_TIME, {130, 31, 68, 13});
+    m_endDate = makeDate(IDC_END_DATE, {55, 49, 72, 13});
+    m_endTime = makeTime(IDC_END_TIME, {129, 49, 68, 13});
 
-    m_wholeDay = new QCheckBox(QStringLiteral("全天"), this);
-    m_wholeDay->setObjectName(Id(IDC_WHOLE_DAY));
-    m_wholeDay->setGeometry(du.Rect(209, 31, 39, 14));
+    m_wholeDay =
+        layout.Place(new QCheckBox(QStringLiteral("全天"), this), IDC_WHOLE_DAY, {209, 31, 39, 14});
 
-    m_content = new QPlainTextEdit(this);
-    m_content->setObjectName(Id(IDC_CONTENT));
-    m_content->setGeometry(du.Rect(55, 71, 242, 91));
+    m_content = layout.Place(new QPlainTextEdit(this), IDC_CONTENT, {55, 71, 242, 91});
     m_content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_content->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content->setTabChangesFocus(true);
 
-    m_save = new QPushButton(QStringLiteral("增加"), this);
-    m_save->setObjectName(Id(IDC_SAVE));
-    m_save->setGeometry(du.Rect(314, 147, 32, 15));
+    m_save = layout.Place(new QPushButton(QStringLiteral("增加"), this), IDC_SAVE, {314, 147, 32, 15});
 
-    // Enter lands on this hidden default button, which does nothing.
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(Id(IDOK));
-    ok->setGeometry(du.Rect(334, 7, 10, 14));
-    ok->setDefault(true);
-    ok->hide();
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(Id(IDCANCEL));
-    cancel->setGeometry(du.Rect(346, 7, 15, 14));
-    cancel->setAutoDefault(false);
-    cancel->hide();
+    // Enter lands on the hidden default button, which does nothing.
+    layout.AddHiddenOk({334, 7, 10, 14});
+    QPushButton *cancel = layout.AddHiddenCancel({346, 7, 15, 14});
     connect(cancel, &QPushButton::clicked, this, &CAddReminderdlg::reject);
 
     m_title->installEventFilter(this);
@@ -450,9 +414,10 @@ void CAddReminderdlg::OnSave()
     const bool written = Messages::RunCommand(
         [&] {
             if (m_modify)
-                UpdatePlan(m_db, m_plan.ID, title, content, begin, end, isValid, isWholeDay);
+                UpdatePlan(m_plans.Db(), m_plan.ID, title, content, begin, end, isValid,
+                           isWholeDay);
             else
-                InsertPlan(m_db, title, content, begin, end, isValid, isWholeDay);
+                InsertPlan(m_plans.Db(), title, content, begin, end, isValid, isWholeDay);
         },
         this);
     if (!written)
@@ -466,9 +431,10 @@ void CAddReminderdlg::OnSave()
     } else {
         Messages::ShowMessage(QStringLiteral("添加事件提醒成功"), this);
     }
-    // The row is written whatever the reload says; a failed reload is reported and the dialog
-    // goes on as after any save, so that a retry cannot store the reminder twice.
-    Messages::RunCommand([&] { RefreshPlans(m_board); }, this);
+    // The row is written whatever the reload says (so the two are not one RefreshPlans): a
+    // failed reload is reported and the dialog goes on as after any save, so that a retry
+    // cannot store the reminder twice.
+    Messages::RunCommand([&] { m_plans.Reload(); }, this);
 
     if (m_modify) {
         accept();

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QString>
 
-class Database;
-class PlanBoard;
+class DialogTemplate;
+class PlanList;
 class QueryRowSink;
 class QCheckBox;
 class QDateEdit;
@@ -17,15 +17,15 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
 
-// The modal dialog that adds reminders and modifies one, on dialog template 141. Each control
-// carries its template id as its objectName ("1000", "1017", ...).
+// The modal dialog that adds reminders and modifies one, on dialog template 141 (built with
+// DialogTemplate). Each control carries its template id as its objectName ("1000", "1017", ...).
 //
 // Add mode proposes the calendar's selected day, stays open after each successful add and
 // empties title and content for the next one. Modify mode shows one reminder, enables its save
 // button (修改) only after the user changed something, and closes after a successful change.
-// Every successful save writes one row, shows its success message and follows RefreshPlans on
-// the board. A statement the store refuses shows the engine's message; the dialog then keeps
-// its values and nothing else happens.
+// Every successful save writes one row to the list's store, shows its success message and
+// reloads the list. A statement the store refuses shows the engine's message; the dialog then
+// keeps its values and nothing else happens.
 //
 // Line breaks in the content are stored as CR LF and count two of its 200 characters. A
 // content the user left as it was shown is written back exactly as stored, whatever its line
@@ -39,8 +39,6 @@ class CAddReminderdlg : public QDialog
 
 public:
     static constexpr int IDD_ADD_REMINDER = 141;
-    static constexpr int IDOK = 1;
-    static constexpr int IDCANCEL = 2;
     static constexpr int IDC_TITLE = 1000;
     static constexpr int IDC_BEGIN_DATE = 1001;
     static constexpr int IDC_BEGIN_TIME = 1002;
@@ -54,11 +52,10 @@ public:
     // Add mode on the selected day, begin 08:00:00 and end 17:00:00. A day outside the range
     // that reminders can hold (the calendar shows days back to December 1899) opens on the
     // nearest day inside it (EntryDayFor).
-    CAddReminderdlg(Database &db, PlanBoard &board, CalendarDate selected,
-                    QWidget *parent = nullptr);
+    CAddReminderdlg(PlanList &plans, CalendarDate selected, QWidget *parent = nullptr);
     // Modify mode on a copy of plan. query, when given, is the list whose selected row the
     // reminder came from; it is rewritten after a successful change. It must outlive the dialog.
-    CAddReminderdlg(Database &db, PlanBoard &board, const PlanItem &plan, QueryRowSink *query,
+    CAddReminderdlg(PlanList &plans, const PlanItem &plan, QueryRowSink *query,
                     QWidget *parent = nullptr);
     ~CAddReminderdlg() override;
 
@@ -74,8 +71,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    CAddReminderdlg(Database &db, PlanBoard &board, bool modify, QWidget *parent);
-    void CreateControls();
+    CAddReminderdlg(PlanList &plans, bool modify, QWidget *parent);
+    void CreateControls(const DialogTemplate &layout);
     void ConnectControls();
     void OpenAdd(CalendarDate selected);
     void OpenModify();
@@ -93,8 +90,7 @@ private:
     bool FilterTyping(QObject *edit, QEvent *event);
     void AlignCalendarPopup(QDateTimeEdit *picker);
 
-    Database &m_db;
-    PlanBoard &m_board;
+    PlanList &m_plans;
     const bool m_modify;
     PlanItem m_plan;
     QueryRowSink *m_query = nullptr;

@@ -317,9 +317,3 @@ int StopPlanTwins(Database &db, const QString &title, const QString &text, const
                                             "and BeginDate=? and EndDate=? and IsValid=1"),
                              {title, text, begin, end});
 }
-
-void RefreshPlans(PlanBoard &board)
-{
-    board.LoadPlans();
-    board.RedrawCalendar();
-}

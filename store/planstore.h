@@ -71,18 +71,3 @@ int StopPlan(Database &db, qint32 id);
 // rows are matched by these four columns, not by ID. Returns the number of rows changed.
 int StopPlanTwins(Database &db, const QString &title, const QString &text, const QString &begin,
                   const QString &end);
-
-// The holder of the loaded reminder list (the desk window). Parts that change TPlan follow
-// RefreshPlans afterwards.
-class PlanBoard
-{
-public:
-    virtual ~PlanBoard() = default;
-    virtual const std::vector<PlanItem> &Plans() const = 0;
-    // Reloads the list from the store; throws DatabaseError when the query fails.
-    virtual void LoadPlans() = 0;
-    virtual void RedrawCalendar() = 0;
-};
-
-// LoadPlans, then RedrawCalendar.
-void RefreshPlans(PlanBoard &board);

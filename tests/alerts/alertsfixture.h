@@ -2,33 +2,13 @@
 
 #include "alerts/popupboard.h"
 #include "platform/database.h"
-#include "store/planstore.h"
+#include "store/planlist.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
-
-// The desk window as the popups see it: the loaded reminder list, reloaded from the real store.
-class TestHost : public PlanBoard
-{
-public:
-    explicit TestHost(Database &db) : m_db(db) {}
-    const std::vector<PlanItem> &Plans() const override { return m_plans; }
-    void LoadPlans() override
-    {
-        ++m_loads;
-        ::LoadPlans(m_db, m_plans);
-    }
-    void RedrawCalendar() override {}
-    int Loads() const { return m_loads; }
-
-private:
-    Database &m_db;
-    std::vector<PlanItem> m_plans;
-    int m_loads = 0;
-};
 
 inline TimeValue At(int year, int month, int day, int hour, int minute, int second)
 {
@@ -37,9 +17,9 @@ inline TimeValue At(int year, int month, int day, int hour, int minute, int seco
     return *time;
 }
 
-// A store file in a temporary directory, the host and the board, on a
-// 1920 x 1080 primary screen without a panel unless a test sets other areas. The board's clock
-// is m_now.
+// A store file in a temporary directory, the reminder list over it (m_loads counts its reloads)
+// and the board, on a 1920 x 1080 primary screen without a panel unless a test sets other areas.
+// The board's clock is m_now.
 struct AlertsFixture
 {
     AlertsFixture()
@@ -47,13 +27,14 @@ struct AlertsFixture
         const StoreOpenResult opened = OpenPlanStore(m_db, m_dir.filePath(kStoreFileName));
         if (!opened.ok)
             qFatal("store: %s", qPrintable(opened.message));
+        QObject::connect(&m_plans, &PlanList::Changed, [this] { ++m_loads; });
         m_board = std::make_unique<PopupBoard>(
-            m_db, m_host, [this] { return m_fullView; }, [this] { return m_areas; });
+            m_plans, [this] { return m_fullView; }, [this] { return m_areas; });
         m_board->SetClock([this] { return m_now; });
     }
     ~AlertsFixture() { m_board.reset(); }
 
-    // Inserts a reminder and returns its ID; the host is not reloaded.
+    // Inserts a reminder and returns its ID; the list is not reloaded.
     qint32 Add(const QString &title, const QString &text, TimeValue begin, TimeValue end,
                int isValid = 1)
     {
@@ -79,7 +60,8 @@ struct AlertsFixture
 
     QTemporaryDir m_dir;
     Database m_db;
-    TestHost m_host{m_db};
+    PlanList m_plans{m_db};
+    int m_loads = 0;
     bool m_fullView = false;
     ScreenAreas m_areas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)};
     TimeValue m_now = At(2026, 12, 24, 9, 30, 0);

@@ -2,6 +2,7 @@
 
 #include "alerts/cmycombobox.h"
 #include "alerts/cshowinfodlg.h"
+#include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "tests/support/suiteguard.h"
 
@@ -82,14 +83,14 @@ void TestShowInfoDlg::initialState()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("项目周会"), QStringLiteral("下午三点，二楼会议室"), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(f.m_board->Popups().size(), size_t(1));
     CShowInfodlg &popup = f.Popup(0);
 
     QCOMPARE(popup.windowTitle(), QStringLiteral("提醒消息"));
     QCOMPARE(popup.m_bShow, 1);
-    QCOMPARE(popup.m_plan.Title, QStringLiteral("项目周会"));
+    QCOMPARE(popup.Plan().Title, QStringLiteral("项目周会"));
     QVERIFY(popup.isVisible());
     QVERIFY(popup.isWindow());
     QCOMPARE(popup.parentWidget(), nullptr); // no dialog modal to the desk window blocks it
@@ -124,7 +125,7 @@ void TestShowInfoDlg::initialState()
     auto *confirm = Control<QPushButton>(popup, CShowInfodlg::IDC_CONFIRM);
     QVERIFY(confirm && confirm->isVisible());
     QCOMPARE(confirm->text(), QStringLiteral("确定"));
-    for (const int hidden : {CShowInfodlg::IDOK, CShowInfodlg::IDCANCEL}) {
+    for (const int hidden : {DialogTemplate::IDOK, DialogTemplate::IDCANCEL}) {
         auto *button = Control<QPushButton>(popup, hidden);
         QVERIFY(button);
         QVERIFY(!button->isVisible());
@@ -234,7 +235,7 @@ void TestShowInfoDlg::snoozeHidesForTheChosenMinutes()
     AlertsFixture f;
     f.Add(QStringLiteral("后开始"), QString(), ReminderBegin() + 60, ReminderEnd());
     f.Add(QStringLiteral("先开始"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
     CShowInfodlg &lowest = f.Popup(0);
@@ -253,7 +254,7 @@ void TestShowInfoDlg::snoozeHidesForTheChosenMinutes()
     // Placed again: the other popup closed up into the lowest place.
     QCOMPARE(upper.frameGeometry().bottom(), lowestBottom);
     // Snoozing leaves the store alone.
-    QCOMPARE(f.m_host.Loads(), 1);
+    QCOMPARE(f.m_loads, 1);
     for (const QString &row : f.Rows())
         QVERIFY(row.endsWith(QStringLiteral("|1")));
 }
@@ -262,7 +263,7 @@ void TestShowInfoDlg::typedMinutesGiveThePreselectedFive()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
@@ -288,7 +289,7 @@ void TestShowInfoDlg::snoozeEndsAtItsWallClockDeadline()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     const QRect placed = popup.frameGeometry();
@@ -317,7 +318,7 @@ void TestShowInfoDlg::snoozeEndsByThePopupsOwnTimer()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     Confirm(popup);
@@ -333,9 +334,9 @@ void TestShowInfoDlg::popupNotOnTheBoardIgnoresItsAnswer()
 {
     AlertsFixture f;
     const qint32 id = f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
-    CShowInfodlg stray(f.m_host.Plans().front(), *f.m_board);
-    QCOMPARE(stray.m_plan.ID, id);
+    f.m_plans.Reload();
+    CShowInfodlg stray(f.m_plans.Items().front(), *f.m_board);
+    QCOMPARE(stray.Plan().ID, id);
     stray.show();
 
     Confirm(stray);
@@ -346,7 +347,7 @@ void TestShowInfoDlg::popupNotOnTheBoardIgnoresItsAnswer()
     QTest::mouseClick(Control<QRadioButton>(stray, CShowInfodlg::IDC_STOP), Qt::LeftButton);
     Confirm(stray);
     QVERIFY(f.Rows().front().endsWith(QStringLiteral("|1")));
-    QCOMPARE(f.m_host.Loads(), 1);
+    QCOMPARE(f.m_loads, 1);
 }
 
 void TestShowInfoDlg::stopWritesTheRowAndItsActiveTwinOnly()
@@ -361,13 +362,13 @@ void TestShowInfoDlg::stopWritesTheRowAndItsActiveTwinOnly()
     f.Add(title, text, ReminderBegin(), ReminderEnd() + 1);                        // other end
     f.Add(title, text, ReminderBegin() - 1, ReminderEnd());                        // other begin
     f.Add(QStringLiteral("o'brien 的会"), text, ReminderBegin(), ReminderEnd());    // other title
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     const QStringList before = f.Rows();
 
     CShowInfodlg *popup = nullptr;
     for (const auto &open : f.m_board->Popups())
-        if (open->m_plan.ID == target)
+        if (open->Plan().ID == target)
             popup = open.get();
     QVERIFY(popup);
     QTest::mouseClick(Control<QRadioButton>(*popup, CShowInfodlg::IDC_STOP), Qt::LeftButton);
@@ -380,7 +381,7 @@ void TestShowInfoDlg::stopWritesTheRowAndItsActiveTwinOnly()
         if (row.startsWith(QString::number(target) + u'|') || row.startsWith(QString::number(twin) + u'|'))
             row.replace(row.size() - 1, 1, u'0');
     QCOMPARE(f.Rows(), expected);
-    QCOMPARE(f.m_host.Loads(), 2);
+    QCOMPARE(f.m_loads, 2);
 
     // The popup stays as it was until the next check, which closes it and its twin's.
     QVERIFY(f.m_board->Contains(popup));
@@ -390,8 +391,8 @@ void TestShowInfoDlg::stopWritesTheRowAndItsActiveTwinOnly()
     f.m_board->CheckDuePlans(f.m_now + 1);
     QCOMPARE(f.m_board->Popups().size(), open - 2);
     for (const auto &left : f.m_board->Popups()) {
-        QVERIFY(left->m_plan.ID != target);
-        QVERIFY(left->m_plan.ID != twin);
+        QVERIFY(left->Plan().ID != target);
+        QVERIFY(left->Plan().ID != twin);
     }
 }
 
@@ -400,19 +401,19 @@ void TestShowInfoDlg::stopOfAReminderEditedMeanwhileStopsItsOwnRow()
     AlertsFixture f;
     const qint32 id = f.Add(QStringLiteral("旧标题"), QString(), ReminderBegin(), ReminderEnd());
     const qint32 other = f.Add(QStringLiteral("别的"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     // Edited a moment ago: the popup still holds the old title until the next tick.
     UpdatePlan(f.m_db, id, QStringLiteral("新标题"), QString(), FormatTime(ReminderBegin()), FormatTime(ReminderEnd()),
                1, 0);
     CShowInfodlg *popup = nullptr;
     for (const auto &open : f.m_board->Popups())
-        if (open->m_plan.ID == id)
+        if (open->Plan().ID == id)
             popup = open.get();
     QVERIFY(popup);
     QTest::mouseClick(Control<QRadioButton>(*popup, CShowInfodlg::IDC_STOP), Qt::LeftButton);
     Confirm(*popup);
-    for (const PlanItem &plan : f.m_host.Plans())
+    for (const PlanItem &plan : f.m_plans.Items())
         QCOMPARE(plan.IsValid, plan.ID == other ? 1 : 0);
 }
 
@@ -420,7 +421,7 @@ void TestShowInfoDlg::failingStopShowsTheEngineMessage()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     f.m_db.Execute(QStringLiteral("drop table TPlan"));
@@ -434,7 +435,7 @@ void TestShowInfoDlg::failingStopShowsTheEngineMessage()
     QCOMPARE(recorder.Messages().front().kind, Messages::Kind::Plain);
     QVERIFY2(recorder.Messages().front().text.contains(QStringLiteral("no such table")),
              qPrintable(recorder.Messages().front().text));
-    QCOMPARE(f.m_host.Loads(), 1);
+    QCOMPARE(f.m_loads, 1);
     QVERIFY(f.m_board->Contains(&popup));
     QVERIFY(popup.isVisible());
     QCOMPARE(popup.m_bShow, 1);
@@ -445,7 +446,7 @@ void TestShowInfoDlg::popupClosedWhileTheErrorBoxIsOpen()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     f.m_db.Execute(QStringLiteral("drop table TPlan"));
@@ -480,7 +481,7 @@ void TestShowInfoDlg::keysAreSwallowed()
 
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
@@ -511,7 +512,7 @@ void TestShowInfoDlg::closeDoesNothing()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_host.LoadPlans();
+    f.m_plans.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     QVERIFY(!popup.close());

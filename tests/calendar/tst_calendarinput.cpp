@@ -1,7 +1,9 @@
 #include "calendar/calendarinput.h"
 #include "calendar/calendarlayout.h"
+#include "calendar/monthreminders.h"
 #include "tests/support/suiteguard.h"
 
+#include <QDateTime>
 #include <QTest>
 
 #include <optional>
@@ -51,13 +53,18 @@ CalendarViewState MakeState(View view, int year, int month, int day)
     return s;
 }
 
+// A reminder from 09:00 to 10:00 of kToday.
 PlanItem Reminder(int id, const QString &title)
 {
     PlanItem item;
     item.ID = id;
     item.Title = title;
+    item.BeginDate = QDateTime(QDate(2026, 12, 24), QTime(9, 0)).toSecsSinceEpoch();
+    item.EndDate = item.BeginDate + 3600;
     return item;
 }
+
+const MonthReminders kNoReminders;
 
 } // namespace
 
@@ -218,7 +225,7 @@ void TestCalendarInput::leftDown()
     QFETCH(LeftDownAction, action);
 
     CalendarViewState s = MakeState(view, year, month, day);
-    const LeftDownResult result = HandleLeftDown(s, point, point + kWindowOrigin, kToday);
+    const LeftDownResult result = HandleLeftDown(s, kNoReminders, point, point + kWindowOrigin, kToday);
     QCOMPARE(result.action, action);
     QCOMPARE(int(s.year), expectedYear);
     QCOMPARE(int(s.month), expectedMonth);
@@ -259,17 +266,21 @@ void TestCalendarInput::reminderLine()
     QFETCH(QString, opens);
 
     CalendarViewState s = MakeState(View::Normal, 2026, 12, 24);
+    std::vector<PlanItem> plans;
     for (int i = 0; i < count; ++i)
-        s.todayItems.push_back(Reminder(100 + i, QString(QChar(u'A' + i))));
+        plans.push_back(Reminder(100 + i, QString(QChar(u'A' + i))));
+    MonthReminders month;
+    month.Update(plans, {1, kToday, 2026, 12});
+    QCOMPARE(int(month.Today().size()), count);
     s.lineRotation = quint32(rotation);
 
-    const LeftDownResult result = HandleLeftDown(s, point, point + kWindowOrigin, kToday);
+    const LeftDownResult result = HandleLeftDown(s, month, point, point + kWindowOrigin, kToday);
     if (opens.isEmpty()) {
         QCOMPARE(result.action, LeftDownAction::None);
     } else {
         QCOMPARE(result.action, LeftDownAction::OpenReminder);
         QVERIFY(result.reminderIndex >= 0 && result.reminderIndex < count);
-        QCOMPARE(s.todayItems[std::size_t(result.reminderIndex)].Title, opens);
+        QCOMPARE(month.Today()[std::size_t(result.reminderIndex)].Title, opens);
     }
     QCOMPARE(int(s.day), 24);
     QCOMPARE(s.lineRotation, quint32(rotation));
@@ -301,7 +312,7 @@ void TestCalendarInput::resizeStep()
     CalendarViewState s = MakeState(View::Normal, 2026, 12, 24);
     const QPoint grip(10, 300);
     const QPoint anchor = grip + kWindowOrigin;
-    QCOMPARE(HandleLeftDown(s, grip, anchor, kToday).action, LeftDownAction::StartResize);
+    QCOMPARE(HandleLeftDown(s, kNoReminders, grip, anchor, kToday).action, LeftDownAction::StartResize);
     QVERIFY(s.resizing);
     QCOMPARE(s.resizeAnchor, anchor);
 
@@ -332,7 +343,7 @@ void TestCalendarInput::resizeWorkedExample()
 {
     CalendarViewState s = MakeState(View::Normal, 2026, 12, 24);
     const QPoint grip(25, 300);
-    QCOMPARE(HandleLeftDown(s, grip, grip + kWindowOrigin, kToday).action,
+    QCOMPARE(HandleLeftDown(s, kNoReminders, grip, grip + kWindowOrigin, kToday).action,
              LeftDownAction::StartResize);
     QVERIFY(ResizeStep(s, grip + kWindowOrigin + QPoint(-40, 30)));
     LayoutNormalRegions(s);

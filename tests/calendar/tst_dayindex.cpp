@@ -70,7 +70,7 @@ private slots:
     void listsFirstThreeInPlanOrder();
     void matchesBruteForce_data();
     void matchesBruteForce();
-    void remindersOfDayKeepsOrder();
+    void plansOnDayKeepsOrder();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -145,7 +145,7 @@ void TestDayIndex::daysBefore1970HaveNone()
     // January 1900: the whole grid lies before 1970.
     index.Build(plans, 1900, 1);
     QCOMPARE(MarkedDays(index), Days(""));
-    QCOMPARE(CountRemindersOfDay(plans, {1969, 12, 31}), 0);
+    QVERIFY(PlansOnDay(plans, {1969, 12, 31}).empty());
 }
 
 void TestDayIndex::listsFirstThreeInPlanOrder()
@@ -234,15 +234,14 @@ void TestDayIndex::matchesBruteForce()
         for (int k = 0; k < index.ListedCount(c); ++k)
             QCOMPARE(index.Listed(c, k), expected[k]);
         const CalendarDate date{quint16(day.year()), quint16(day.month()), quint16(day.day())};
-        QCOMPARE(CountRemindersOfDay(plans, date), int(expected.size()));
-        QCOMPARE(PlansOnDay(spans, date), expected);
+        QCOMPARE(PlansOnDay(plans, date), expected);
         QCOMPARE(fromSpans.Count(c), index.Count(c));
         for (int k = 0; k < index.ListedCount(c); ++k)
             QCOMPARE(fromSpans.Listed(c, k), index.Listed(c, k));
     }
 }
 
-void TestDayIndex::remindersOfDayKeepsOrder()
+void TestDayIndex::plansOnDayKeepsOrder()
 {
     const std::vector<PlanItem> plans{
         Plan(3, Local(2026, 12, 24, 18), Local(2026, 12, 24, 19)),
@@ -250,11 +249,8 @@ void TestDayIndex::remindersOfDayKeepsOrder()
         Plan(1, Local(2026, 12, 23, 9), Local(2026, 12, 23, 10)),
         Plan(0, Local(2026, 12, 20, 9), Local(2026, 12, 24, 0, 0, 0)),
     };
-    const std::vector<PlanItem> today = RemindersOfDay(plans, {2026, 12, 24});
-    QCOMPARE(int(today.size()), 3);
-    QCOMPARE(today[0].ID, 3);
-    QCOMPARE(today[1].ID, 2);
-    QCOMPARE(today[2].ID, 0);
+    // Indices into the plans, which here hold ID 3 - index.
+    QCOMPARE(PlansOnDay(plans, {2026, 12, 24}), (std::vector<int>{0, 1, 3}));
 }
 
 QTEST_APPLESS_MAIN(TestDayIndex)

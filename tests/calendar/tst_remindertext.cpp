@@ -41,8 +41,9 @@ void TestReminderText::lineTexts()
     QCOMPARE(ReminderLineText(bare, 4, true), u"4.  午饭\r\n"_s);
     QCOMPARE(CellListingText(withText, 2), u"2.开会--三楼\r\n"_s);
     QCOMPARE(CellListingText(bare, 3), u"3.午饭\r\n"_s);
-    QCOMPARE(ReminderLineItem(0, 0, 1), -1);
-    QCOMPARE(ReminderLineItem(2, 5, 0xFFFFFFFFu), 1); // the 32-bit counter wraps: (2^32 - 1 + 2) is 1
+    QVERIFY(!ReminderLineItem(0, 0, 1));
+    QVERIFY(!ReminderLineItem(3, 5, 1)); // only three lines
+    QCOMPARE(ReminderLineItem(2, 5, 0xFFFFFFFFu).value_or(99), 1u); // the 32-bit counter wraps: (2^32 - 1 + 2) is 1
 }
 
 QTEST_APPLESS_MAIN(TestReminderText)

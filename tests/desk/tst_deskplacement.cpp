@@ -1,5 +1,6 @@
 #include "desk/deskcommands.h"
 #include "desk/deskplacement.h"
+#include "res/picturetable.h"
 #include "tests/support/suiteguard.h"
 
 #include <QTest>

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -132,6 +133,7 @@ private slots:
     void placement();
     void startWritesNoSettings();
     void todayAndItsReminder();
+    void lineClickOpensTheReminderItShows();
     void skinCommand();
     void unknownSkinDrawsNoBackground();
     void escapeAndCloseEnd();
@@ -210,7 +212,7 @@ void TestZoravoruRav::todayAndItsReminder()
     const QRgb dotPixel = PixelAt(image, dot);
     QVERIFY2(qRed(dotPixel) > 200 && qGreen(dotPixel) < 60 && qBlue(dotPixel) < 60,
              qPrintable(QString::number(dotPixel, 16)));
-    QCOMPARE(view.todayItems.size(), std::size_t(1));
+    QCOMPARE(desk.ShownReminders().Today().size(), std::size_t(1));
     bool redInLine = false;
     const RegionRect line = view.reminderLines[0];
     for (int x = line.left; x < line.right && !redInLine; ++x)
@@ -219,6 +221,30 @@ void TestZoravoruRav::todayAndItsReminder()
             redInLine = qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) < 60;
         }
     QVERIFY(redInLine);
+}
+
+void TestZoravoruRav::lineClickOpensTheReminderItShows()
+{
+    DeskFixture f;
+    f.Add(QStringLiteral("早会"), {2024, 3, 15, 8, 0, 0}, {2024, 3, 15, 9, 0, 0});
+    f.Add(QStringLiteral("午饭"), {2024, 3, 15, 12, 0, 0}, {2024, 3, 15, 13, 0, 0});
+    ZoravoruRav &desk = f.Start();
+    // Latest begin first: line 2 shows the morning meeting.
+    QCOMPARE(desk.ShownReminders().Today().size(), std::size_t(2));
+
+    QString caption, title;
+    QTimer::singleShot(0, &desk, [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        if (!editor)
+            return;
+        caption = editor->windowTitle();
+        if (auto *edit = editor->findChild<QLineEdit *>(QStringLiteral("1000")))
+            title = edit->text();
+        editor->close();
+    });
+    QTest::mouseClick(&desk, Qt::LeftButton, {}, Centre(desk.ViewState().reminderLines[1]));
+    QCOMPARE(caption, QStringLiteral("修改提醒"));
+    QCOMPARE(title, QStringLiteral("早会"));
 }
 
 void TestZoravoruRav::skinCommand()
@@ -341,7 +367,7 @@ void TestZoravoruRav::menus()
 void TestZoravoruRav::autoStart()
 {
     DeskFixture f;
-    const AutoStart entry(ZoravoruRav::kAutoStartName, f.env.autoStartDir);
+    const AutoStart entry(AutoStartPolicy::kName, f.env.autoStartDir);
     ZoravoruRav &desk = f.Start();
     QCOMPARE(entry.Read(), std::optional<QString>(f.env.programPath));
     QVERIFY(desk.IsAutoStartOn());
@@ -499,7 +525,7 @@ void TestZoravoruRav::tick()
     // Over the drag handle the tick does nothing at all, not even the check: a reminder that
     // became due opens no popup until the pointer leaves.
     f.Add(QStringLiteral("到期"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
-    desk.LoadPlans();
+    desk.Plans().Reload();
     f.cursor = desk.mapToGlobal(Centre(view.dragHandle));
     desk.Tick();
     QCOMPARE(view.lineRotation, rotation + 1);
@@ -593,10 +619,10 @@ void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
     std::size_t popupsWhileTold = 0;
     recorder.SetOnShown([&](const Messages::Shown &) { popupsWhileTold = f.desk->Popups().Popups().size(); });
     ZoravoruRav &desk = f.Start();
-    QCOMPARE(desk.Plans().size(), std::size_t(3));
+    QCOMPARE(desk.Plans().Items().size(), std::size_t(3));
     QStringList popupTitles;
     for (const auto &popup : desk.Popups().Popups())
-        popupTitles.append(popup->m_plan.Title);
+        popupTitles.append(popup->Plan().Title);
     QCOMPARE(popupTitles, (QStringList{QStringLiteral("due today"), QStringLiteral("due all month")}));
 
     // One message for the three, while the popups are up (not holding up their opening).
@@ -610,18 +636,18 @@ void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
         QVERIFY2(told.contains(QString::fromUtf8(named)), qPrintable(told));
 
     // A reload tells nothing new; a new bad row is told alone.
-    RefreshPlans(desk);
+    desk.Plans().Reload();
     QTest::qWait(50);
     QCOMPARE(recorder.Messages().size(), std::size_t(1));
     addBehindChecks(QStringLiteral("bad new"), QStringLiteral("2024-13-01 00:00:00"),
                     QStringLiteral("2024-13-01 01:00:00"));
-    RefreshPlans(desk);
+    desk.Plans().Reload();
     QTRY_COMPARE(recorder.Messages().size(), std::size_t(2));
     const QString second = recorder.Messages().back().text;
     QVERIFY2(second.contains(QStringLiteral("提醒记录 7（bad new）")), qPrintable(second));
     QVERIFY2(second.contains(QStringLiteral("1 条")), qPrintable(second));
     QVERIFY2(!second.contains(QStringLiteral("bad garbage")), qPrintable(second));
-    QCOMPARE(desk.Plans().size(), std::size_t(3));
+    QCOMPARE(desk.Plans().Items().size(), std::size_t(3));
 }
 
 QTEST_MAIN(TestZoravoruRav)

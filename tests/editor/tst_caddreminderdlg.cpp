@@ -2,7 +2,7 @@
 #include "editor/queryrowsink.h"
 #include "platform/database.h"
 #include "platform/messages.h"
-#include "store/planstore.h"
+#include "store/planlist.h"
 #include "tests/support/suiteguard.h"
 
 #include <QApplication>
@@ -22,27 +22,17 @@
 
 namespace {
 
-// The desk window as the editor sees it: loads the real table and counts the steps.
-class CountingBoard : public PlanBoard
+// The reminder list over the real table, counting its reloads.
+struct CountingList
 {
-public:
-    explicit CountingBoard(Database &db) : m_db(db) {}
-    const std::vector<PlanItem> &Plans() const override { return m_plans; }
-    void LoadPlans() override
+    explicit CountingList(Database &db) : plans(db)
     {
-        steps += u'L';
-        if (failLoad)
-            throw DatabaseError(QStringLiteral("disk I/O error"));
-        ::LoadPlans(m_db, m_plans);
+        QObject::connect(&plans, &PlanList::Changed, [this] { ++reloads; });
     }
-    void RedrawCalendar() override { steps += u'R'; }
+    const std::vector<PlanItem> &Plans() const { return plans.Items(); }
 
-    QString steps; // L for each load, R for each redraw, in order
-    bool failLoad = false;
-
-private:
-    Database &m_db;
-    std::vector<PlanItem> m_plans;
+    PlanList plans;
+    int reloads = 0;
 };
 
 class RecordingSink : public QueryRowSink
@@ -133,7 +123,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
-    std::unique_ptr<CountingBoard> m_board;
+    std::unique_ptr<CountingList> m_board;
     std::unique_ptr<Messages::Recorder> m_messages;
 
     std::optional<SuiteGuard> m_pinned;
@@ -175,7 +165,7 @@ void TestAddReminderDlg::init()
     m_db = std::make_unique<Database>();
     const StoreOpenResult opened = OpenPlanStore(*m_db, m_dir->filePath(kStoreFileName));
     QVERIFY2(opened.ok, qPrintable(opened.message));
-    m_board = std::make_unique<CountingBoard>(*m_db);
+    m_board = std::make_unique<CountingList>(*m_db);
     m_messages = std::make_unique<Messages::Recorder>();
 }
 
@@ -189,13 +179,13 @@ void TestAddReminderDlg::cleanup()
 
 std::unique_ptr<CAddReminderdlg> TestAddReminderDlg::AddDialog(CalendarDate day)
 {
-    return std::make_unique<CAddReminderdlg>(*m_db, *m_board, day, nullptr);
+    return std::make_unique<CAddReminderdlg>(m_board->plans, day, nullptr);
 }
 
 std::unique_ptr<CAddReminderdlg> TestAddReminderDlg::ModifyDialog(const PlanItem &plan,
                                                                  QueryRowSink *sink)
 {
-    return std::make_unique<CAddReminderdlg>(*m_db, *m_board, plan, sink, nullptr);
+    return std::make_unique<CAddReminderdlg>(m_board->plans, plan, sink, nullptr);
 }
 
 PlanItem TestAddReminderDlg::StorePlan(const QString &title, const QString &text,
@@ -494,7 +484,7 @@ void TestAddReminderDlg::save()
     const bool written = !storedBegin.isEmpty();
     QCOMPARE(rows.size(), std::size_t(modify || written ? 1 : 0));
     if (!written) {
-        QCOMPARE(m_board->steps, QString());
+        QCOMPARE(m_board->reloads, 0);
         QVERIFY(dialog->isVisible());
         QCOMPARE(Control<QLineEdit>(dialog.get(), 1000)->text(), title);
         if (modify)
@@ -508,7 +498,7 @@ void TestAddReminderDlg::save()
     QCOMPARE(rows.at(0).end, storedEnd);
     QCOMPARE(rows.at(0).isValid, isValid);
     QCOMPARE(rows.at(0).isWholeDay, isWholeDay);
-    QCOMPARE(m_board->steps, QStringLiteral("LR"));
+    QCOMPARE(m_board->reloads, 1);
     QCOMPARE(m_board->Plans().size(), std::size_t(1));
     QCOMPARE(m_board->Plans().front().Title, title);
     if (modify) {
@@ -564,7 +554,7 @@ void TestAddReminderDlg::storedDateBeforeTheRangeIsRefused()
              QStringList{QStringLiteral("开始时间 1960-05-01 08:00:00 超出了可以保存的范围"
                                         "（1970-01-01 08:00:00 至 3000-12-31 23:59:59）。")});
     QCOMPARE(Rows().at(0).title, QStringLiteral("旧事"));
-    QCOMPARE(m_board->steps, QString());
+    QCOMPARE(m_board->reloads, 0);
     QVERIFY(dialog->isVisible());
     QCOMPARE(QApplication::focusWidget(), Control<QWidget>(dialog.get(), 1001));
 
@@ -656,7 +646,7 @@ void TestAddReminderDlg::changes()
     QCOMPARE(m_messages->Texts(),
              changed ? QStringList{QStringLiteral("确定要放弃修改?")} : QStringList());
     QVERIFY(!dialog->isVisible());
-    QVERIFY(m_board->steps.isEmpty());
+    QCOMPARE(m_board->reloads, 0);
 }
 
 void TestAddReminderDlg::wholeDayAlwaysGivesTheWorkingDay()
@@ -722,7 +712,7 @@ void TestAddReminderDlg::twoAddsInARow()
     QCOMPARE(rows.at(1).end, QStringLiteral("2014-10-29 23:59:59"));
     QCOMPARE(rows.at(1).isValid, 0);
     QCOMPARE(rows.at(1).isWholeDay, 1);
-    QCOMPARE(m_board->steps, QStringLiteral("LRLR"));
+    QCOMPARE(m_board->reloads, 2);
 
     // Nothing typed since the last add: closing asks nothing.
     m_messages->Clear();
@@ -851,7 +841,7 @@ void TestAddReminderDlg::failingStatementKeepsTheDialog()
     QCOMPARE(m_messages->Messages().front().kind, Messages::Kind::Plain);
     QVERIFY2(m_messages->Texts().front().contains(QStringLiteral("no such table")),
              qPrintable(m_messages->Texts().front()));
-    QVERIFY(m_board->steps.isEmpty());
+    QCOMPARE(m_board->reloads, 0);
     QVERIFY(sink.rows.isEmpty());
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->IsChanged());
@@ -865,11 +855,19 @@ void TestAddReminderDlg::failingReloadAfterTheWriteStillEndsTheSave()
     const auto dialog = AddDialog();
     Show(dialog.get());
     Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("t"));
-    m_board->failLoad = true;
+    // The table goes away between the write and the reload, while the success message is open.
+    m_messages->SetOnShown([&](const Messages::Shown &shown) {
+        if (shown.text == QStringLiteral("添加事件提醒成功"))
+            m_db->Execute(QStringLiteral("alter table TPlan rename to TPlanAway"));
+    });
     QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    m_messages->SetOnShown({});
+    m_db->Execute(QStringLiteral("alter table TPlanAway rename to TPlan"));
 
-    QCOMPARE(m_messages->Texts(),
-             QStringList({QStringLiteral("添加事件提醒成功"), QStringLiteral("disk I/O error")}));
+    const QStringList texts = m_messages->Texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.front(), QStringLiteral("添加事件提醒成功"));
+    QVERIFY2(texts.back().contains(QStringLiteral("no such table")), qPrintable(texts.back()));
     QCOMPARE(Rows().size(), std::size_t(1));
     // Written once; a second click finds an empty title instead of storing it again.
     QCOMPARE(Control<QLineEdit>(dialog.get(), 1000)->text(), QString());
@@ -936,7 +934,7 @@ void TestAddReminderDlg::keyboardOnlyAdd()
     QCOMPARE(rows.at(0).end, QStringLiteral("2026-12-24 17:00:00"));
     QCOMPARE(rows.at(0).isValid, 1);
     QCOMPARE(rows.at(0).isWholeDay, 0);
-    QCOMPARE(m_board->steps, QStringLiteral("LR"));
+    QCOMPARE(m_board->reloads, 1);
 }
 
 void TestAddReminderDlg::pickerFieldsChangeWithArrows()

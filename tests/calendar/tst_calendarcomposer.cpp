@@ -1,5 +1,5 @@
+#include "calendar/calendarcomposer.h"
 #include "calendar/calendarlayout.h"
-#include "calendar/calendarpainter.h"
 #include "calendar/remindertext.h"
 #include "tests/support/suiteguard.h"
 
@@ -121,6 +121,8 @@ struct Fixture
     CalendarViewState state;
     CalendarPictures pictures;
     std::vector<PlanItem> plans;
+    quint64 version = 1; // of the list the plans stand for
+    MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
     CalendarComposer composer;
@@ -148,18 +150,25 @@ struct Fixture
         pictures.png[kPngExpandIconA] = Solid(0xFF00C000);
         pictures.png[kPngExpandIconB] = Solid(0xFFC000C0);
         context.today = kToday;
-        context.plansVersion = 1;
     }
 
-    const QImage &Compose() { return composer.Compose(state, phases, plans, pictures, context); }
+    MonthReminders::Key Key() const { return {version, context.today, state.year, state.month}; }
+
+    // As the desk window composes: the month's reminders brought up to date first.
+    const QImage &Compose()
+    {
+        month.Update(plans, Key());
+        return composer.Compose(state, phases, month, pictures, context);
+    }
 
     // What a composer that has never composed draws for the same inputs.
     QImage Fresh() const
     {
-        CalendarViewState s = state;
         CompositionPhases p = phases;
+        MonthReminders m;
+        m.Update(plans, Key());
         CalendarComposer fresh;
-        return fresh.Compose(s, p, plans, pictures, context);
+        return fresh.Compose(state, p, m, pictures, context);
     }
 
     int CellOf(CalendarDate date) const
@@ -184,7 +193,7 @@ struct Fixture
 
 } // namespace
 
-class TestCalendarPainter : public QObject
+class TestCalendarComposer : public QObject
 {
     Q_OBJECT
 
@@ -221,7 +230,7 @@ private:
     std::optional<SuiteGuard> m_pinned;
 };
 
-void TestCalendarPainter::imageFormatAndSize_data()
+void TestCalendarComposer::imageFormatAndSize_data()
 {
     QTest::addColumn<bool>("fullView");
     QTest::addColumn<bool>("expanded");
@@ -236,7 +245,7 @@ void TestCalendarPainter::imageFormatAndSize_data()
     QTest::newRow("normal at ratio 1.5") << false << true << 1.5 << QSize(1440, 798);
 }
 
-void TestCalendarPainter::imageFormatAndSize()
+void TestCalendarComposer::imageFormatAndSize()
 {
     QFETCH(bool, fullView);
     QFETCH(bool, expanded);
@@ -253,7 +262,7 @@ void TestCalendarPainter::imageFormatAndSize()
     QCOMPARE(image.deviceIndependentSize(), QSizeF(CompositionTarget(f.state).size()));
 }
 
-void TestCalendarPainter::selectionAndTodayDiscs()
+void TestCalendarComposer::selectionAndTodayDiscs()
 {
     // Selected 10 December, today 24 December.
     Fixture f(2026, 12, 10);
@@ -281,7 +290,7 @@ void TestCalendarPainter::selectionAndTodayDiscs()
     QVERIFY(Near(At(both, outsideWhite), kOrange));
 }
 
-void TestCalendarPainter::noDaySelectsNothing()
+void TestCalendarComposer::noDaySelectsNothing()
 {
     Fixture f(2026, 12, NoDay);
     const QImage image = f.Compose();
@@ -290,7 +299,7 @@ void TestCalendarPainter::noDaySelectsNothing()
     QCOMPARE(CountPixels(image, grid, [](QRgb c) { return Near(c, kBlue, 12); }), 0);
 }
 
-void TestCalendarPainter::reminderDots_data()
+void TestCalendarComposer::reminderDots_data()
 {
     QTest::addColumn<QList<qint64>>("spans"); // begin, end pairs
     QTest::addColumn<QList<int>>("dotsByDay"); // dots on 9..13 March 2026
@@ -314,7 +323,7 @@ void TestCalendarPainter::reminderDots_data()
         << QList<int>{0, 0, 0, 0, 0};
 }
 
-void TestCalendarPainter::reminderDots()
+void TestCalendarComposer::reminderDots()
 {
     QFETCH(QList<qint64>, spans);
     QFETCH(QList<int>, dotsByDay);
@@ -335,7 +344,7 @@ void TestCalendarPainter::reminderDots()
     }
 }
 
-void TestCalendarPainter::leadingAndTrailingDaysAreGrey()
+void TestCalendarComposer::leadingAndTrailingDaysAreGrey()
 {
     // February 2015 starts on a Sunday in a common year: 25..31 January above, 1..7 March below.
     Fixture f(2015, 2, NoDay);
@@ -361,7 +370,7 @@ void TestCalendarPainter::leadingAndTrailingDaysAreGrey()
     }
 }
 
-void TestCalendarPainter::collapsedShowsOnlyTheTwoIcons()
+void TestCalendarComposer::collapsedShowsOnlyTheTwoIcons()
 {
     Fixture f(2026, 12, 24);
     f.pictures.skinA = f.pictures.skinB = Solid(0xFF336699);
@@ -393,11 +402,9 @@ void TestCalendarPainter::collapsedShowsOnlyTheTwoIcons()
     QCOMPARE(Hex(At(first, toggleMiddle)), Hex(0xFFC000C0));
     QCOMPARE(Hex(At(second, toggleMiddle)), Hex(0xFF00C000));
     QCOMPARE(third, first);
-    // The collapsed view leaves the bottom lines' list alone.
-    QVERIFY(f.state.todayItems.empty());
 }
 
-void TestCalendarPainter::fullViewListsThreeThenEllipsis_data()
+void TestCalendarComposer::fullViewListsThreeThenEllipsis_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("listed");
@@ -408,7 +415,7 @@ void TestCalendarPainter::fullViewListsThreeThenEllipsis_data()
     QTest::newRow("five: three listed and the ellipsis") << 5 << 3 << true;
 }
 
-void TestCalendarPainter::fullViewListsThreeThenEllipsis()
+void TestCalendarComposer::fullViewListsThreeThenEllipsis()
 {
     QFETCH(int, count);
     QFETCH(int, listed);
@@ -433,7 +440,7 @@ void TestCalendarPainter::fullViewListsThreeThenEllipsis()
     }
 }
 
-void TestCalendarPainter::fullViewSelectionUnderToday()
+void TestCalendarComposer::fullViewSelectionUnderToday()
 {
     Fixture f(2026, 12, 24, true);
     const QImage image = f.Compose();
@@ -449,7 +456,7 @@ void TestCalendarPainter::fullViewSelectionUnderToday()
     QVERIFY(qRed(At(image, QPoint(other.left, other.top + 100))) < 240);
 }
 
-void TestCalendarPainter::missingPicturesAreSkipped()
+void TestCalendarComposer::missingPicturesAreSkipped()
 {
     Fixture f(2026, 12, 24);
     const RegionRect a = f.Cell(8);
@@ -471,11 +478,11 @@ void TestCalendarPainter::missingPicturesAreSkipped()
     QVERIFY(Near(At(bare, QPoint(selected.left + 20, selected.top + 28)), kBlue));
 }
 
-void TestCalendarPainter::bottomLines_data()
+void TestCalendarComposer::bottomLines_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<quint32>("rotation");
-    QTest::addColumn<QList<int>>("shown"); // todayItems index on lines 1..3, -1 for empty
+    QTest::addColumn<QList<int>>("shown"); // today's reminder on lines 1..3, -1 for empty
     QTest::addColumn<QStringList>("prefixes");
 
     QTest::newRow("two reminders: lines 1 and 2, line 3 empty")
@@ -488,7 +495,7 @@ void TestCalendarPainter::bottomLines_data()
         << 5 << 9u << QList<int>{4, 0, 1} << QStringList{u"5.  "_s, u"1.  "_s, u"2.  "_s};
 }
 
-void TestCalendarPainter::bottomLines()
+void TestCalendarComposer::bottomLines()
 {
     QFETCH(int, count);
     QFETCH(quint32, rotation);
@@ -507,28 +514,28 @@ void TestCalendarPainter::bottomLines()
     f.state.lineRotation = rotation;
     const QImage image = f.Compose();
 
-    QCOMPARE(int(f.state.todayItems.size()), count);
+    QCOMPARE(int(f.month.Today().size()), count);
     for (int i = 0; i < count; ++i)
-        QCOMPARE(f.state.todayItems[i].ID, 100 + i);
+        QCOMPARE(f.month.Today()[i].ID, 100 + i);
     for (int line = 0; line < 3; ++line) {
-        const int item = ReminderLineItem(line, count, rotation);
-        QCOMPARE(item, shown[line]);
+        const auto item = ReminderLineItem(line, std::size_t(count), rotation);
+        QCOMPARE(item ? int(*item) : -1, shown[line]);
         const RegionRect r = f.state.reminderLines[line];
         const int red = CountPixels(image, Box(r), IsReddish);
         const int overlay = CountPixels(image, Box(r), [](QRgb c) { return qAlpha(c) == 2; });
-        if (item < 0) {
+        if (!item) {
             QCOMPARE(red, 0);
             QCOMPARE(overlay, 0);
             continue;
         }
         QVERIFY(red > 0);
         QVERIFY(overlay > 0);
-        QVERIFY(ReminderLineText(f.state.todayItems[item], item + 1, count > 3)
+        QVERIFY(ReminderLineText(f.month.Today()[*item], int(*item) + 1, count > 3)
                     .startsWith(prefixes[line]));
     }
 }
 
-void TestCalendarPainter::hoverUnderlines_data()
+void TestCalendarComposer::hoverUnderlines_data()
 {
     QTest::addColumn<bool>("fullView");
     QTest::addColumn<QString>("target");
@@ -538,7 +545,7 @@ void TestCalendarPainter::hoverUnderlines_data()
     QTest::newRow("full view, today button") << true << u"today"_s;
 }
 
-void TestCalendarPainter::hoverUnderlines()
+void TestCalendarComposer::hoverUnderlines()
 {
     QFETCH(bool, fullView);
     QFETCH(QString, target);
@@ -556,7 +563,7 @@ void TestCalendarPainter::hoverUnderlines()
     QVERIFY2(hovered > 2 * plain, qPrintable(u"%1 against %2"_s.arg(hovered).arg(plain)));
 }
 
-void TestCalendarPainter::aliasedAndAntialiasedText()
+void TestCalendarComposer::aliasedAndAntialiasedText()
 {
     Fixture f(2026, 12, NoDay);
     f.plans.push_back(Plan(1, u"Lunch"_s, Local(2026, 12, 24, 8), Local(2026, 12, 24, 9)));
@@ -576,7 +583,7 @@ void TestCalendarPainter::aliasedAndAntialiasedText()
     QVERIFY(CountPixels(image, Box(f.Cell(f.CellOf({2026, 12, 16}))), edge) > 0);
 }
 
-void TestCalendarPainter::dayBefore1970ShowsNoReminders()
+void TestCalendarComposer::dayBefore1970ShowsNoReminders()
 {
     // The January 1970 grid starts on 28 December 1969; a reminder spanning both years marks
     // only the 1970 days, and the 1969 cells are still drawn.
@@ -600,7 +607,7 @@ void TestCalendarPainter::dayBefore1970ShowsNoReminders()
     QVERIFY(Near(At(oldImage, QPoint(old.Cell(1).left + 20, old.Cell(1).top + 28)), kBlue));
 }
 
-void TestCalendarPainter::deviceRatioTwoMatchesLogicalPixels()
+void TestCalendarComposer::deviceRatioTwoMatchesLogicalPixels()
 {
     Fixture one(2026, 12, 10);
     one.plans.push_back(Plan(1, u"R"_s, Local(2026, 12, 10, 8), Local(2026, 12, 10, 9)));
@@ -633,7 +640,7 @@ void TestCalendarPainter::deviceRatioTwoMatchesLogicalPixels()
     }
 }
 
-void TestCalendarPainter::backgroundPhase()
+void TestCalendarComposer::backgroundPhase()
 {
     Fixture f(2026, 12, 24);
     f.pictures.skinA = Solid(0xFF102030);
@@ -663,7 +670,7 @@ void TestCalendarPainter::backgroundPhase()
     QCOMPARE(f.phases.expandIconPhase, kept.expandIconPhase);
 }
 
-void TestCalendarPainter::idleTicksReuseTheImage()
+void TestCalendarComposer::idleTicksReuseTheImage()
 {
     Fixture f(2026, 12, 24);
     // One picture twice, as every skin holds: the phase flips without a visible change.
@@ -680,15 +687,15 @@ void TestCalendarPainter::idleTicksReuseTheImage()
         f.Compose();
         QVERIFY(f.composer.LastWasUnchanged());
     }
-    QCOMPARE(int(f.state.todayItems.size()), 2);
+    QCOMPARE(int(f.month.Today().size()), 2);
 
     // Four reminders rotate: every tick shows other lines.
     f.plans.push_back(Plan(3, u"Three"_s, Local(2026, 12, 24, 6), Local(2026, 12, 24, 9)));
     f.plans.push_back(Plan(4, u"Four"_s, Local(2026, 12, 24, 5), Local(2026, 12, 24, 9)));
-    ++f.context.plansVersion;
+    ++f.version;
     f.Compose();
     QVERIFY(!f.composer.LastWasUnchanged());
-    QCOMPARE(int(f.state.todayItems.size()), 4);
+    QCOMPARE(int(f.month.Today().size()), 4);
     ++f.state.lineRotation;
     f.Compose();
     QVERIFY(!f.composer.LastWasUnchanged());
@@ -702,19 +709,19 @@ void TestCalendarPainter::idleTicksReuseTheImage()
     f.plans.pop_back();
     f.Compose();
     QVERIFY(!f.composer.LastWasUnchanged());
-    QCOMPARE(int(f.state.todayItems.size()), 3);
+    QCOMPARE(int(f.month.Today().size()), 3);
 
     // The clock goes past midnight and is set back: the earlier image comes back, and with it
     // the list behind its bottom lines.
     f.context.today = {2026, 12, 25};
     f.Compose();
-    QVERIFY(f.state.todayItems.empty());
+    QVERIFY(f.month.Today().empty());
     f.context.today = kToday;
     f.Compose();
-    QCOMPARE(int(f.state.todayItems.size()), 3);
+    QCOMPARE(int(f.month.Today().size()), 3);
 }
 
-void TestCalendarPainter::cachedImageEqualsFresh()
+void TestCalendarComposer::cachedImageEqualsFresh()
 {
     Fixture f(2026, 12, 24);
     f.pictures.skinA = Solid(0xFF102030);
@@ -733,7 +740,7 @@ void TestCalendarPainter::cachedImageEqualsFresh()
         [&] { f.state.day = 3; },
         [&] { f.state.month = 11; f.state.day = NoDay; },
         [&] { f.context.today = {2026, 12, 25}; },
-        [&] { f.plans.erase(f.plans.begin()); ++f.context.plansVersion; },
+        [&] { f.plans.erase(f.plans.begin()); ++f.version; },
         [&] { f.pictures.png[kPngMoveIcon] = Solid(0xFFFF00FF); },
         [&] { f.state.windowWidth = 800; f.state.windowHeight = 600; LayoutNormalRegions(f.state); },
         [&] { f.state.expanded = false; },
@@ -752,7 +759,7 @@ void TestCalendarPainter::cachedImageEqualsFresh()
     }
 }
 
-void TestCalendarPainter::drawnInOnePass_data()
+void TestCalendarComposer::drawnInOnePass_data()
 {
     QTest::addColumn<bool>("fullView");
     QTest::addColumn<qreal>("ratio");
@@ -767,7 +774,7 @@ void TestCalendarPainter::drawnInOnePass_data()
 // The composer's image against the drawing operations run in one go on one painter: exactly
 // equal through a paint cache, and within a unit per channel drawn directly (stamped discs and
 // blitted pictures against the raster engine's own ellipses and scaling).
-void TestCalendarPainter::drawnInOnePass()
+void TestCalendarComposer::drawnInOnePass()
 {
     QFETCH(bool, fullView);
     QFETCH(qreal, ratio);
@@ -796,7 +803,7 @@ void TestCalendarPainter::drawnInOnePass()
         CalendarScene scene;
         scene.pictures = &f.pictures;
         scene.cache = cache;
-        scene.plans = &f.plans;
+        scene.month = &f.month;
         scene.today = f.context.today;
         scene.cursor = f.context.cursor;
         CalendarViewState state = f.state;
@@ -837,7 +844,7 @@ void TestCalendarPainter::drawnInOnePass()
     QVERIFY2(worst <= 1, qPrintable(u"largest difference %1"_s.arg(worst)));
 }
 
-void TestCalendarPainter::measureDayDigits()
+void TestCalendarComposer::measureDayDigits()
 {
     QCOMPARE(MeasureDayDigits(0), QSizeF(0, 0));
     const QSizeF small = MeasureDayDigits(10), large = MeasureDayDigits(40);
@@ -850,5 +857,5 @@ void TestCalendarPainter::measureDayDigits()
     QVERIFY(MeasureDayDigits(s + 1).height() > 28 || MeasureDayDigits(s + 1).width() > 60);
 }
 
-QTEST_MAIN(TestCalendarPainter)
-#include "tst_calendarpainter.moc"
+QTEST_MAIN(TestCalendarComposer)
+#include "tst_calendarcomposer.moc"

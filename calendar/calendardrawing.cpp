@@ -1,0 +1,324 @@
+#include "calendar/calendardrawing.h"
+
+#include "calendar/calendarlayout.h"
+#include "calendar/remindertext.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWeekendRed = 0xC8FF0000;
+constexpr QRgb kGrey = 0xFFB4B4B4;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kHeaderRed = 0x80FF0000;
+constexpr QRgb kHeaderDisc = 0x80FFFFFF;
+constexpr QRgb kDayDisc = 0xC8FFFFFF;
+constexpr QRgb kTodayDisc = 0x50FF7F27;
+constexpr QRgb kSelectionBlue = 0xFF1791E4;
+constexpr QRgb kFullTodayDisc = 0xC8FEB27D;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kOutline = 0x9B858585;
+
+constexpr int kReminderDotSize = 5;
+
+const QString &WeekdayName(int j)
+{
+    static const QString names[7] = {
+        QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+        QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
+    };
+    return names[j];
+}
+
+const QString &TodayText()
+{
+    static const QString text = QStringLiteral("今天");
+    return text;
+}
+
+QString TitleText(const CalendarViewState &state)
+{
+    return QStringLiteral(" %1年%2月").arg(state.year).arg(state.month);
+}
+
+double Trunc(double value)
+{
+    return std::trunc(value);
+}
+
+// No font for sizes of 0 points or less: such text is not drawn.
+std::optional<QFont> CalendarFont(int points, bool bold, bool underline, bool antialiased)
+{
+    if (points <= 0)
+        return std::nullopt;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    if (!antialiased)
+        font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+// Text in a box without wrapping, clipped at the box.
+void DrawTextIn(QPainter &painter, const QRectF &box, int alignment, QString text,
+                const std::optional<QFont> &font, QRgb colour)
+{
+    if (!font)
+        return;
+    // The listings end in CR LF. In a one-line box the break would only open an empty second
+    // line, which pushes vertically centred text up by half a line.
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2);
+    painter.setFont(*font);
+    painter.setPen(QColor::fromRgba(colour));
+    painter.drawText(box, alignment, text);
+}
+
+void FillEllipse(QPainter &painter, const CalendarScene &scene, const QRectF &box, QRgb colour)
+{
+    if (scene.cache)
+        scene.cache->Ellipse(painter, box, colour);
+    else
+        DrawEllipse(painter, box, colour);
+}
+
+// Qt's raster engine hands a fill of more than about a hundred spans (rows) to its thread pool,
+// which for a one-pixel column or a cell costs several times the fill itself: tall fills go in
+// pieces of at most this many device rows, which changes no pixel.
+constexpr int kRowsPerFill = 64;
+
+void FillInPieces(QPainter &painter, const QRectF &rect, const QColor &colour)
+{
+    // The pieces meet on whole device rows, where neither covers the other's pixels.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    qreal top = rect.top();
+    while (top < rect.bottom()) {
+        const qreal next = std::min(rect.bottom(), (std::floor(top * ratio) + kRowsPerFill) / ratio);
+        painter.fillRect(QRectF(rect.left(), top, rect.width(), next - top), colour);
+        top = next;
+    }
+}
+
+// Outlines the cell as a pen of the given width (0: one device pixel) centred on its edges and
+// shifted by half its width onto whole pixels would: the top and bottom bands across the full
+// width (the next cell's first column included), the sides between them, each pixel once. Four
+// fills cost a fraction of stroking the rectangle.
+void OutlineCell(QPainter &painter, const RegionRect &cell, QRgb colour, qreal width)
+{
+    const qreal t = width == 0 ? 1.0 / painter.device()->devicePixelRatio() : width;
+    const QColor c = QColor::fromRgba(colour);
+    const qreal x = cell.left, y = cell.top, w = cell.Width(), h = cell.Height();
+    painter.fillRect(QRectF(x, y, w + t, t), c);
+    painter.fillRect(QRectF(x, y + h, w + t, t), c);
+    FillInPieces(painter, QRectF(x, y + t, t, h - t), c);
+    FillInPieces(painter, QRectF(x + w, y + t, t, h - t), c);
+}
+
+QRectF Box(const RegionRect &r)
+{
+    return QRectF(r.left, r.top, r.Width(), r.Height());
+}
+
+// The disc inside a cell, an eighth of the cell in from each side.
+QRectF InnerDisc(const RegionRect &cell)
+{
+    const double w = cell.Width(), h = cell.Height();
+    return QRectF(cell.left + w / 8, cell.top + h / 8, 3 * w / 4, 3 * h / 4);
+}
+
+QRgb DayNumberColour(CalendarDate date, int displayedMonth)
+{
+    if (date.month != displayedMonth)
+        return kGrey;
+    const int weekday = DayOfWeek(date.year, date.month, date.day);
+    return weekday == 0 || weekday == 6 ? kWeekendRed : kBlack;
+}
+
+bool IsSelected(const CalendarViewState &state, CalendarDate date)
+{
+    return state.day != NoDay && date == CalendarDate{state.year, state.month, state.day};
+}
+
+// The scene's reminders when they are those of the displayed grid; none otherwise.
+const MonthReminders *CellsOf(const CalendarViewState &state, const CalendarScene &scene)
+{
+    return scene.month && scene.month->IsFor(state.year, state.month) ? scene.month : nullptr;
+}
+
+// The year and month buttons and the title background, both views.
+void DrawTitleButtons(QPainter &painter, const CalendarViewState &state,
+                      const CalendarScene &scene)
+{
+    DrawPicture(painter, scene, kPngPrevYearIcon, state.prevYear);
+    DrawPicture(painter, scene, kPngPrevMonthIcon, state.prevMonth);
+    DrawPicture(painter, scene, kPngTitleBackground, state.titleBox);
+}
+
+void DrawNextButtons(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    DrawPicture(painter, scene, kPngNextMonthIcon, state.nextMonth);
+    DrawPicture(painter, scene, kPngNextYearIcon, state.nextYear);
+}
+
+} // namespace
+
+QSizeF MeasureDayDigits(int pixelSize)
+{
+    if (pixelSize <= 0)
+        return QSizeF(0, 0);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    return QFontMetricsF(font).size(0, QStringLiteral("12"));
+}
+
+void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const QRectF &rect)
+{
+    if (!scene.pictures)
+        return;
+    if (scene.cache) {
+        scene.cache->Picture(painter, *scene.pictures, id, rect);
+        return;
+    }
+    const QImage &image = scene.pictures->Get(id);
+    if (!image.isNull() && !rect.isEmpty())
+        painter.drawImage(rect, image);
+}
+
+void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const RegionRect &rect)
+{
+    DrawPicture(painter, scene, id, Box(rect));
+}
+
+void DrawNormalHeader(QPainter &painter, const CalendarViewState &state,
+                      const CalendarScene &scene)
+{
+    const auto font = CalendarFont(state.fontSize, true, false, true);
+    for (int j = 0; j < 7; ++j) {
+        const RegionRect cell = HeaderCellRect(state, j);
+        FillEllipse(painter, scene, InnerDisc(cell), kHeaderDisc);
+        DrawTextIn(painter, Box(cell), Qt::AlignCenter, WeekdayName(j), font, kHeaderRed);
+    }
+}
+
+void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    const MonthReminders *cells = CellsOf(state, scene);
+    const auto font = CalendarFont(state.fontSize, true, false, true);
+    for (int i = 0; i < kGridCells; ++i) {
+        const CalendarDate date = CellDate(state.year, state.month, i);
+        const RegionRect cell = DayCellRect(state, i);
+        FillEllipse(painter, scene, InnerDisc(cell), kDayDisc);
+        if (date == scene.today)
+            FillEllipse(painter, scene, Box(cell), kTodayDisc);
+        if (IsSelected(state, date))
+            FillEllipse(painter, scene, InnerDisc(cell), kSelectionBlue);
+        DrawTextIn(painter, Box(cell), Qt::AlignCenter, QString::number(date.day), font,
+                   DayNumberColour(date, state.month));
+        const double w = cell.Width(), h = cell.Height();
+        for (int k = 1; cells && k <= cells->ListedCount(i); ++k) {
+            const QRectF dot(Trunc(cell.left + 7 * w / 9), Trunc(cell.top + k * h / 4 - 2),
+                             kReminderDotSize, kReminderDotSize);
+            FillEllipse(painter, scene, dot, kRed);
+        }
+    }
+}
+
+void DrawNormalTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    DrawTitleButtons(painter, state, scene);
+    DrawTextIn(painter, Box(state.titleBox), Qt::AlignHCenter | Qt::AlignTop, TitleText(state),
+               CalendarFont(state.fontSize, false, false, false), kBlack);
+    DrawNextButtons(painter, state, scene);
+    DrawPicture(painter, scene, kPngOverlay, state.todayButton);
+    const bool hover = state.todayButton.Contains(scene.cursor);
+    DrawTextIn(painter, Box(state.todayButton), Qt::AlignLeft | Qt::AlignTop, TodayText(),
+               CalendarFont(state.fontSize, false, hover, false), kRed);
+    DrawPicture(painter, scene, kPngFullViewIcon, state.fullViewButton);
+}
+
+void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
+                       const CalendarScene &scene)
+{
+    if (!scene.month)
+        return;
+    const std::vector<PlanItem> &today = scene.month->Today();
+    const int points = (7 * state.fontSize) / 9;
+    for (int line = 0; line < 3; ++line) {
+        const auto item = ReminderLineItem(line, today.size(), state.lineRotation);
+        if (!item)
+            continue;
+        const RegionRect &rect = state.reminderLines[line];
+        const bool hover = rect.Contains(scene.cursor);
+        DrawTextIn(painter, Box(rect), Qt::AlignLeft | Qt::AlignVCenter,
+                   ReminderLineText(today[*item], int(*item) + 1, today.size() > 3),
+                   CalendarFont(points, false, hover, false), kRed);
+        DrawPicture(painter, scene, kPngOverlay, rect);
+    }
+}
+
+void DrawFullHeader(QPainter &painter, const CalendarViewState &state)
+{
+    const auto font = CalendarFont(state.fontSize, true, false, true);
+    for (int j = 0; j < 7; ++j) {
+        const RegionRect cell = HeaderCellRect(state, j);
+        OutlineCell(painter, cell, kOutline, 0);
+        DrawTextIn(painter, Box(cell), Qt::AlignCenter, WeekdayName(j), font, kRed);
+    }
+}
+
+void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    const MonthReminders *cells = CellsOf(state, scene);
+    const auto numberFont = CalendarFont(state.fontSize, true, false, true);
+    const auto listFont = CalendarFont((7 * state.fontSize) / 9, false, false, true);
+    const QString more = QStringLiteral("...");
+    for (int i = 0; i < kGridCells; ++i) {
+        const CalendarDate date = CellDate(state.year, state.month, i);
+        const RegionRect cell = DayCellRect(state, i);
+        FillInPieces(painter, Box(cell), QColor::fromRgba(kWhite));
+        OutlineCell(painter, cell, kOutline, 1);
+        if (IsSelected(state, date))
+            FillInPieces(painter, Box(cell), QColor::fromRgba(kSelectionBlue));
+        if (date == scene.today)
+            FillEllipse(painter, scene, Box(cell), kFullTodayDisc);
+        DrawTextIn(painter, Box(cell), Qt::AlignLeft | Qt::AlignTop, QString::number(date.day),
+                   numberFont, DayNumberColour(date, state.month));
+
+        const double w = cell.Width(), h = cell.Height();
+        const auto listingBox = [&](int k) {
+            return QRectF(Trunc(cell.left + w / 8), Trunc(cell.top + k * h / 4), 7 * w / 8, h / 4);
+        };
+        if (!cells)
+            continue;
+        for (int k = 0; k < cells->ListedCount(i); ++k)
+            DrawTextIn(painter, listingBox(k), Qt::AlignLeft | Qt::AlignVCenter,
+                       CellListingText(cells->Listed(i, k), k + 1), listFont, kWeekendRed);
+        // One "..." stands for all further reminders: drawn once per reminder it would only
+        // darken itself, at the cost of one text per reminder of a crowded day.
+        if (cells->Count(i) > DayIndex::kListed)
+            DrawTextIn(painter, listingBox(3), Qt::AlignLeft | Qt::AlignVCenter, more, listFont,
+                       kWeekendRed);
+    }
+}
+
+void DrawFullTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
+{
+    DrawTitleButtons(painter, state, scene);
+    DrawTextIn(painter, Box(state.titleBox), Qt::AlignCenter, TitleText(state),
+               CalendarFont(3 * state.fontSize, false, false, true), kBlack);
+    DrawNextButtons(painter, state, scene);
+    const bool hover = state.todayButton.Contains(scene.cursor);
+    DrawTextIn(painter, Box(state.todayButton), Qt::AlignCenter, TodayText(),
+               CalendarFont(3 * state.fontSize, false, hover, true), kRed);
+    DrawPicture(painter, scene, kPngRestoreIcon, state.restoreButton);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "calendar/calendarpictures.h"
+#include "calendar/calendarviewstate.h"
+#include "calendar/dategrid.h"
+#include "calendar/monthreminders.h"
+#include "calendar/paintcache.h"
+
+#include <QPoint>
+#include <QRectF>
+#include <QSizeF>
+
+class QPainter;
+
+// The drawing of the calendar image: the seven content operations and the pictures they place,
+// each on a painter whose device is the calendar image (transparent or with whatever was drawn
+// before), in the order the composer calls them.
+//
+// Coordinates are logical pixels of the layout (CalendarViewState's regions and unit sizes);
+// the image carries the device pixel ratio, so on a screen with ratio 2 the same layout is drawn
+// at twice the resolution. Fonts are "Arial" (Liberation Sans through fontconfig, CJK glyphs
+// from the fallback font) with sizes in points at 96 logical dots per inch, so a size of S
+// points is 4S/3 logical pixels high, whatever the screen. Text that would have a size of 0
+// points or less is not drawn.
+
+// What the drawing operations read besides the view state.
+struct CalendarScene
+{
+    const CalendarPictures *pictures = nullptr; // none: no picture is drawn
+    PaintCache *cache = nullptr;                // none: everything is drawn directly
+    // The reminders shown; none, or a value for another month than the state's displayed one,
+    // shows none in the grid (the bottom lines show its today's reminders all the same).
+    const MonthReminders *month = nullptr;
+    CalendarDate today;  // local date at drawing time
+    QPoint cursor;       // client coordinates; outside the window when it is elsewhere
+};
+
+// The size of "12" in bold "Arial" of pixelSize pixels (0 by 0 for 0 or less): the measure
+// FitDayFontSize fits into the day font box.
+QSizeF MeasureDayDigits(int pixelSize);
+
+// Picture id stretched to fill rect exactly (aspect ratio not kept), through the scene's cache
+// when it has one. Absent pictures, a scene without pictures and empty rectangles draw nothing.
+void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const QRectF &rect);
+void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const RegionRect &rect);
+
+// The seven weekday names on white discs, bold S, antialiased.
+void DrawNormalHeader(QPainter &painter, const CalendarViewState &state,
+                      const CalendarScene &scene);
+// The 42 day cells: white disc, today's orange disc, the selection disc, the day number (grey
+// outside the month, red on weekends, black otherwise) and up to three reminder dots.
+void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
+// Year and month buttons, the title " %d年%d月", the today button with "今天" (underlined
+// while the cursor is on it), the full-view button. Text without antialiasing.
+void DrawNormalTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
+// Up to three of the scene's today's reminders in the bottom lines (ReminderLineItem, rotating
+// by state.lineRotation beyond three), each line underlined while the cursor is on it and
+// covered by the overlay picture. Text without antialiasing.
+void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
+                       const CalendarScene &scene);
+// The seven weekday names in outlined cells, bold S, red.
+void DrawFullHeader(QPainter &painter, const CalendarViewState &state);
+// The 42 cells: white fill and outline, the selection rectangle, today's light orange disc, the
+// day number at the top left and up to three reminders by title, then "..." when there are
+// more.
+void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
+// Year and month buttons, the title in 3S, "今天" in 3S (underlined under the cursor), the
+// restore button.
+void DrawFullTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);

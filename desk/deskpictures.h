@@ -1,0 +1,38 @@
+#pragma once
+
+#include "calendar/calendarpictures.h"
+
+#include <QCursor>
+#include <QIcon>
+
+// The desk window's pictures, decoded once from the resources of res/picturetable.h: the
+// calendar's pictures and those of the current skin, the two icons of the program and its hand
+// cursor. A picture that cannot be decoded is absent (a null image), and the calendar is drawn
+// without it.
+class DeskPictures
+{
+public:
+    // Decodes everything, with the skin of a "Select" value.
+    explicit DeskPictures(int skin);
+
+    const CalendarPictures &Calendar() const { return m_calendar; }
+
+    // Makes the skin of a "Select" value current. An unknown value has no pictures: the calendar
+    // is drawn without a background.
+    void LoadSkin(int select);
+    int Skin() const { return m_skin; }
+
+    // IDR_MAINFRAME or IDI_BLINK at every size of the table; a null icon for other ids.
+    QIcon Icon(int iconId) const;
+    const QCursor &HandCursor() const { return m_handCursor; }
+
+    // Lets go of the pictures before the window goes (the destructor does the same).
+    void Release() { m_calendar = {}; }
+
+private:
+    CalendarPictures m_calendar;
+    int m_skin = 0;
+    QIcon m_programIcon;
+    QIcon m_blinkIcon;
+    QCursor m_handCursor;
+};

@@ -1,0 +1,46 @@
+#include "desk/desksettings.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kSizeSection = QStringLiteral("SizeInfo");
+const QString kLeft = QStringLiteral("Left");
+const QString kTop = QStringLiteral("Top");
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+const QString kSkinSection = QStringLiteral("BackGrond");
+const QString kSkinKey = QStringLiteral("Select");
+
+} // namespace
+
+DeskSettings::DeskSettings(const QString &dataDir) : m_file(QDir(dataDir).filePath(kFileName)) {}
+
+DeskPlacement DeskSettings::ReadPlacement() const
+{
+    return {m_file.ReadInt(kSizeSection, kLeft, 0), m_file.ReadInt(kSizeSection, kTop, 0),
+            m_file.ReadInt(kSizeSection, kWidth, 0), m_file.ReadInt(kSizeSection, kHeight, 0)};
+}
+
+void DeskSettings::WriteOrigin(int left, int top) const
+{
+    m_file.WriteInt(kSizeSection, kLeft, left);
+    m_file.WriteInt(kSizeSection, kTop, top);
+}
+
+void DeskSettings::WritePlacement(const DeskPlacement &placement) const
+{
+    WriteOrigin(placement.left, placement.top);
+    m_file.WriteInt(kSizeSection, kWidth, placement.width);
+    m_file.WriteInt(kSizeSection, kHeight, placement.height);
+}
+
+int DeskSettings::ReadSkin() const
+{
+    return m_file.ReadInt(kSkinSection, kSkinKey, 0);
+}
+
+void DeskSettings::WriteSkin(int select) const
+{
+    m_file.WriteString(kSkinSection, kSkinKey, QString::number(select));
+}

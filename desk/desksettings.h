@@ -1,0 +1,32 @@
+#pragma once
+
+#include "desk/deskplacement.h"
+#include "platform/profile.h"
+
+#include <QString>
+
+// The desk window's settings file "SetInfo.ini" in the data directory: the placement of the
+// normal view in section "SizeInfo" (keys "Left", "Top", "Width", "Height") and the skin in
+// section "BackGrond" (key "Select"), spelled as the file has always had them. Missing keys read
+// as 0. A write that fails leaves the file as it was and is not reported: the calendar goes on
+// as the user left it.
+class DeskSettings
+{
+public:
+    static inline const QString kFileName = QStringLiteral("SetInfo.ini");
+
+    explicit DeskSettings(const QString &dataDir);
+
+    // As stored, uncorrected.
+    DeskPlacement ReadPlacement() const;
+    // "Left" and "Top" only, as a move writes them.
+    void WriteOrigin(int left, int top) const;
+    // "Left", "Top", "Width" and "Height", in this order, as a resize writes them.
+    void WritePlacement(const DeskPlacement &placement) const;
+
+    int ReadSkin() const;
+    void WriteSkin(int select) const;
+
+private:
+    ProfileFile m_file;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/trayicon.h"
+
+#include <QIcon>
+#include <QMenu>
+
+#include <functional>
+
+// The desk window's icon in the notification area: its menu (关于, 退出) and its blink while a
+// reminder popup is showing (trayblink.h). Without a tray host, or before Show, there is no icon,
+// but the blink toggle runs all the same, so the icon blinks in step once it is there.
+class DeskTray
+{
+public:
+    // normal and blink: icons IDR_MAINFRAME and IDI_BLINK; onCommand runs the command id of the
+    // menu entry chosen.
+    DeskTray(QIcon normal, QIcon blink, std::function<void(int command)> onCommand);
+
+    // Adds the icon, IDR_MAINFRAME, with its menu.
+    void Show();
+    void Remove();
+    // One tick of the blink.
+    void Blink(bool popupShowing);
+
+    bool IsShown() const { return m_tray.IsShown(); }
+    // The icon resource shown, 0 before Show.
+    int IconId() const { return m_iconId; }
+
+private:
+    TrayIcon m_tray;
+    QMenu m_menu;
+    QIcon m_normal;
+    QIcon m_blink;
+    int m_iconId = 0;
+    bool m_toggle = false;
+};

@@ -1,0 +1,64 @@
+#include "desk/unreadablereport.h"
+
+#include "platform/database.h"
+#include "platform/messages.h"
+#include "store/planlist.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The unreadable rows a message names; the rest are counted.
+constexpr qsizetype kNamed = 20;
+
+} // namespace
+
+UnreadableReport::UnreadableReport(PlanList &plans, QWidget *parent)
+    : m_plans(plans), m_parent(parent)
+{
+    m_listening = QObject::connect(&m_plans, &PlanList::Changed, parent, [this] { Collect(); });
+}
+
+UnreadableReport::~UnreadableReport()
+{
+    QObject::disconnect(m_listening);
+}
+
+void UnreadableReport::Collect()
+{
+    for (const UnreadablePlan &row : m_plans.Unreadable()) {
+        if (!m_told.contains(row.description)) {
+            m_told.insert(row.description);
+            m_toTell.append(row.description);
+        }
+    }
+    if (m_toTell.isEmpty() || m_messageDue)
+        return;
+    m_messageDue = true;
+    QTimer::singleShot(0, m_parent, [this] { Show(); });
+}
+
+void UnreadableReport::Show()
+{
+    // Rows found while the message is open follow in a message of their own, not a second box
+    // at the same time.
+    while (!m_toTell.isEmpty()) {
+        const QStringList rows = std::exchange(m_toTell, {});
+        const QStringList named = rows.first(std::min(rows.size(), kNamed));
+        const QString store =
+            QDir::toNativeSeparators(QFileInfo(m_plans.Db().Path()).absoluteFilePath());
+        QString text = QStringLiteral("提醒数据库文件 %1 里有 %2 条记录的日期时间无法读取，"
+                                      "没有载入：它们不显示在日历上，也不会提醒。\n\n%3")
+                           .arg(store, QString::number(rows.size()), named.join(u'\n'));
+        if (rows.size() > kNamed)
+            text += QStringLiteral("\n……另有 %1 条未列出。").arg(rows.size() - kNamed);
+        Messages::ShowMessage(text, m_parent);
+    }
+    m_messageDue = false;
+}

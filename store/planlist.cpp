@@ -1,0 +1,24 @@
+#include "store/planlist.h"
+
+PlanList::PlanList(Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+
+void PlanList::Reload()
+{
+    ++m_version;
+    m_unreadable.clear();
+    try {
+        m_unreadable = LoadPlans(m_db, m_items);
+    } catch (...) {
+        // LoadPlans has emptied the list: its views must show that too.
+        m_items.clear();
+        emit Changed();
+        throw;
+    }
+    emit Changed();
+}
+
+void RefreshPlans(PlanList &plans, const std::function<void(Database &)> &change)
+{
+    change(plans.Db());
+    plans.Reload();
+}
