@@ -4,8 +4,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -149,6 +151,18 @@ void LayeredWindow::paintEvent(QPaintEvent *event)
         painter.fillRect(r, Qt::transparent);
     if (!m_image.isNull())
         painter.drawImage(QPointF(0, 0), m_image);
+#ifdef QUANDEL_FIRST_FRAME_MARK
+    // Benchmark builds only: the start-up bench waits for this line. Queued, so that it comes
+    // once the frame has been flushed to the window.
+    static bool marked = false;
+    if (!marked) {
+        marked = true;
+        QTimer::singleShot(0, [] {
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+        });
+    }
+#endif
 }
 
 void LayeredWindow::showEvent(QShowEvent *event)
