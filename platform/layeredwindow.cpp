@@ -144,7 +144,10 @@ void LayeredWindow::Push(const QImage &image, QPoint topLeft, const PushHint &hi
             setMask(m_shape.isEmpty() ? QRegion(-1, -1, 1, 1) : m_shape);
         }
     }
-    if (sameFrame && hint.changed)
+    // At a fractional ratio the edges of a logical rectangle fall inside device pixels, which a
+    // part drawn alone would not fill as the whole image does.
+    const qreal dpr = image.devicePixelRatio();
+    if (sameFrame && hint.changed && dpr == std::floor(dpr))
         update(*hint.changed & rect());
     else
         update();

@@ -34,7 +34,8 @@ public:
     // topLeft in screen coordinates; the window takes the image's logical size and position.
     // The hint narrows what is repainted and whether the input shape is looked at again; it is
     // set aside (everything repainted, the footprint examined) for the first push and for an
-    // image of another size or device pixel ratio than the last.
+    // image of another size or device pixel ratio than the last. Its region is also set aside
+    // for an image whose device pixel ratio is not a whole number.
     void Push(const QImage &image, QPoint topLeft, const PushHint &hint = {});
 
     const QImage &PushedImage() const { return m_image; }
