@@ -22,7 +22,8 @@
 // the empty list is what the length of the list alone costs.
 // CPU time is the whole process's (Qt's raster engine may fill on worker threads).
 // Push: a frameless translucent top-level widget painting the image in paintEvent, repainted
-// synchronously (QBackingStore flush included), and the desk's LayeredWindow::Push.
+// synchronously (QBackingStore flush included), and the desk's LayeredWindow::Push of a whole
+// new image or of one whose bottom lines alone changed, with that hint.
 
 #include "calendar/calendarlayout.h"
 #include "calendar/calendarcomposer.h"
@@ -264,20 +265,45 @@ void PushWidget(benchmark::State &bench)
     }
 }
 
-void PushLayeredWindow(benchmark::State &bench)
+// The smallest rectangle holding every pixel in which two images of one size differ, in
+// logical pixels.
+QRect Difference(const QImage &a, const QImage &b)
+{
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (pa[x] != pb[x])
+                box |= QRect(x, y, 1, 1);
+    }
+    const qreal dpr = a.devicePixelRatio();
+    return QRectF(box.x() / dpr, box.y() / dpr, box.width() / dpr, box.height() / dpr)
+        .toAlignedRect();
+}
+
+// The desk's LayeredWindow::Push of the two images in turn, painted and flushed as the event
+// loop does it: without a hint (everything), or told that only the bottom lines changed and
+// the footprint did not.
+void PushLayeredWindow(benchmark::State &bench, bool linesOnly)
 {
     const auto images = TwoImages(1.0);
+    PushHint hint;
+    if (linesOnly)
+        hint = PushHint{QRegion(Difference(images[0], images[1])), false};
     LayeredWindow window;
     window.Push(images[0], QPoint(100, 100));
     window.show();
     QApplication::processEvents();
     int i = 0;
     for (auto _ : bench) {
-        window.Push(images[++i % 2], QPoint(100, 100));
-        window.repaint();
+        window.Push(images[++i % 2], QPoint(100, 100), hint);
+        QApplication::processEvents();
     }
+    bench.counters["changed_px"] = linesOnly ? double(hint.changed->boundingRect().width())
+            * hint.changed->boundingRect().height()
+                                             : double(images[0].width()) * images[0].height();
 }
-
 const char *Name(View view)
 {
     return view == View::Normal ? "normal_960x532" : "full_1920x1000";
@@ -330,7 +356,10 @@ int main(int argc, char **argv)
         }
     }
     Configure(benchmark::RegisterBenchmark("Push/widget_960x532", PushWidget));
-    Configure(benchmark::RegisterBenchmark("Push/LayeredWindow_960x532", PushLayeredWindow));
+    Configure(benchmark::RegisterBenchmark("Push/LayeredWindow_960x532/everything",
+                                           PushLayeredWindow, false));
+    Configure(benchmark::RegisterBenchmark("Push/LayeredWindow_960x532/bottom_lines",
+                                           PushLayeredWindow, true));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -33,26 +33,34 @@ DbRow::DbRow(QSharedPointer<const QHash<QString, int>> columns, QStringList valu
 {
 }
 
-int DbRow::IndexOf(const QString &column) const
+int DbRow::ColumnIndex(const QString &column) const
 {
     return m_columns->value(column.toLower(), -1);
 }
 
+QString DbRow::Text(int column) const
+{
+    return column < 0 || column >= m_values.size() ? QString() : m_values.at(column);
+}
+
+bool DbRow::IsNull(int column) const
+{
+    return column < 0 || column >= m_nulls.size() || m_nulls.at(column);
+}
+
 QString DbRow::Text(const QString &column) const
 {
-    const int i = IndexOf(column);
-    return i < 0 ? QString() : m_values.at(i);
+    return Text(ColumnIndex(column));
 }
 
 bool DbRow::IsNull(const QString &column) const
 {
-    const int i = IndexOf(column);
-    return i < 0 || m_nulls.at(i);
+    return IsNull(ColumnIndex(column));
 }
 
 bool DbRow::Has(const QString &column) const
 {
-    return IndexOf(column) >= 0;
+    return ColumnIndex(column) >= 0;
 }
 
 Database::Database()

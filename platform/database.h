@@ -22,7 +22,11 @@ private:
 };
 
 // One row of a query result. Every column reads as text, by name (names compare without regard
-// to letter case, as the engines behind ODBC do). NULL reads as the empty text.
+// to letter case, as the engines behind ODBC do) or by its index in the result. NULL reads as
+// the empty text.
+//
+// A name is looked up for every call; a caller that reads many rows asks one row for
+// ColumnIndex once and reads every row of the same query by that index.
 class DbRow
 {
 public:
@@ -33,9 +37,15 @@ public:
     bool Has(const QString &column) const;
     int ColumnCount() const { return m_values.size(); }
 
-private:
-    int IndexOf(const QString &column) const;
+    // The index of a named column, the same in every row of one query, or -1 when the result
+    // has no such column.
+    int ColumnIndex(const QString &column) const;
+    // By index, 0 to ColumnCount() - 1; an index outside reads as a missing column does (the
+    // empty text, and IsNull true).
+    QString Text(int column) const;
+    bool IsNull(int column) const;
 
+private:
     QSharedPointer<const QHash<QString, int>> m_columns; // lower-case name -> index
     QStringList m_values;
     QList<bool> m_nulls;

@@ -4,8 +4,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -116,7 +118,7 @@ QRegion LayeredWindow::OpaqueRegion(const QImage &image, quint64 *hash)
     return region;
 }
 
-void LayeredWindow::Push(const QImage &image, QPoint topLeft)
+void LayeredWindow::Push(const QImage &image, QPoint topLeft, const PushHint &hint)
 {
     if (!m_nativePrepared) {
         // The taskbar and pager states must be on the window before it is first mapped.
@@ -124,31 +126,65 @@ void LayeredWindow::Push(const QImage &image, QPoint topLeft)
         PrepareDeskWindow(this);
         m_nativePrepared = true;
     }
+    const bool sameFrame = !m_image.isNull() && image.size() == m_image.size()
+        && image.devicePixelRatio() == m_image.devicePixelRatio();
     m_image = image;
     const QSize logical = (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
     const QRect target(topLeft, logical);
     if (geometry() != target)
         setGeometry(target);
 
-    const quint64 footprint = FootprintHash(image);
-    if (footprint != m_footprint || m_shapeRebuilds == 0) {
-        m_shape = OpaqueRegion(image);
-        m_footprint = footprint;
-        ++m_shapeRebuilds;
-        // An empty mask would mean "no mask"; a window with nothing to show takes no input.
-        setMask(m_shape.isEmpty() ? QRegion(-1, -1, 1, 1) : m_shape);
+    if (!sameFrame || hint.footprintMayChange) {
+        const quint64 footprint = FootprintHash(image);
+        if (footprint != m_footprint || m_shapeRebuilds == 0) {
+            m_shape = OpaqueRegion(image);
+            m_footprint = footprint;
+            ++m_shapeRebuilds;
+            // An empty mask would mean "no mask"; a window with nothing to show takes no input.
+            setMask(m_shape.isEmpty() ? QRegion(-1, -1, 1, 1) : m_shape);
+        }
     }
-    update();
+    // At a fractional ratio the edges of a logical rectangle fall inside device pixels, which a
+    // part drawn alone would not fill as the whole image does.
+    const qreal dpr = image.devicePixelRatio();
+    if (sameFrame && hint.changed && dpr == std::floor(dpr))
+        update(*hint.changed & rect());
+    else
+        update();
 }
 
 void LayeredWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // Source: the image's pixels replace what the backing store held, alpha included, so the
+    // painted rectangles need no clearing first.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &r : event->region())
-        painter.fillRect(r, Qt::transparent);
-    if (!m_image.isNull())
-        painter.drawImage(QPointF(0, 0), m_image);
+    const qreal dpr = m_image.isNull() ? 1.0 : m_image.devicePixelRatio();
+    const QRect imageRect = m_image.isNull()
+        ? QRect()
+        : QRect(QPoint(0, 0), (QSizeF(m_image.size()) / dpr).toSize());
+    for (const QRect &r : event->region()) {
+        const QRect inside = r & imageRect;
+        if (inside != r) {
+            for (const QRect &outside : QRegion(r) - QRegion(inside))
+                painter.fillRect(outside, Qt::transparent);
+        }
+        if (!inside.isEmpty())
+            painter.drawImage(QRectF(inside), m_image,
+                              QRectF(QPointF(inside.topLeft()) * dpr, QSizeF(inside.size()) * dpr));
+    }
+#ifdef QUANDEL_FIRST_FRAME_MARK
+    // Benchmark builds only: the start-up bench waits for this line. Queued, so that it comes
+    // once the frame has been flushed to the window.
+    static bool marked = false;
+    if (!marked) {
+        marked = true;
+        QTimer::singleShot(0, [] {
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+        });
+    }
+#endif
 }
 
 void LayeredWindow::showEvent(QShowEvent *event)

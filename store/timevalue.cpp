@@ -2,7 +2,14 @@
 
 #include <QDateTime>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -14,26 +21,184 @@ bool InRange(const LocalDateTime &l)
         && QDate::isValid(l.year, l.month, l.day);
 }
 
+constexpr qint64 kZoneCheckMs = 60 * 1000;
+constexpr qint64 kDay = 86400;
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+
+qint64 SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The identity of a zone file: a change of any of these is a new file.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t modified = 0;
+    long modifiedNs = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+std::optional<FileStamp> StampOf(const char *path)
+{
+    struct stat st;
+    if (::stat(path, &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+// The file a TZ of the form ":/path" or "/path" names, or nothing for other forms.
+const char *ZoneFileOf(const QByteArray &tz)
+{
+    const char *value = tz.constData();
+    if (*value == ':')
+        ++value;
+    return *value == '/' ? value : nullptr;
+}
+
+struct ZoneCheck
+{
+    std::function<qint64()> clock = SteadyMilliseconds;
+    std::optional<qint64> lastRead;
+    bool tzSet = false;
+    QByteArray tz;
+    std::optional<FileStamp> zoneFile;
+    // Noon offsets of recent days, slot by Julian day number; cleared whenever the rules are
+    // read again.
+    struct Noon
+    {
+        qint64 julianDay = std::numeric_limits<qint64>::min();
+        qint64 offset = 0;
+    };
+    std::array<Noon, 4096> noons;
+};
+
+ZoneCheck &Check()
+{
+    static ZoneCheck check;
+    return check;
+}
+
+// localtime_r goes by the rules as the C library last read them, while mktime and Qt's local
+// conversions call tzset() every time, which looks at the zone file again (a stat of it per
+// conversion when TZ is unset). Here the rules are read again when TZ has changed, and else at
+// most once a minute: tzset() looks at the system's zone file itself, but a TZ that names a
+// file (":/etc/localtime") is taken as read while it stays the same text, so that file is
+// watched here.
+void KeepZoneRulesCurrent()
+{
+    ZoneCheck &check = Check();
+    const qint64 now = check.clock();
+    const char *tz = std::getenv("TZ");
+    const bool tzSame = check.lastRead && (tz != nullptr) == check.tzSet
+        && (!tz || check.tz == tz);
+    if (tzSame && now >= *check.lastRead && now - *check.lastRead < kZoneCheckMs)
+        return;
+    tzset();
+    check.tzSet = tz != nullptr;
+    check.tz = tz ? QByteArray(tz) : QByteArray();
+    const char *file = tz ? ZoneFileOf(check.tz) : nullptr;
+    const std::optional<FileStamp> stamp = file ? StampOf(file) : std::nullopt;
+    if (tzSame && file && stamp != check.zoneFile) {
+        // Another text for a moment makes the C library read the file again.
+        qputenv("TZ", "UTC0");
+        tzset();
+        qputenv("TZ", check.tz);
+        tzset();
+    }
+    check.zoneFile = stamp;
+    check.noons.fill({});
+    check.lastRead = now;
+}
+
+// The seconds of a wall-clock date and time counted as if it were UTC.
+qint64 WallSeconds(const QDate &date, int secondsOfDay)
+{
+    return (date.toJulianDay() - kUnixEpochJulianDay) * kDay + secondsOfDay;
+}
+
+bool LocalFields(TimeValue time, std::tm &fields)
+{
+    const std::time_t t = static_cast<std::time_t>(time);
+    return localtime_r(&t, &fields) != nullptr;
+}
+
+LocalDateTime ToLocal(TimeValue time)
+{
+    std::tm fields{};
+    if (!LocalFields(time, fields)) {
+        // Beyond what the C library represents: Qt's own reading.
+        const QDateTime dt = QDateTime::fromSecsSinceEpoch(time, Qt::LocalTime);
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+    }
+    return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+            fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+}
+
+long OffsetAt(TimeValue time)
+{
+    std::tm fields{};
+    return LocalFields(time, fields) ? fields.tm_gmtoff : 0;
+}
+
+// The UTC offset in force at 12:00 local time on date, or 0 when no instant reads as that noon
+// (a day the zone skips), which is what Qt gives for such a local time. Where noon occurs
+// twice, the first that reads back of the offsets in force two days before, on the day and two
+// days after is taken: the one mktime picks in every zone of the tz database.
+qint64 ReadNoonOffset(const QDate &date)
+{
+    const qint64 noon = WallSeconds(date, 12 * 3600);
+    const LocalDateTime wanted{date.year(), date.month(), date.day(), 12, 0, 0};
+    long tried[3];
+    int count = 0;
+    for (const qint64 probe : {noon - 2 * kDay, noon, noon + 2 * kDay}) {
+        const long offset = OffsetAt(probe);
+        if (std::find(tried, tried + count, offset) != tried + count)
+            continue;
+        tried[count++] = offset;
+        if (ToLocal(noon - offset) == wanted)
+            return offset;
+    }
+    return 0;
+}
+
+// ReadNoonOffset, kept for the days met since the rules were last read: reminders crowd on
+// few days, and each reading takes several conversions.
+qint64 NoonOffset(const QDate &date)
+{
+    const qint64 day = date.toJulianDay();
+    ZoneCheck::Noon &slot = Check().noons[std::size_t(day) % Check().noons.size()];
+    if (slot.julianDay != day)
+        slot = {day, ReadNoonOffset(date)};
+    return slot.offset;
+}
+
 } // namespace
 
 std::optional<TimeValue> LocalToTime(const LocalDateTime &local)
 {
     if (!InRange(local))
         return std::nullopt;
+    KeepZoneRulesCurrent();
     const QDate date(local.year, local.month, local.day);
-    const qint64 wall =
-        QDateTime(date, QTime(local.hour, local.minute, local.second), Qt::UTC).toSecsSinceEpoch();
+    const qint64 wall = WallSeconds(date, local.hour * 3600 + local.minute * 60 + local.second);
     // The offsets in force before and after any change on this day, taken at noon of the days
-    // around it (in zones that change at midnight the day's own 00:00 may be skipped). Qt 6.4
-    // leaves the choice in a repeated hour to the C library and gives an invalid QDateTime in a
-    // skipped one, so both cases are decided here.
-    const qint64 before =
-        QDateTime(date.addDays(-1), QTime(12, 0), Qt::LocalTime).offsetFromUtc();
-    const qint64 after = QDateTime(date.addDays(1), QTime(12, 0), Qt::LocalTime).offsetFromUtc();
+    // around it (in zones that change at midnight the day's own 00:00 may be skipped).
+    const qint64 before = NoonOffset(date.addDays(-1));
+    const qint64 after = NoonOffset(date.addDays(1));
+    // No change: whether or not it reads back, the time is the one of that offset.
+    if (before == after)
+        return wall - before;
     std::optional<TimeValue> first;
     for (const qint64 offset : {before, after}) {
         const TimeValue candidate = wall - offset;
-        if (TimeToLocal(candidate) == local && (!first || candidate < *first))
+        if (ToLocal(candidate) == local && (!first || candidate < *first))
             first = candidate;
     }
     // Neither offset reads back as this wall-clock time: it lies in a skipped hour.
@@ -42,10 +207,15 @@ std::optional<TimeValue> LocalToTime(const LocalDateTime &local)
 
 LocalDateTime TimeToLocal(TimeValue time)
 {
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(time, Qt::LocalTime);
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+    KeepZoneRulesCurrent();
+    return ToLocal(time);
+}
+
+void SetZoneCheckClock(std::function<qint64()> milliseconds)
+{
+    ZoneCheck &check = Check();
+    check.clock = milliseconds ? std::move(milliseconds) : SteadyMilliseconds;
+    check.lastRead.reset();
 }
 
 TimeValue CurrentTime()

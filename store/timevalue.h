@@ -3,11 +3,18 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // Time values: signed 64-bit counts of seconds since 1970-01-01 00:00:00 UTC. They are made
 // from and shown as local date-times, the time-zone rules of the system deciding whether
 // daylight-saving time applies on a date.
+//
+// The rules are the C library's: TZ when it is set, the system's zone file otherwise. They are
+// read again when TZ changes and otherwise at most once a minute (of the zone clock below), so
+// that a change of the system's zone, or of the zone file a TZ such as ":/etc/localtime" names,
+// shows within a minute without the file being looked at for every conversion. Conversions are
+// for the user-interface thread.
 using TimeValue = qint64;
 
 // A local calendar date and time of day, one-second resolution.
@@ -41,6 +48,11 @@ LocalDateTime TimeToLocal(TimeValue time);
 
 // The current time, to the second.
 TimeValue CurrentTime();
+
+// The clock, in milliseconds, by which the zone rules are read again once a minute; a steady
+// clock unless a test puts in its own (an empty function puts the steady clock back). A clock
+// that goes back reads the rules again too. The next conversion reads them at once.
+void SetZoneCheckClock(std::function<qint64()> milliseconds);
 
 // "%Y-%m-%d %H:%M:%S": four-digit year, the rest two digits, 24-hour clock. This is also the
 // form the store keeps and returns.

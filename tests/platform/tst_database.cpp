@@ -38,7 +38,7 @@ private slots:
     void boundValuesAreValues();
     void onlyOneStatementRuns();
     void nullAndEmptyText();
-    void rowsReadByNameAsText();
+    void rowsReadByNameOrIndexAsText();
     void executeIsDurableAtOnce();
     void batchCommitsOrRollsBack();
     void failingStatementThrowsEngineMessage_data();
@@ -114,7 +114,7 @@ void TestDatabase::nullAndEmptyText()
     QCOMPARE(rows[1].Text(QStringLiteral("ReminderText")), QString());
 }
 
-void TestDatabase::rowsReadByNameAsText()
+void TestDatabase::rowsReadByNameOrIndexAsText()
 {
     m_db->Execute(QStringLiteral("insert into TPlan (Title, ReminderText) values (?, ?)"),
                   {QStringLiteral("标题"), 42});
@@ -125,6 +125,25 @@ void TestDatabase::rowsReadByNameAsText()
     QCOMPARE(rows[0].Text(QStringLiteral("ReminderText")), QStringLiteral("42"));
     QVERIFY(!rows[0].Has(QStringLiteral("BeginDate")));
     QCOMPARE(rows[0].Text(QStringLiteral("BeginDate")), QString());
+
+    // The index of a name found once serves every row of the query.
+    m_db->Execute(QStringLiteral("insert into TPlan (Title, ReminderText) values (?, NULL)"),
+                  {QStringLiteral("第二")});
+    const auto two = m_db->Query(QStringLiteral("select ReminderText, ID, Title from TPlan order by ID"));
+    const int title = two[0].ColumnIndex(QStringLiteral("title"));
+    const int text = two[0].ColumnIndex(QStringLiteral("REMINDERTEXT"));
+    QCOMPARE(title, 2);
+    QCOMPARE(text, 0);
+    QCOMPARE(two[0].ColumnIndex(QStringLiteral("BeginDate")), -1);
+    QCOMPARE(two[0].Text(title), QStringLiteral("标题"));
+    QCOMPARE(two[1].Text(title), QStringLiteral("第二"));
+    QVERIFY(!two[0].IsNull(text));
+    QVERIFY(two[1].IsNull(text));
+    QCOMPARE(two[1].Text(text), QString());
+    for (const int outside : {-1, 3}) {
+        QCOMPARE(two[0].Text(outside), QString());
+        QVERIFY(two[0].IsNull(outside));
+    }
 }
 
 void TestDatabase::executeIsDurableAtOnce()

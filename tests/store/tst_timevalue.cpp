@@ -3,6 +3,9 @@
 #include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -35,6 +38,39 @@ constexpr qint64 kHour = 3600;
 constexpr qint64 kBerlinSpringForward = 1711846800; // 2024-03-31 01:00:00 UTC
 constexpr qint64 kBerlinFallBack = 1729990800;      // 2024-10-27 01:00:00 UTC
 
+constexpr qint64 kSummerNoonUtc = 1719835200; // 2024-07-01 12:00:00 UTC
+constexpr LocalDateTime kShanghaiSummerNoon{2024, 7, 1, 20, 0, 0};
+constexpr LocalDateTime kBerlinSummerNoon{2024, 7, 1, 14, 0, 0};
+
+// Qt's reading of a time value in local time, through the C library's mktime and localtime.
+LocalDateTime QtLocal(qint64 t)
+{
+    const QDateTime dt = QDateTime::fromSecsSinceEpoch(t, Qt::LocalTime);
+    return {dt.date().year(), dt.date().month(), dt.date().day(),
+            dt.time().hour(), dt.time().minute(), dt.time().second()};
+}
+
+qint64 QtNoonOffset(const QDate &date)
+{
+    return QDateTime(date, QTime(12, 0), Qt::LocalTime).offsetFromUtc();
+}
+
+// The rule of LocalToTime worked out with Qt's local date-times alone: the offsets at noon of
+// the days around, the earliest that reads back, otherwise the one before.
+TimeValue QtLocalToTime(const LocalDateTime &local, qint64 before, qint64 after)
+{
+    const QDate date(local.year, local.month, local.day);
+    const qint64 wall =
+        QDateTime(date, QTime(local.hour, local.minute, local.second), Qt::UTC).toSecsSinceEpoch();
+    std::optional<TimeValue> first;
+    for (const qint64 offset : {before, after}) {
+        const TimeValue candidate = wall - offset;
+        if (QtLocal(candidate) == local && (!first || candidate < *first))
+            first = candidate;
+    }
+    return first ? *first : wall - before;
+}
+
 } // namespace
 
 class TestTimeValue : public QObject
@@ -52,6 +88,10 @@ private slots:
     void formsOnlyValidDateTimesInRange();
     void parseSixNumbers_data();
     void parseSixNumbers();
+    void agreesWithQtLocalTimeOverTheRange_data();
+    void agreesWithQtLocalTimeOverTheRange();
+    void noticesAChangeOfTz();
+    void noticesAChangedZoneFileWithinAMinute();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -246,6 +286,96 @@ void TestTimeValue::parseSixNumbers()
                                  numbers[3], numbers[4], numbers[5]};
     QCOMPARE(*parsed, expected);
     QCOMPARE(*parsed, (LocalDateTime{c[0], c[1], c[2], c[3], c[4], c[5]}));
+}
+
+void TestTimeValue::agreesWithQtLocalTimeOverTheRange_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("Shanghai: summer time 1986 to 1991 only") << QByteArray("Asia/Shanghai");
+    QTest::newRow("Berlin: CET and CEST") << QByteArray("Europe/Berlin");
+    QTest::newRow("New York: changes at 02:00") << QByteArray("America/New_York");
+    QTest::newRow("Santiago: changes at midnight, southern") << QByteArray("America/Santiago");
+    QTest::newRow("Lord Howe: half-hour summer time") << QByteArray("Australia/Lord_Howe");
+    QTest::newRow("Dublin: negative summer time in winter") << QByteArray("Europe/Dublin");
+    QTest::newRow("Apia: 2011-12-30 skipped") << QByteArray("Pacific/Apia");
+    QTest::newRow("Kwajalein: a day skipped, a noon repeated") << QByteArray("Pacific/Kwajalein");
+    QTest::newRow("POSIX rule without a zone file") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3");
+}
+
+// Every day of the years 1900 to 2100, and of every fiftieth year after to 3000 (where the
+// zones' rules repeat): one local time of it formed and one instant of it read; on a day whose
+// noon offsets around it differ, every half hour of it both ways.
+void TestTimeValue::agreesWithQtLocalTimeOverTheRange()
+{
+    QFETCH(QByteArray, zone);
+    const TimeZoneGuard guard(zone.constData());
+    constexpr qint64 kHalfHour = 30 * 60;
+    int changeDays = 0;
+    for (int year = kFirstYear; year <= kLastYear; year += year < 2100 ? 1 : 50) {
+        const QDate first(year, 1, 1);
+        qint64 before = QtNoonOffset(first.addDays(-1));
+        qint64 today = QtNoonOffset(first);
+        for (QDate date = first; date.year() == year; date = date.addDays(1)) {
+            const qint64 after = QtNoonOffset(date.addDays(1));
+            const qint64 dayNumber = date.toJulianDay();
+            const qint64 midnight = QDateTime(date, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+            const bool change = before != after;
+            changeDays += change;
+            const qint64 step = change ? kHalfHour : 86400;
+            for (qint64 s = change ? 0 : (dayNumber * 7919) % 86400; s < 86400; s += step) {
+                const LocalDateTime local{date.year(),   date.month(),      date.day(),
+                                          int(s / 3600), int(s / 60 % 60), int(s % 60)};
+                const auto time = LocalToTime(local);
+                QVERIFY(time);
+                if (*time != QtLocalToTime(local, before, after))
+                    QFAIL(qPrintable(QStringLiteral("%1: formed %2").arg(FormatLocal(local)).arg(*time)));
+                const qint64 instant = midnight + s - 14 * 3600 + (change ? 0 : dayNumber % 3600);
+                if (TimeToLocal(instant) != QtLocal(instant))
+                    QFAIL(qPrintable(QStringLiteral("%1 read as %2").arg(instant).arg(FormatTime(instant))));
+            }
+            before = today;
+            today = after;
+        }
+    }
+    // The sweep met the zone's changes (a zone without any would test little).
+    QVERIFY(changeDays > 0);
+}
+
+void TestTimeValue::noticesAChangeOfTz()
+{
+    const TimeZoneGuard guard("Asia/Shanghai");
+    QCOMPARE(TimeToLocal(kSummerNoonUtc), kShanghaiSummerNoon);
+    // Nothing tells the C library of the change.
+    qputenv("TZ", "Europe/Berlin");
+    QCOMPARE(TimeToLocal(kSummerNoonUtc), kBerlinSummerNoon);
+    QCOMPARE(LocalToTime(kBerlinSummerNoon), std::optional<TimeValue>(kSummerNoonUtc));
+}
+
+void TestTimeValue::noticesAChangedZoneFileWithinAMinute()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("localtime"));
+    QVERIFY(QFile::link(QStringLiteral("/usr/share/zoneinfo/Asia/Shanghai"), link));
+    const TimeZoneGuard guard(qPrintable(QLatin1Char(':') + link));
+    qint64 now = 1'000'000;
+    SetZoneCheckClock([&now] { return now; });
+    const auto restoreClock = qScopeGuard([] { SetZoneCheckClock({}); });
+    QCOMPARE(TimeToLocal(kSummerNoonUtc), kShanghaiSummerNoon);
+
+    // The system's zone is set anew, as a new link.
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin"), link));
+    now += 59'999;
+    QCOMPARE(TimeToLocal(kSummerNoonUtc), kShanghaiSummerNoon);
+    now += 1;
+    QCOMPARE(TimeToLocal(kSummerNoonUtc), kBerlinSummerNoon);
+    QCOMPARE(LocalToTime(kBerlinSummerNoon), std::optional<TimeValue>(kSummerNoonUtc));
+
+    // A clock set back reads the rules again as well.
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(QStringLiteral("/usr/share/zoneinfo/Asia/Shanghai"), link));
+    now -= 1;
+    QCOMPARE(LocalToTime(kShanghaiSummerNoon), std::optional<TimeValue>(kSummerNoonUtc));
 }
 
 QTEST_APPLESS_MAIN(TestTimeValue)

@@ -1,0 +1,104 @@
+// Start-up of the built program: from the launch of the process to its first frame, on the
+// offscreen platform, with 0, 10,000 and 100,000 reminders in its store (four of them on today,
+// so that the bottom lines rotate).
+//
+//   cmake --preset bench && cmake --build --preset bench
+//   build-bench/bench/bench_startup
+//
+// The program of the bench build prints "first frame" once its first frame is flushed (no other
+// build does); the time is taken when that line arrives, and the program is then ended with
+// SIGTERM, outside the measurement. Each start has its own copy of the program beside its store
+// (the portable layout), and a private home, temporary and runtime directory. TZ is passed on
+// as the bench was started with: unset, the system's zone file is what the program reads.
+
+#include "bench/benchstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct ProgramDir
+{
+    QTemporaryDir dir;
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString program;
+
+    explicit ProgramDir(int count)
+    {
+        program = dir.filePath(QStringLiteral("quandel"));
+        QFile::copy(QStringLiteral(QUANDEL_BINARY), program);
+        {
+            Database db;
+            OpenPlanStore(db, dir.filePath(kStoreFileName));
+            FillBenchStore(db, count, CurrentTime(), count > 0);
+        }
+        const QString tmp = home.filePath(QStringLiteral("tmp"));
+        const QString runtime = home.filePath(QStringLiteral("runtime"));
+        for (const QString &d : {tmp, runtime})
+            QDir().mkpath(d);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    }
+};
+
+void StartUp(benchmark::State &state)
+{
+    const ProgramDir dir(int(state.range(0)));
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(dir.env);
+        process.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        process.start(dir.program, {});
+        bool framed = false;
+        while (!framed && process.waitForReadyRead(30000))
+            framed = process.readAllStandardOutput().contains("first frame");
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+        process.waitForFinished();
+        if (!framed) {
+            state.SkipWithError("the program showed no frame");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(StartUp)
+    ->Name("startup_to_first_frame/reminders")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
