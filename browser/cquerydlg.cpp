@@ -214,18 +214,24 @@ void CQuerydlg::Fill(const QueryStatement &statement)
     Messages::RunCommand(
         [&] {
             const std::vector<DbRow> found = m_plans.Db().Query(statement.text, statement.values);
-            const QString id = QStringLiteral("ID"), title = QStringLiteral("Title"),
-                          text = QStringLiteral("ReminderText"), begin = QStringLiteral("BeginDate"),
-                          end = QStringLiteral("EndDate"), valid = QStringLiteral("IsValid"),
-                          wholeDay = QStringLiteral("IsWholeDay");
+            if (found.empty())
+                return;
+            const DbRow &first = found.front();
+            const int id = first.IndexOf(QStringLiteral("ID"));
+            const int title = first.IndexOf(QStringLiteral("Title"));
+            const int text = first.IndexOf(QStringLiteral("ReminderText"));
+            const int begin = first.IndexOf(QStringLiteral("BeginDate"));
+            const int end = first.IndexOf(QStringLiteral("EndDate"));
+            const int valid = first.IndexOf(QStringLiteral("IsValid"));
+            const int wholeDay = first.IndexOf(QStringLiteral("IsWholeDay"));
             std::vector<QueryListModel::Row> rows;
             rows.reserve(found.size());
             int position = m_model->rowCount();
             for (const DbRow &row : found)
-                rows.push_back({QueryListRow(++position, row.Text(title), row.Text(text),
-                                             row.Text(begin), row.Text(end), row.Text(valid),
-                                             row.Text(wholeDay)),
-                                row.Text(id).toInt()});
+                rows.push_back({QueryListRow(++position, row.TextAt(title), row.TextAt(text),
+                                             row.TextAt(begin), row.TextAt(end),
+                                             row.TextAt(valid), row.TextAt(wholeDay)),
+                                row.TextAt(id).toInt()});
             // One insertion: the list lays out and paints once, not once a row.
             m_model->Append(std::move(rows));
         },

@@ -33,8 +33,13 @@ public:
     bool Has(const QString &column) const;
     int ColumnCount() const { return m_values.size(); }
 
-private:
+    // The position of a column, or -1 when the result has none of that name. Every row of one
+    // result has the same positions, so a reader of many rows looks them up once.
     int IndexOf(const QString &column) const;
+    // The text at a position from IndexOf; the empty text for -1.
+    QString TextAt(int index) const { return index < 0 ? QString() : m_values.at(index); }
+
+private:
 
     QSharedPointer<const QHash<QString, int>> m_columns; // lower-case name -> index
     QStringList m_values;
