@@ -5,6 +5,7 @@
 #include "platform/dialogunits.h"
 #include "platform/messages.h"
 #include "store/planlist.h"
+#include "tests/support/dialogcontrols.h"
 #include "tests/support/suiteguard.h"
 
 #include <QAction>
@@ -38,15 +39,6 @@ QStringList Texts(std::initializer_list<const char *> texts)
     for (const char *text : texts)
         list.append(QString::fromUtf8(text));
     return list;
-}
-
-template <typename T>
-T *Control(QWidget *dialog, int id)
-{
-    T *control = dialog->findChild<T *>(QString::number(id));
-    if (!control)
-        qFatal("control %d missing", id);
-    return control;
 }
 
 QTableView *List(QWidget *dialog)
@@ -184,7 +176,6 @@ private:
     //   完成1000, 完成100%, 周会, 国庆出游, 备份, it's late
     void AddSearchFixture();
     QStringList StoredTitles();
-    static void Show(QWidget *dialog);
     void Search(CQuerydlg &dialog, const QString &keyword, std::optional<DayRange> range);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -253,13 +244,6 @@ QStringList TestQueryDlg::StoredTitles()
     for (const DbRow &row : m_db->Query(QStringLiteral("select Title from TPlan order by ID")))
         titles.append(row.Text(QStringLiteral("Title")));
     return titles;
-}
-
-void TestQueryDlg::Show(QWidget *dialog)
-{
-    dialog->show();
-    QApplication::setActiveWindow(dialog);
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
 }
 
 // Sets the controls of a search as the user would and clicks 查询.
@@ -412,7 +396,7 @@ void TestQueryDlg::opening()
         QCOMPARE(List(dialog.get())->model()->index(0, 0).data(Qt::UserRole).toInt(), old);
     }
 
-    Show(dialog.get());
+    ShowActive(dialog.get());
     QCOMPARE(QApplication::focusWidget(), Control<QWidget>(dialog.get(), 1000));
 }
 
@@ -513,7 +497,7 @@ void TestQueryDlg::keys()
 {
     AddSearchFixture();
     const auto dialog = Open({2014, 10, 5});
-    Show(dialog.get());
+    ShowActive(dialog.get());
     // Enter in the keyword edit does not search.
     QWidget *keyword = Control<QWidget>(dialog.get(), 1000);
     QTest::keyClicks(keyword, QStringLiteral("it"));
@@ -530,7 +514,7 @@ void TestQueryDlg::keys()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
 
-    Show(dialog.get());
+    ShowActive(dialog.get());
     dialog->close(); // the close box
     QVERIFY(!dialog->isVisible());
 }
@@ -553,7 +537,7 @@ void TestQueryDlg::tabOrder()
 
     AddSearchFixture();
     const auto dialog = Open();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     QStringList seen;
     for (qsizetype i = 0; i < visits.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), backward ? Qt::Key_Backtab : Qt::Key_Tab);
@@ -603,7 +587,7 @@ void TestQueryDlg::selection()
         Add(QStringLiteral("r%1").arg(i), QString(), Day("2014-10-05 08:00:00"),
             Day("2014-10-05 09:00:00"));
     const auto dialog = Open();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     for (const QString &step : steps) {
         const int row = step.section(u' ', 1).toInt();
         if (step == QStringLiteral("全选"))
@@ -651,7 +635,7 @@ void TestQueryDlg::contextMenu()
         Add(QStringLiteral("r%1").arg(i), QString(), Day("2014-10-05 08:00:00"),
             Day("2014-10-05 09:00:00"));
     const auto dialog = Open();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     for (qsizetype i = 0; i < before.size(); ++i)
         ClickRow(dialog.get(), before[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
 
@@ -698,7 +682,7 @@ void TestQueryDlg::deleteRowsOneAndThree()
     QCOMPARE(m_plans->Items().size(), std::size_t(3));
     const auto dialog = Open();
     QCOMPARE(Column(dialog.get(), 1), (Texts({"一", "二", "三"})));
-    Show(dialog.get());
+    ShowActive(dialog.get());
     ClickRow(dialog.get(), 0);
     ClickRow(dialog.get(), 2, Qt::ControlModifier);
 
@@ -734,7 +718,7 @@ void TestQueryDlg::deleteKeyNeedsTheListAndASelection()
 {
     Add(QStringLiteral("一"), QString(), Day("2014-10-05 08:00:00"), Day("2014-10-05 11:00:00"));
     const auto dialog = Open();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     // Nothing selected.
     QTest::keyClick(List(dialog.get()), Qt::Key_Delete);
     // A row selected, the focus in the keyword edit: Delete edits the keyword.
@@ -767,7 +751,7 @@ void TestQueryDlg::failingDelete()
     m_plans->Reload();
     const int reloadsBefore = m_reloads;
     const auto dialog = Open();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1010), Qt::LeftButton);
     List(dialog.get())->setFocus(Qt::OtherFocusReason);
     if (byKey)
@@ -806,7 +790,7 @@ void TestQueryDlg::modify()
                           Day("2014-10-05 09:00:00"), Day("2014-10-05 11:30:00"), 1, 0);
     Add(QStringLiteral("三"), QString(), Day("2014-10-05 08:00:00"), Day("2014-10-05 11:00:00"));
     const auto dialog = Open();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     ClickRow(dialog.get(), 1);
 
     QString caption, shownTitle, shownBegin;
@@ -878,7 +862,7 @@ void TestQueryDlg::modifyNeedsExactlyOneReadableRow()
         m_db->Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
     }
     const auto dialog = Open();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     QCOMPARE(Column(dialog.get(), 1).size(), 2);
 
     bool editorOpened = false;
@@ -911,7 +895,7 @@ void TestQueryDlg::selectedRowsForTheExport()
     Add(QStringLiteral("一"), QStringLiteral("a"), Day("2014-10-05 00:00:00"),
         Day("2014-10-05 23:59:59"), 1, 1);
     const auto dialog = Open();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     QCOMPARE(dialog->SelectedRowTexts(), QList<QStringList>{});
     // Nothing selected: the export does nothing, also through its button.
     QTest::mouseClick(Control<QPushButton>(dialog.get(), 1021), Qt::LeftButton);
