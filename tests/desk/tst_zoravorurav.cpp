@@ -151,7 +151,8 @@ private slots:
     void tick();
     void fullViewAndBack();
     void drops();
-    void popupsAnswerableWhileTheEditorIsOpen();
+    void popupsAnswerableWhileADialogIsOpen_data();
+    void popupsAnswerableWhileADialogIsOpen();
     void queryOpensOnTheClickedDayAndTheCalendarFollows();
     void unreadableRowsToldOnceGoodOnesAlert();
 
@@ -572,28 +573,38 @@ void TestZoravoruRav::drops()
     QCOMPARE(received, (QStringList{QStringLiteral("/tmp/b.xls"), QStringLiteral("/tmp/a.txt")}));
 }
 
-void TestZoravoruRav::popupsAnswerableWhileTheEditorIsOpen()
+void TestZoravoruRav::popupsAnswerableWhileADialogIsOpen_data()
 {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("增加提醒") << ID_ADD_REMINDER << QStringLiteral("增加提醒");
+    QTest::newRow("查询") << ID_QUERY << QStringLiteral("事件信息");
+}
+
+void TestZoravoruRav::popupsAnswerableWhileADialogIsOpen()
+{
+    QFETCH(int, command);
+    QFETCH(QString, caption);
     DeskFixture f;
     f.Add(QStringLiteral("到期"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
     ZoravoruRav &desk = f.Start();
     QCOMPARE(desk.Popups().Popups().size(), std::size_t(1));
     CShowInfodlg &popup = *desk.Popups().Popups().front();
 
-    bool editorWasOpen = false;
+    bool dialogWasOpen = false;
     QTimer::singleShot(0, &desk, [&] {
-        QWidget *editor = QApplication::activeModalWidget();
-        editorWasOpen = editor && editor->windowTitle() == QStringLiteral("增加提醒");
+        QWidget *dialog = QApplication::activeModalWidget();
+        dialogWasOpen = dialog && dialog->windowTitle() == caption;
         // Through the window system, which drops clicks on windows a modal dialog blocks.
         auto *confirm = popup.findChild<QPushButton *>(QString::number(CShowInfodlg::IDC_CONFIRM));
         QTest::mouseClick(popup.windowHandle(), Qt::LeftButton, {},
                           confirm->mapTo(&popup, confirm->rect().center()));
-        if (editor)
-            editor->close();
+        if (dialog)
+            dialog->close();
     });
-    desk.OnCommand(ID_ADD_REMINDER);
-    QVERIFY(editorWasOpen);
-    QCOMPARE(popup.m_bShow, 0); // snoozed from under the open editor
+    desk.OnCommand(command);
+    QVERIFY(dialogWasOpen);
+    QCOMPARE(popup.m_bShow, 0); // snoozed from under the open dialog
 }
 
 void TestZoravoruRav::queryOpensOnTheClickedDayAndTheCalendarFollows()
