@@ -11,15 +11,22 @@
 //   Search/keyword/all  a keyword that every row holds: 10,000 rows listed
 //   Search/keyword/one  a keyword that one row holds
 //   Search/keyword/all/shown   the search with the dialog on screen, repainted after it
+//   Delete/menu/100, Delete/key/100   100 of the 10,000 listed rows deleted after the question:
+//                       by the menu the reminder list is reloaded once, by the Delete key
+//                       after every row
 // Times are real time in milliseconds per operation: mean, median and spread of nine
 // repetitions. The store is a real SQLite file in a temporary directory.
 
 #include "browser/cquerydlg.h"
 #include "platform/database.h"
+#include "platform/messages.h"
 #include "store/planlist.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -103,6 +110,34 @@ void Search(benchmark::State &state, const QString &keyword, bool shown)
     state.counters["rows"] = ListedRows(dialog);
 }
 
+void Delete(benchmark::State &state, bool byKey, int rows)
+{
+    Messages::Recorder answers; // Yes to every question
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store store(false);
+        store.plans.Reload();
+        CQuerydlg dialog(store.plans, kOpenDay);
+        dialog.findChild<QPushButton *>(QStringLiteral("1009"))->click(); // every row listed
+        auto *list = dialog.findChild<QAbstractItemView *>(QStringLiteral("1008"));
+        for (int row = 0; row < rows; ++row)
+            list->selectionModel()->select(list->model()->index(row * 50, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list->setFocus();
+        state.ResumeTiming();
+        if (byKey) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(list, &key);
+        } else {
+            dialog.OnCommand(CQuerydlg::ID_DELETE_SELECTED);
+        }
+        state.PauseTiming();
+        if (store.plans.Items().size() != std::size_t(kReminders - rows))
+            state.SkipWithError("the rows were not deleted");
+        state.ResumeTiming();
+    }
+}
+
 void Configure(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
@@ -120,6 +155,10 @@ int main(int argc, char **argv)
     Configure(benchmark::RegisterBenchmark("Search/keyword/all", Search, QStringLiteral("提醒"), false));
     Configure(benchmark::RegisterBenchmark("Search/keyword/all/shown", Search, QStringLiteral("提醒"), true));
     Configure(benchmark::RegisterBenchmark("Search/keyword/one", Search, QStringLiteral("标题1234"), false));
+    benchmark::RegisterBenchmark("Delete/menu/100", Delete, false, 100)
+        ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Delete/key/100", Delete, true, 100)
+        ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
