@@ -1,6 +1,7 @@
 #include "desk/zoravorurav.h"
 
 #include "alerts/popupboard.h"
+#include "browser/cquerydlg.h"
 #include "desk/caboutdlg.h"
 #include "desk/deskcommands.h"
 #include "desk/deskmenus.h"
@@ -148,7 +149,8 @@ void ZoravoruRav::OnCommand(int command)
                 OpenAddDialog();
                 break;
             case ID_QUERY:
-                break; // the query dialog is not part of the program yet
+                OpenQueryDialog();
+                break;
             case ID_AUTOSTART:
                 m_autoStart.Toggle();
                 break;
@@ -169,6 +171,12 @@ void ZoravoruRav::OnCommand(int command)
 void ZoravoruRav::OpenAddDialog()
 {
     CAddReminderdlg dialog(m_plans, CalendarDate{m_view.year, m_view.month, m_view.day}, this);
+    dialog.exec();
+}
+
+void ZoravoruRav::OpenQueryDialog()
+{
+    CQuerydlg dialog(m_plans, CalendarDate{m_view.year, m_view.month, m_view.day}, this);
     dialog.exec();
 }
 

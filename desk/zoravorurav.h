@@ -124,6 +124,8 @@ protected:
 private:
     void OnLeftDown(QPoint client, QPoint screen);
     void OpenAddDialog();
+    // The query dialog on the selected day.
+    void OpenQueryDialog();
     void OpenModifyDialog(const PlanItem &plan);
     void ShowAbout();
     void End();

@@ -3,24 +3,20 @@
 #include "editor/pickerformats.h"
 #include "editor/queryrowsink.h"
 #include "editor/reminderentry.h"
+#include "editor/templatepickers.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "store/planlist.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimeEdit>
@@ -56,48 +52,6 @@ constexpr StaticText kStatics[] = {
 
 const QString kAddCaption = QStringLiteral("增加提醒");
 const QString kModifyCaption = QStringLiteral("修改提醒");
-
-// The widest text a date picker shows with format: every month, and every weekday with the
-// longest month names around it.
-int WidestDateText(const QLocale &locale, const QString &format, const QFontMetrics &metrics)
-{
-    int widest = 0;
-    for (int month = 1; month <= 12; ++month)
-        widest = std::max(widest, metrics.horizontalAdvance(locale.toString(QDate(2000, month, 28), format)));
-    for (int day = 24; day <= 30; ++day) {
-        widest = std::max(widest, metrics.horizontalAdvance(locale.toString(QDate(2000, 9, day), format)));
-        widest = std::max(widest, metrics.horizontalAdvance(locale.toString(QDate(2000, 12, day), format)));
-    }
-    return widest;
-}
-
-// The user's long date format where it fits the picker's width; without its weekday, or the
-// short format, where it does not, so that a date is never shown cut off.
-QString FittingDateFormat(const QDateEdit *picker)
-{
-    const QLocale locale = picker->locale();
-    const QString longFormat = locale.dateFormat(QLocale::LongFormat);
-    const QString candidates[] = {longFormat, DateFormatWithoutWeekday(longFormat),
-                                  locale.dateFormat(QLocale::ShortFormat)};
-
-    // A picker with a calendar popup is drawn as an editable combo box.
-    QStyleOptionComboBox option;
-    option.initFrom(picker);
-    option.rect = picker->rect();
-    option.editable = true;
-    option.frame = true;
-    constexpr int kEditMargins = 6; // the inner line edit's margins and its cursor
-    const int room = picker->style()
-                         ->subControlRect(QStyle::CC_ComboBox, &option,
-                                          QStyle::SC_ComboBoxEditField, picker)
-                         .width()
-        - kEditMargins;
-    const QFontMetrics metrics(picker->font());
-    for (const QString &format : candidates)
-        if (WidestDateText(locale, format, metrics) <= room)
-            return format;
-    return candidates[std::size(candidates) - 1];
-}
 
 LocalDateTime Compose(const QDateEdit *date, const QTimeEdit *time)
 {
@@ -175,11 +129,8 @@ void CAddReminderdlg::CreateControls(const DialogTemplate &layout)
         TimeFormatWithoutZone(QLocale().timeFormat(QLocale::LongFormat));
     auto makeDate = [&](int id, DialogRect rect) {
         auto *picker = layout.Place(new QDateEdit(this), id, rect);
-        picker->setCalendarPopup(true);
-        picker->setWrapping(true);
-        picker->setDisplayFormat(FittingDateFormat(picker));
-        picker->installEventFilter(this);
-        picker->calendarWidget()->window()->installEventFilter(this);
+        SetUpLongDatePicker(picker);
+        MakeOneTabStop(picker);
         return picker;
     };
     auto makeTime = [&](int id, DialogRect rect) {
@@ -187,7 +138,7 @@ void CAddReminderdlg::CreateControls(const DialogTemplate &layout)
         picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         picker->setWrapping(true);
         picker->setDisplayFormat(timeFormat);
-        picker->installEventFilter(this);
+        MakeOneTabStop(picker);
         return picker;
     };
     m_beginDate = makeDate(IDC_BEGIN_DATE, {55, 31, 72, 13});
@@ -473,42 +424,9 @@ bool CAddReminderdlg::FilterTyping(QObject *edit, QEvent *event)
     return true;
 }
 
-void CAddReminderdlg::AlignCalendarPopup(QDateTimeEdit *picker)
-{
-    QWidget *popup = picker->calendarWidget()->window();
-    int x = picker->mapToGlobal(QPoint(picker->width(), 0)).x() - popup->width();
-    if (const QScreen *screen = picker->screen())
-        x = std::max(x, screen->availableGeometry().left());
-    popup->move(x, popup->y());
-}
-
 bool CAddReminderdlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_title || watched == m_content)
         return FilterTyping(watched, event) || QDialog::eventFilter(watched, event);
-
-    if (watched == m_beginDate || watched == m_beginTime || watched == m_endDate
-        || watched == m_endTime) {
-        // A picker is one tab stop: its fields change with the arrow keys, and Tab leaves it
-        // instead of stepping through them.
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                const bool backward = key->key() == Qt::Key_Backtab
-                    || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
-                if (backward || key->key() == Qt::Key_Tab) {
-                    focusNextPrevChild(!backward);
-                    return true;
-                }
-            }
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-
-    if (event->type() == QEvent::Show) {
-        for (QDateEdit *picker : {m_beginDate, m_endDate})
-            if (watched == picker->calendarWidget()->window())
-                AlignCalendarPopup(picker);
-    }
     return QDialog::eventFilter(watched, event);
 }

@@ -11,7 +11,6 @@ class PlanList;
 class QueryRowSink;
 class QCheckBox;
 class QDateEdit;
-class QDateTimeEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -88,7 +87,6 @@ private:
     void OnWholeDay();
     void OnSave();
     bool FilterTyping(QObject *edit, QEvent *event);
-    void AlignCalendarPopup(QDateTimeEdit *picker);
 
     PlanList &m_plans;
     const bool m_modify;

@@ -300,6 +300,11 @@ void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &te
             QStringLiteral("编号为 %1 的提醒已不在数据库中，没有修改任何内容。").arg(id));
 }
 
+int DeletePlan(Database &db, qint32 id)
+{
+    return db.Execute(QStringLiteral("delete from TPlan  where ID =?"), {id});
+}
+
 int StopPlan(Database &db, qint32 id)
 {
     return db.Execute(QStringLiteral("update TPlan set IsValid = 0 where ID = ? and IsValid = 1"),

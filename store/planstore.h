@@ -65,6 +65,9 @@ void InsertPlan(Database &db, const QString &title, const QString &text, const Q
 // Throws DatabaseError when no row has the ID any more (another program deleted it).
 void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &text,
                 const QString &begin, const QString &end, int isValid, int isWholeDay);
+// Deletes the row with this ID. Returns the number of rows deleted: 0 when no row has the ID
+// (any more), which is no error.
+int DeletePlan(Database &db, qint32 id);
 // Sets IsValid 0 on the row with this ID, if it is active. Returns the number of rows changed.
 int StopPlan(Database &db, qint32 id);
 // Sets IsValid 0 on every active row with this title, text, begin and end ("不再提醒"); the

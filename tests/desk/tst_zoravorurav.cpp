@@ -9,7 +9,9 @@
 #include "tests/support/suiteguard.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QFile>
@@ -149,7 +151,9 @@ private slots:
     void tick();
     void fullViewAndBack();
     void drops();
-    void popupsAnswerableWhileTheEditorIsOpen();
+    void popupsAnswerableWhileADialogIsOpen_data();
+    void popupsAnswerableWhileADialogIsOpen();
+    void queryOpensOnTheClickedDayAndTheCalendarFollows();
     void unreadableRowsToldOnceGoodOnesAlert();
 
 private:
@@ -569,28 +573,77 @@ void TestZoravoruRav::drops()
     QCOMPARE(received, (QStringList{QStringLiteral("/tmp/b.xls"), QStringLiteral("/tmp/a.txt")}));
 }
 
-void TestZoravoruRav::popupsAnswerableWhileTheEditorIsOpen()
+void TestZoravoruRav::popupsAnswerableWhileADialogIsOpen_data()
 {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("增加提醒") << ID_ADD_REMINDER << QStringLiteral("增加提醒");
+    QTest::newRow("查询") << ID_QUERY << QStringLiteral("事件信息");
+}
+
+void TestZoravoruRav::popupsAnswerableWhileADialogIsOpen()
+{
+    QFETCH(int, command);
+    QFETCH(QString, caption);
     DeskFixture f;
     f.Add(QStringLiteral("到期"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
     ZoravoruRav &desk = f.Start();
     QCOMPARE(desk.Popups().Popups().size(), std::size_t(1));
     CShowInfodlg &popup = *desk.Popups().Popups().front();
 
-    bool editorWasOpen = false;
+    bool dialogWasOpen = false;
     QTimer::singleShot(0, &desk, [&] {
-        QWidget *editor = QApplication::activeModalWidget();
-        editorWasOpen = editor && editor->windowTitle() == QStringLiteral("增加提醒");
+        QWidget *dialog = QApplication::activeModalWidget();
+        dialogWasOpen = dialog && dialog->windowTitle() == caption;
         // Through the window system, which drops clicks on windows a modal dialog blocks.
         auto *confirm = popup.findChild<QPushButton *>(QString::number(CShowInfodlg::IDC_CONFIRM));
         QTest::mouseClick(popup.windowHandle(), Qt::LeftButton, {},
                           confirm->mapTo(&popup, confirm->rect().center()));
-        if (editor)
-            editor->close();
+        if (dialog)
+            dialog->close();
     });
-    desk.OnCommand(ID_ADD_REMINDER);
-    QVERIFY(editorWasOpen);
-    QCOMPARE(popup.m_bShow, 0); // snoozed from under the open editor
+    desk.OnCommand(command);
+    QVERIFY(dialogWasOpen);
+    QCOMPARE(popup.m_bShow, 0); // snoozed from under the open dialog
+}
+
+void TestZoravoruRav::queryOpensOnTheClickedDayAndTheCalendarFollows()
+{
+    DeskFixture f;
+    f.Add(QStringLiteral("早会"), {2024, 3, 20, 8, 0, 0}, {2024, 3, 20, 9, 0, 0});
+    f.Add(QStringLiteral("午饭"), {2024, 3, 20, 12, 0, 0}, {2024, 3, 20, 13, 0, 0});
+    f.Add(QStringLiteral("今天"), {2024, 3, 15, 12, 0, 0}, {2024, 3, 15, 13, 0, 0});
+    ZoravoruRav &desk = f.Start();
+    const int cell = 5 + 19; // 20 March 2024
+    QCOMPARE(desk.ShownReminders().Count(cell), 2);
+
+    Messages::Recorder recorder; // answers Yes
+    QString caption;
+    QStringList listed;
+    int countWhileOpen = -1;
+    QTimer::singleShot(0, &desk, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        caption = dialog->windowTitle();
+        auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("1008"));
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            listed.append(list->model()->index(row, 1).data().toString());
+        QTest::mouseClick(dialog->findChild<QCheckBox *>(QStringLiteral("1010")), Qt::LeftButton);
+        list->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(list, Qt::Key_Delete);
+        countWhileOpen = desk.ShownReminders().Count(cell);
+        dialog->close();
+    });
+    desk.SetMenuRunner([](QMenu &, QPoint) { return ID_QUERY; });
+    QTest::mousePress(&desk, Qt::RightButton, {}, Centre(DayCellRect(desk.ViewState(), cell)));
+
+    QCOMPARE(caption, QStringLiteral("事件信息"));
+    QCOMPARE(listed, (QStringList{QStringLiteral("午饭"), QStringLiteral("早会")}));
+    QCOMPARE(recorder.Texts(), QStringList{QStringLiteral("确定要删除所有选中的?")});
+    // The calendar drew the change while the dialog was still open.
+    QCOMPARE(countWhileOpen, 0);
+    QCOMPARE(desk.Plans().Items().size(), std::size_t(1));
 }
 
 void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()

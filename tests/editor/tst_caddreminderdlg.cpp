@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planlist.h"
+#include "tests/support/dialogcontrols.h"
 #include "tests/support/suiteguard.h"
 
 #include <QApplication>
@@ -119,7 +120,6 @@ private:
                        const QString &end, int isValid, int isWholeDay);
     std::vector<StoredRow> Rows();
     QByteArray StoredContentBytes();
-    static void Show(QWidget *dialog);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
@@ -147,15 +147,6 @@ QStringList Ids(std::initializer_list<int> ids)
     for (int id : ids)
         names.append(QString::number(id));
     return names;
-}
-
-template <typename T>
-T *Control(QWidget *dialog, int id)
-{
-    T *control = dialog->findChild<T *>(QString::number(id));
-    if (!control)
-        qFatal("control %d missing", id);
-    return control;
 }
 
 void TestAddReminderDlg::init()
@@ -224,13 +215,6 @@ QByteArray TestAddReminderDlg::StoredContentBytes()
     return QByteArray::fromHex(rows.front().Text(QStringLiteral("Bytes")).toLatin1());
 }
 
-void TestAddReminderDlg::Show(QWidget *dialog)
-{
-    dialog->show();
-    QApplication::setActiveWindow(dialog);
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
-}
-
 // ---- the template ---------------------------------------------------------------------------
 
 void TestAddReminderDlg::controls_data()
@@ -297,7 +281,7 @@ void TestAddReminderDlg::opensInAddMode()
     QVERIFY(Control<QPushButton>(dialog.get(), 1017)->isEnabled());
     QVERIFY(Control<QDateEdit>(dialog.get(), 1001)->calendarPopup());
 
-    Show(dialog.get());
+    ShowActive(dialog.get());
     QCOMPARE(QApplication::focusWidget(), Control<QWidget>(dialog.get(), 1000));
     QVERIFY(m_messages->Messages().empty());
 }
@@ -326,7 +310,7 @@ void TestAddReminderDlg::opensInModifyMode()
     QVERIFY(!Control<QTimeEdit>(dialog.get(), 1004)->isVisibleTo(dialog.get()));
 
     // Opening and closing at once asks nothing.
-    Show(dialog.get());
+    ShowActive(dialog.get());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(m_messages->Messages().empty());
     QVERIFY(!dialog->isVisible());
@@ -462,7 +446,7 @@ void TestAddReminderDlg::save()
                               &sink);
     else
         dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
 
     Control<QLineEdit>(dialog.get(), 1000)->setText(title);
     Control<QPlainTextEdit>(dialog.get(), 1006)->setPlainText(content);
@@ -518,7 +502,7 @@ void TestAddReminderDlg::modifyRewritesTheQueryRow()
                                                QStringLiteral("2014-10-28 08:00:00"),
                                                QStringLiteral("2014-10-28 17:00:00"), 1, 0),
                                      &sink);
-    Show(dialog.get());
+    ShowActive(dialog.get());
     // The row is rewritten before the success message is shown.
     m_messages->SetOnShown([&](const Messages::Shown &) { QCOMPARE(sink.rows.size(), 1); });
     auto *title = Control<QLineEdit>(dialog.get(), 1000);
@@ -545,7 +529,7 @@ void TestAddReminderDlg::storedDateBeforeTheRangeIsRefused()
                                     QStringLiteral("1960-05-01 08:00:00"),
                                     QStringLiteral("2014-10-28 17:00:00"), 1, 0);
     const auto dialog = ModifyDialog(plan);
-    Show(dialog.get());
+    ShowActive(dialog.get());
     QCOMPARE(Control<QDateEdit>(dialog.get(), 1001)->date(), QDate(1960, 5, 1));
     Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("改"));
     QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
@@ -591,7 +575,7 @@ void TestAddReminderDlg::changes()
     const auto dialog = ModifyDialog(StorePlan(QStringLiteral("周会"), QStringLiteral("报表"),
                                                QStringLiteral("2014-10-28 08:00:00"),
                                                QStringLiteral("2014-10-28 17:00:00"), 1, 0));
-    Show(dialog.get());
+    ShowActive(dialog.get());
     auto *title = Control<QLineEdit>(dialog.get(), 1000);
     auto *beginDate = Control<QDateEdit>(dialog.get(), 1001);
     switch (action) {
@@ -678,7 +662,7 @@ void TestAddReminderDlg::wholeDayAlwaysGivesTheWorkingDay()
 void TestAddReminderDlg::twoAddsInARow()
 {
     const auto dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     auto *title = Control<QLineEdit>(dialog.get(), 1000);
     auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
     auto *save = Control<QPushButton>(dialog.get(), 1017);
@@ -759,7 +743,7 @@ void TestAddReminderDlg::leaving()
                                         QStringLiteral("2014-10-28 17:00:00"), 1, 0));
     else
         dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     if (change)
         Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("x"));
     m_messages->QueueAnswer(answer);
@@ -787,7 +771,7 @@ void TestAddReminderDlg::leaving()
 void TestAddReminderDlg::enterDoesNothing()
 {
     const auto dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     auto *title = Control<QLineEdit>(dialog.get(), 1000);
     Type(title, QStringLiteral("t"));
     for (int id : {1000, 1001, 1002, 1007}) {
@@ -830,7 +814,7 @@ void TestAddReminderDlg::failingStatementKeepsTheDialog()
                               &sink);
     else
         dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     Control<QLineEdit>(dialog.get(), 1000)->end(false);
     Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("新"));
     Type(Control<QPlainTextEdit>(dialog.get(), 1006), QStringLiteral("内容"));
@@ -853,7 +837,7 @@ void TestAddReminderDlg::failingStatementKeepsTheDialog()
 void TestAddReminderDlg::failingReloadAfterTheWriteStillEndsTheSave()
 {
     const auto dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("t"));
     // The table goes away between the write and the reload, while the success message is open.
     m_messages->SetOnShown([&](const Messages::Shown &shown) {
@@ -900,7 +884,7 @@ void TestAddReminderDlg::tabOrder()
     QFETCH(QStringList, visits);
 
     const auto dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     if (wholeDay)
         QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1007), Qt::LeftButton);
     Control<QWidget>(dialog.get(), 1000)->setFocus(Qt::OtherFocusReason);
@@ -919,7 +903,7 @@ void TestAddReminderDlg::keyboardOnlyAdd()
     // A title, seven Tabs to the save button and Space: the reminder of the selected day from
     // 08:00 to 17:00.
     const auto dialog = AddDialog({2026, 12, 24});
-    Show(dialog.get());
+    ShowActive(dialog.get());
     Type(QApplication::focusWidget(), QStringLiteral("standup"));
     for (int i = 0; i < 7; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -940,7 +924,7 @@ void TestAddReminderDlg::keyboardOnlyAdd()
 void TestAddReminderDlg::pickerFieldsChangeWithArrows()
 {
     const auto dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     auto *time = Control<QTimeEdit>(dialog.get(), 1002);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -959,7 +943,7 @@ void TestAddReminderDlg::pickerFieldsChangeWithArrows()
 void TestAddReminderDlg::typedQuoteAndBarAreDropped()
 {
     const auto dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     auto *title = Control<QLineEdit>(dialog.get(), 1000);
     Type(title, QStringLiteral("a\"b|c'd"));
     QCOMPARE(title->text(), QStringLiteral("abc'd"));
@@ -983,7 +967,7 @@ void TestAddReminderDlg::pastedTextIsNotFiltered()
         QSKIP("no clipboard on this platform");
 
     const auto dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     auto *title = Control<QLineEdit>(dialog.get(), 1000);
     QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(title->text(), QStringLiteral("a\"b|c"));
@@ -998,7 +982,7 @@ void TestAddReminderDlg::limits()
 {
     {
         const auto dialog = AddDialog();
-        Show(dialog.get());
+        ShowActive(dialog.get());
         auto *title = Control<QLineEdit>(dialog.get(), 1000);
         Type(title, QString(25, u'题'));
         QCOMPARE(title->text(), QString(20, u'题'));
@@ -1024,7 +1008,7 @@ void TestAddReminderDlg::limits()
                                     QStringLiteral("2014-10-28 08:00:00"),
                                     QStringLiteral("2014-10-28 17:00:00"), 1, 0);
     const auto dialog = ModifyDialog(plan);
-    Show(dialog.get());
+    ShowActive(dialog.get());
     auto *title = Control<QLineEdit>(dialog.get(), 1000);
     auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
     auto *save = Control<QPushButton>(dialog.get(), 1017);
@@ -1095,7 +1079,7 @@ void TestAddReminderDlg::untouchedContentIsWrittenBackAsStored()
                                      &sink);
     const QByteArray before = StoredContentBytes();
     QCOMPARE(before, stored.toUtf8());
-    Show(dialog.get());
+    ShowActive(dialog.get());
     auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
     QCOMPARE(content->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), shown);
 
@@ -1147,7 +1131,7 @@ void TestAddReminderDlg::editedContentStoresBreaksAsCrLf()
                                         QStringLiteral("2014-10-28 17:00:00"), 1, 0));
     else
         dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     if (!modify)
         Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("周会"));
     auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
@@ -1170,7 +1154,7 @@ void TestAddReminderDlg::editedContentStoresBreaksAsCrLf()
 void TestAddReminderDlg::contentLimitCountsABreakAsTwo()
 {
     const auto dialog = AddDialog();
-    Show(dialog.get());
+    ShowActive(dialog.get());
     Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("t"));
     auto *content = Control<QPlainTextEdit>(dialog.get(), 1006);
     content->setFocus(Qt::TabFocusReason);
@@ -1198,7 +1182,7 @@ void TestAddReminderDlg::contentLimitCountsABreakAsTwo()
     const auto modify = ModifyDialog(StorePlan(QStringLiteral("长"), stored,
                                                QStringLiteral("2014-10-28 08:00:00"),
                                                QStringLiteral("2014-10-28 17:00:00"), 1, 0));
-    Show(modify.get());
+    ShowActive(modify.get());
     auto *longContent = Control<QPlainTextEdit>(modify.get(), 1006);
     longContent->setFocus(Qt::TabFocusReason);
     longContent->moveCursor(QTextCursor::End);

@@ -1,0 +1,167 @@
+// Costs of the query dialog over a store of 10,000 reminders, each from the command to the
+// filled list: opening the dialog (the reminders of the selected day are read and listed) and a
+// keyword search over all rows (查询 clicked).
+//
+//   cmake --preset bench && cmake --build --preset bench
+//   QT_QPA_PLATFORM=offscreen TZ=Asia/Shanghai build-bench/bench/bench_query
+//
+//   Open/spread         10,000 reminders over three years, about nine on the day opened
+//   Open/all_on_the_day all 10,000 overlap the day opened, so all of them are listed
+//   Open/.../shown      the same, then shown and painted once
+//   Search/keyword/all  a keyword that every row holds: 10,000 rows listed
+//   Search/keyword/one  a keyword that one row holds
+//   Search/keyword/all/shown   the search with the dialog on screen, repainted after it
+//   Delete/menu/100, Delete/key/100   100 of the 10,000 listed rows deleted after the question:
+//                       by the menu the reminder list is reloaded once, by the Delete key
+//                       after every row
+// Times are real time in milliseconds per operation: mean, median and spread of nine
+// repetitions. The store is a real SQLite file in a temporary directory.
+
+#include "browser/cquerydlg.h"
+#include "platform/database.h"
+#include "platform/messages.h"
+#include "store/planlist.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kReminders = 10000;
+constexpr CalendarDate kOpenDay{2015, 6, 15};
+
+// A store of kReminders reminders: spread over 2014..2016 one every 2.6 hours or so, or all
+// around kOpenDay.
+struct Store
+{
+    explicit Store(bool allOnTheDay) : plans(db)
+    {
+        OpenPlanStore(db, dir.filePath(kStoreFileName));
+        Database::Batch batch(db);
+        const QDateTime start(QDate(2014, 1, 1), QTime(8, 0));
+        for (int i = 0; i < kReminders; ++i) {
+            const QDateTime begin = allOnTheDay
+                ? QDateTime(QDate(2015, 6, 14 - i % 10), QTime(8, 0)).addSecs(i)
+                : start.addSecs(qint64(i) * 9461);
+            const QDateTime end = allOnTheDay ? QDateTime(QDate(2015, 6, 16), QTime(17, 0))
+                                              : begin.addSecs(3600);
+            InsertPlan(db, QStringLiteral("提醒标题%1").arg(i),
+                       QStringLiteral("第%1条提醒的内容，带上会议材料\r\n三楼会议室").arg(i),
+                       begin.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), i % 2, i % 3 == 0);
+        }
+        batch.Commit();
+    }
+
+    QTemporaryDir dir;
+    Database db;
+    PlanList plans;
+};
+
+int ListedRows(const CQuerydlg &dialog)
+{
+    return dialog.findChild<QAbstractItemView *>(QStringLiteral("1008"))->model()->rowCount();
+}
+
+void Open(benchmark::State &state, bool allOnTheDay, bool shown)
+{
+    Store store(allOnTheDay);
+    for (auto _ : state) {
+        CQuerydlg dialog(store.plans, kOpenDay);
+        if (shown) {
+            dialog.show();
+            dialog.repaint();
+        }
+        benchmark::DoNotOptimize(ListedRows(dialog));
+        state.PauseTiming();
+        dialog.hide();
+        state.ResumeTiming();
+    }
+    CQuerydlg dialog(store.plans, kOpenDay);
+    state.counters["rows"] = ListedRows(dialog);
+}
+
+void Search(benchmark::State &state, const QString &keyword, bool shown)
+{
+    Store store(false);
+    CQuerydlg dialog(store.plans, kOpenDay);
+    dialog.findChild<QLineEdit *>(QStringLiteral("1000"))->setText(keyword);
+    auto *search = dialog.findChild<QPushButton *>(QStringLiteral("1009"));
+    if (shown) {
+        dialog.show();
+        QApplication::processEvents();
+    }
+    for (auto _ : state) {
+        search->click();
+        if (shown)
+            dialog.repaint();
+        benchmark::DoNotOptimize(ListedRows(dialog));
+    }
+    state.counters["rows"] = ListedRows(dialog);
+}
+
+void Delete(benchmark::State &state, bool byKey, int rows)
+{
+    Messages::Recorder answers; // Yes to every question
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store store(false);
+        store.plans.Reload();
+        CQuerydlg dialog(store.plans, kOpenDay);
+        dialog.findChild<QPushButton *>(QStringLiteral("1009"))->click(); // every row listed
+        auto *list = dialog.findChild<QAbstractItemView *>(QStringLiteral("1008"));
+        for (int row = 0; row < rows; ++row)
+            list->selectionModel()->select(list->model()->index(row * 50, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list->setFocus();
+        state.ResumeTiming();
+        if (byKey) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(list, &key);
+        } else {
+            dialog.OnCommand(CQuerydlg::ID_DELETE_SELECTED);
+        }
+        state.PauseTiming();
+        if (store.plans.Items().size() != std::size_t(kReminders - rows))
+            state.SkipWithError("the rows were not deleted");
+        state.ResumeTiming();
+    }
+}
+
+void Configure(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Configure(benchmark::RegisterBenchmark("Open/spread", Open, false, false));
+    Configure(benchmark::RegisterBenchmark("Open/spread/shown", Open, false, true));
+    Configure(benchmark::RegisterBenchmark("Open/all_on_the_day", Open, true, false));
+    Configure(benchmark::RegisterBenchmark("Open/all_on_the_day/shown", Open, true, true));
+    Configure(benchmark::RegisterBenchmark("Search/keyword/all", Search, QStringLiteral("提醒"), false));
+    Configure(benchmark::RegisterBenchmark("Search/keyword/all/shown", Search, QStringLiteral("提醒"), true));
+    Configure(benchmark::RegisterBenchmark("Search/keyword/one", Search, QStringLiteral("标题1234"), false));
+    benchmark::RegisterBenchmark("Delete/menu/100", Delete, false, 100)
+        ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Delete/key/100", Delete, true, 100)
+        ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

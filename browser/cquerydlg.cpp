@@ -1,0 +1,385 @@
+#include "browser/cquerydlg.h"
+
+#include "browser/querylist.h"
+#include "browser/querylistmodel.h"
+#include "editor/caddreminderdlg.h"
+#include "editor/templatepickers.h"
+#include "platform/database.h"
+#include "platform/dialogtemplate.h"
+#include "platform/messages.h"
+#include "store/planlist.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Template 143 was laid out for "MS Shell Dlg" 8; Chinese glyphs need 9 points to stay
+// legible, and the dialog units follow the font, so the whole dialog scales with it.
+constexpr int kFontPoints = 9;
+constexpr int kWidthUnits = 534;
+constexpr int kHeightUnits = 336;
+constexpr int kRowHeight = 20; // pixels, whatever the font
+constexpr int kKeywordLimit = 20;
+
+const QString kDeleteQuestion = QStringLiteral("确定要删除所有选中的?");
+
+struct StaticText
+{
+    const char16_t *text;
+    DialogRect rect;
+    Qt::Alignment alignment;
+};
+
+struct GroupBox
+{
+    const char16_t *title;
+    DialogRect rect;
+};
+
+constexpr GroupBox kGroups[] = {
+    {u"查询", {12, 255, 404, 72}},
+    {u"导出", {425, 255, 90, 72}},
+};
+
+constexpr StaticText kStatics[] = {
+    {u"开始时间：", {15, 269, 41, 10}, Qt::AlignLeft | Qt::AlignVCenter},
+    {u"结束时间：", {138, 269, 41, 10}, Qt::AlignLeft | Qt::AlignVCenter},
+    {u"内容或标题：", {14, 300, 49, 11}, Qt::AlignHCenter | Qt::AlignVCenter},
+    {u"（为空查询所有,20字内）", {261, 300, 97, 15}, Qt::AlignHCenter | Qt::AlignVCenter},
+};
+
+QAction *AddCommand(QMenu &menu, int command, const QString &text)
+{
+    QAction *action = menu.addAction(text);
+    action->setData(command);
+    return action;
+}
+
+int CommandOf(const QAction *action)
+{
+    return action ? action->data().toInt() : 0;
+}
+
+} // namespace
+
+CQuerydlg::CQuerydlg(PlanList &plans, CalendarDate selected, QWidget *parent)
+    : QDialog(parent), m_plans(plans)
+{
+    // Modal to the desk window only: ticks and reminder popups go on meanwhile.
+    setWindowModality(Qt::WindowModal);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    CreateControls(DialogTemplate(*this, IDD_QUERY, kFontPoints, kWidthUnits, kHeightUnits,
+                                  QStringLiteral("事件信息")));
+    SetUpList();
+    ConnectControls();
+
+    const QDate day = QueryDayFor(selected.year, selected.month, selected.day);
+    m_rangeBegin->setDate(day);
+    m_rangeEnd->setDate(day);
+    Fill(RangeStatement({day, day}));
+}
+
+CQuerydlg::~CQuerydlg() = default;
+
+void CQuerydlg::CreateControls(const DialogTemplate &layout)
+{
+    // The list first and the group boxes before what they frame: later siblings lie on top.
+    m_list = layout.Place(new QTableView(this), IDC_LIST, {7, 2, 520, 248});
+
+    for (const GroupBox &box : kGroups) {
+        auto *group = layout.Place(new QGroupBox(QString::fromUtf16(box.title), this), 0, box.rect);
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    for (const StaticText &text : kStatics)
+        layout.AddStatic(QString::fromUtf16(text.text), text.rect, text.alignment);
+
+    const auto makeDate = [&](int id, DialogRect rect) {
+        auto *picker = layout.Place(new QDateEdit(this), id, rect);
+        picker->setDateRange(FirstQueryDay(), LastQueryDay());
+        SetUpLongDatePicker(picker);
+        MakeOneTabStop(picker);
+        return picker;
+    };
+    m_rangeBegin = makeDate(IDC_RANGE_BEGIN, {59, 266, 71, 15});
+    m_rangeEnd = makeDate(IDC_RANGE_END, {183, 266, 71, 15});
+    m_range = layout.Place(new QCheckBox(QStringLiteral("选定时间范围"), this), IDC_RANGE,
+                           {265, 267, 65, 11});
+
+    m_keyword = layout.Place(new QLineEdit(this), IDC_KEYWORD, {66, 296, 192, 17});
+    m_keyword->setMaxLength(kKeywordLimit);
+    m_search = layout.Place(new QPushButton(QStringLiteral("查询"), this), IDC_SEARCH,
+                            {364, 294, 44, 18});
+
+    m_selectAll = layout.Place(new QCheckBox(QStringLiteral("全选"), this), IDC_SELECT_ALL,
+                               {435, 269, 46, 11});
+    m_invert = layout.Place(new QCheckBox(QStringLiteral("反选"), this), IDC_INVERT,
+                            {435, 288, 46, 11});
+    m_export = layout.Place(new QPushButton(QStringLiteral("导出选中"), this), IDC_EXPORT,
+                            {435, 305, 45, 18});
+
+    // The dialog's default command is empty: Enter lands on a hidden default button that does
+    // nothing, so Enter in the keyword edit does not search. Without it the first push button
+    // would become the default.
+    layout.AddHiddenOk({0, 0, 0, 0});
+
+    QWidget *const order[] = {m_keyword, m_list,  m_search,    m_rangeBegin, m_rangeEnd,
+                              m_range,   m_export, m_selectAll, m_invert};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_keyword->setFocus(Qt::OtherFocusReason);
+}
+
+void CQuerydlg::SetUpList()
+{
+    m_model = new QueryListModel(this);
+    m_list->setModel(m_model);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setShowGrid(true);
+    m_list->setSortingEnabled(false);
+    m_list->setWordWrap(false);
+    m_list->setCornerButtonEnabled(false);
+    // Tab leaves the list for the next control instead of walking its cells.
+    m_list->setTabKeyNavigation(false);
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QHeaderView *rows = m_list->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(kRowHeight);
+
+    QHeaderView *columns = m_list->horizontalHeader();
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setHighlightSections(false);
+    columns->setSectionsClickable(false);
+    columns->setStretchLastSection(false);
+    const auto widths = QueryColumnWidths(m_list->width());
+    for (int i = 0; i < kQueryColumnCount; ++i)
+        m_list->setColumnWidth(i, widths[std::size_t(i)]);
+
+    // The selection stays as visible while another control has the focus.
+    QPalette palette = m_list->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    m_list->setPalette(palette);
+
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+}
+
+void CQuerydlg::ConnectControls()
+{
+    connect(m_search, &QPushButton::clicked, this, &CQuerydlg::OnSearch);
+    connect(m_selectAll, &QCheckBox::clicked, this, &CQuerydlg::OnSelectAll);
+    connect(m_invert, &QCheckBox::clicked, this, &CQuerydlg::OnInvert);
+    connect(m_export, &QPushButton::clicked, this, &CQuerydlg::ExportSelectedRows);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CQuerydlg::ShowListMenu);
+}
+
+void CQuerydlg::OnSearch()
+{
+    const QString keyword = m_keyword->text();
+    std::optional<DayRange> range;
+    if (m_range->isChecked()) {
+        range = DayRange{m_rangeBegin->date(), m_rangeEnd->date()};
+        if (IsRangeRefused(*range)) {
+            Messages::ShowMessage(kRangeRefused, this);
+            return;
+        }
+    }
+    m_model->Clear();
+    Fill(SearchStatement(keyword, range));
+}
+
+void CQuerydlg::Fill(const QueryStatement &statement)
+{
+    Messages::RunCommand(
+        [&] {
+            const std::vector<DbRow> found = m_plans.Db().Query(statement.text, statement.values);
+            if (found.empty())
+                return;
+            const DbRow &first = found.front();
+            const int id = first.ColumnIndex(QStringLiteral("ID"));
+            const int title = first.ColumnIndex(QStringLiteral("Title"));
+            const int text = first.ColumnIndex(QStringLiteral("ReminderText"));
+            const int begin = first.ColumnIndex(QStringLiteral("BeginDate"));
+            const int end = first.ColumnIndex(QStringLiteral("EndDate"));
+            const int valid = first.ColumnIndex(QStringLiteral("IsValid"));
+            const int wholeDay = first.ColumnIndex(QStringLiteral("IsWholeDay"));
+            std::vector<QueryListModel::Row> rows;
+            rows.reserve(found.size());
+            int position = m_model->rowCount();
+            for (const DbRow &row : found)
+                rows.push_back({QueryListRow(++position, row.Text(title), row.Text(text),
+                                             row.Text(begin), row.Text(end),
+                                             row.Text(valid), row.Text(wholeDay)),
+                                row.Text(id).toInt()});
+            // One insertion: the list lays out and paints once, not once a row.
+            m_model->Append(std::move(rows));
+        },
+        this);
+}
+
+QList<int> CQuerydlg::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<QStringList> CQuerydlg::SelectedRowTexts() const
+{
+    QList<QStringList> texts;
+    for (const int row : SelectedRows()) {
+        const QueryRowTextArray &columns = m_model->At(row).texts;
+        texts.append(QStringList(columns.begin() + 1, columns.end()));
+    }
+    return texts;
+}
+
+bool CQuerydlg::ListHasFocus() const
+{
+    return focusWidget() == m_list;
+}
+
+void CQuerydlg::OnSelectAll()
+{
+    m_invert->setChecked(false);
+    if (m_selectAll->isChecked())
+        m_list->selectAll();
+    else
+        m_list->clearSelection();
+}
+
+void CQuerydlg::OnInvert()
+{
+    m_selectAll->setChecked(false);
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    const QItemSelection all(m_model->index(0, 0), m_model->index(count - 1, kQueryColumnCount - 1));
+    m_list->selectionModel()->select(all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+}
+
+void CQuerydlg::ShowListMenu(QPoint viewportPos)
+{
+    // Nothing on the empty part of the list.
+    if (!m_list->indexAt(viewportPos).isValid())
+        return;
+    QMenu menu(this);
+    AddCommand(menu, ID_DELETE_SELECTED, QStringLiteral("删除选中"));
+    AddCommand(menu, ID_MODIFY, QStringLiteral("修改"))->setEnabled(SelectedRows().size() <= 1);
+    menu.addSeparator();
+    AddCommand(menu, ID_EXPORT_SELECTED, QStringLiteral("导出选中"));
+    const QPoint screenPos = m_list->viewport()->mapToGlobal(viewportPos);
+    const int command =
+        m_menuRunner ? m_menuRunner(menu, screenPos) : CommandOf(menu.exec(screenPos));
+    if (command != 0)
+        OnCommand(command);
+}
+
+void CQuerydlg::OnCommand(int command)
+{
+    switch (command) {
+    case ID_DELETE_SELECTED:
+        if (!SelectedRows().isEmpty() && ListHasFocus())
+            DeleteSelected(false);
+        break;
+    case ID_MODIFY:
+        ModifySelected();
+        break;
+    case ID_EXPORT_SELECTED:
+        ExportSelectedRows();
+        break;
+    default:
+        break;
+    }
+}
+
+void CQuerydlg::DeleteSelected(bool eachRow)
+{
+    if (!Messages::Ask(kDeleteQuestion, this))
+        return;
+    // Row by row from the top; each removal moves the rows below it up by one.
+    const QList<int> selected = SelectedRows();
+    for (qsizetype done = 0; done < selected.size(); ++done) {
+        const int row = selected[done] - int(done);
+        const qint32 id = m_model->At(row).id;
+        if (!Messages::RunCommand([&] { DeletePlan(m_plans.Db(), id); }, this))
+            break;
+        const bool reloaded = !eachRow || Messages::RunCommand([&] { m_plans.Reload(); }, this);
+        m_model->Remove(row);
+        if (!reloaded)
+            break;
+    }
+    // Also after a row that failed: the rows deleted before it must leave the calendar and
+    // the popups at once.
+    if (!eachRow)
+        Messages::RunCommand([&] { m_plans.Reload(); }, this);
+}
+
+void CQuerydlg::ModifySelected()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.size() != 1)
+        return;
+    const QueryListModel::Row &row = m_model->At(rows.front());
+    const RowPlan opened = PlanOfRow(row.id, row.texts);
+    if (!opened.plan) {
+        Messages::ShowMessage(opened.problem, this);
+        return;
+    }
+    // The editor rewrites the selected row and reloads the list itself when it saves.
+    CAddReminderdlg editor(m_plans, *opened.plan, this, this);
+    editor.exec();
+}
+
+void CQuerydlg::RewriteSelectedRow(const QStringList &columns)
+{
+    const QList<int> rows = SelectedRows();
+    if (!rows.isEmpty())
+        m_model->SetColumns(rows.front(), columns);
+}
+
+void CQuerydlg::ExportSelectedRows()
+{
+    if (SelectedRows().isEmpty())
+        return;
+    // Writing SelectedRowTexts() to the file the user chooses is the exchange layer's.
+}
+
+bool CQuerydlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        if (!SelectedRows().isEmpty() && ListHasFocus())
+            DeleteSelected(true);
+        return false; // the list gets the key as usual
+    }
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        ModifySelected();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "browser/querysearch.h"
+#include "calendar/dategrid.h"
+#include "editor/queryrowsink.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class DialogTemplate;
+class PlanList;
+class QueryListModel;
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+// The query dialog on dialog template 143 (built with DialogTemplate; each control carries its
+// template id as its objectName): a list of stored reminders, the search that fills it and
+// what the user does with its rows.
+//
+// It opens on the reminders that overlap the selected day, latest begin first. A search lists
+// all reminders, those that overlap a range of days, those whose title or content holds a
+// keyword (matched literally, as a substring), or those that do both. Rows are selected as in
+// any list that allows several: 全选 and 反选 select all, none or the others. The selected rows
+// can be deleted (after a question), one of them changed in the editor, and the selection
+// exported. Every change is written to the list's store at once and the reminder list is
+// reloaded, so the calendar follows.
+//
+// A statement the store refuses shows the engine's message: a search then leaves the list
+// empty, a delete stops at the row it failed on, the rows deleted before it gone from both.
+//
+// Enter does nothing (on a focused push button it presses it); Escape and the close box close
+// the dialog. Modal to its parent window only: the reminder popups stay answerable. Run it
+// with exec().
+class CQuerydlg : public QDialog, public QueryRowSink
+{
+    Q_OBJECT
+
+public:
+    static constexpr int IDD_QUERY = 143;
+    static constexpr int IDC_KEYWORD = 1000;
+    static constexpr int IDC_RANGE_BEGIN = 1007;
+    static constexpr int IDC_LIST = 1008;
+    static constexpr int IDC_SEARCH = 1009;
+    static constexpr int IDC_SELECT_ALL = 1010;
+    static constexpr int IDC_RANGE_END = 1011;
+    static constexpr int IDC_INVERT = 1012;
+    static constexpr int IDC_RANGE = 1013;
+    static constexpr int IDC_EXPORT = 1021;
+    // The list's context menu (menu 150) and its commands.
+    static constexpr int IDR_LIST_MENU = 150;
+    static constexpr int ID_DELETE_SELECTED = 32781; // 删除选中
+    static constexpr int ID_MODIFY = 32783;          // 修改
+    static constexpr int ID_EXPORT_SELECTED = 32787; // 导出选中
+
+    // Opens on selected (a day the month does not have, or one outside the years 1900..3000
+    // the store holds, opens on the nearest day there is; see QueryDayFor). plans must outlive
+    // the dialog.
+    CQuerydlg(PlanList &plans, CalendarDate selected, QWidget *parent = nullptr);
+    ~CQuerydlg() override;
+
+    // Sets columns 1 to 6 of the first selected row (the editor, after a change it saved).
+    void RewriteSelectedRow(const QStringList &columns) override;
+
+    // The selected rows in list order, each as the texts of its columns 1 to 6: title,
+    // content, begin, end, the whole-day word and the reminding word.
+    QList<QStringList> SelectedRowTexts() const;
+    // Button 导出选中 and command 32787. Does nothing when no row is selected; the export of
+    // the selected rows is the exchange layer's, and until it comes nothing else happens.
+    void ExportSelectedRows();
+
+    // Runs a command of the list's context menu.
+    void OnCommand(int command);
+
+    // Replaces the display of the context menu (tests): receives the built menu and the screen
+    // point, returns the chosen command (0 for none).
+    void SetMenuRunner(std::function<int(QMenu &, QPoint)> runner) { m_menuRunner = std::move(runner); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateControls(const DialogTemplate &layout);
+    void SetUpList();
+    void ConnectControls();
+    void OnSearch();
+    // Appends the rows of statement; a refused statement shows the engine's message.
+    void Fill(const QueryStatement &statement);
+    void OnSelectAll();
+    void OnInvert();
+    void ShowListMenu(QPoint viewportPos);
+    // Asks, then deletes the selected rows from the top. The reminder list is reloaded after
+    // each row when eachRow is set, otherwise once at the end, also when a row failed.
+    void DeleteSelected(bool eachRow);
+    void ModifySelected();
+    // The selected rows' positions, in list order.
+    QList<int> SelectedRows() const;
+    bool ListHasFocus() const;
+
+    PlanList &m_plans;
+    QueryListModel *m_model = nullptr;
+    std::function<int(QMenu &, QPoint)> m_menuRunner;
+
+    QTableView *m_list = nullptr;
+    QLineEdit *m_keyword = nullptr;
+    QDateEdit *m_rangeBegin = nullptr;
+    QDateEdit *m_rangeEnd = nullptr;
+    QCheckBox *m_range = nullptr;
+    QPushButton *m_search = nullptr;
+    QCheckBox *m_selectAll = nullptr;
+    QCheckBox *m_invert = nullptr;
+    QPushButton *m_export = nullptr;
+};
