@@ -11,9 +11,8 @@
 //   Search/keyword/all  a keyword that every row holds: 10,000 rows listed
 //   Search/keyword/one  a keyword that one row holds
 //   Search/keyword/all/shown   the search with the dialog on screen, repainted after it
-//   Delete/menu/100, Delete/key/100   100 of the 10,000 listed rows deleted after the question:
-//                       by the menu the reminder list is reloaded once, by the Delete key
-//                       after every row
+//   Delete/menu/100, Delete/key/100   100 of the 10,000 listed rows deleted after the question;
+//                       the reminder list is reloaded once at the end either way
 // Times are real time in milliseconds per operation: mean, median and spread of nine
 // repetitions. The store is a real SQLite file in a temporary directory.
 

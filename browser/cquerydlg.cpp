@@ -303,7 +303,7 @@ void CQuerydlg::OnCommand(int command)
     switch (command) {
     case ID_DELETE_SELECTED:
         if (!SelectedRows().isEmpty() && ListHasFocus())
-            DeleteSelected(false);
+            DeleteSelected();
         break;
     case ID_MODIFY:
         ModifySelected();
@@ -316,7 +316,7 @@ void CQuerydlg::OnCommand(int command)
     }
 }
 
-void CQuerydlg::DeleteSelected(bool eachRow)
+void CQuerydlg::DeleteSelected()
 {
     if (!Messages::Ask(kDeleteQuestion, this))
         return;
@@ -327,15 +327,12 @@ void CQuerydlg::DeleteSelected(bool eachRow)
         const qint32 id = m_model->At(row).id;
         if (!Messages::RunCommand([&] { DeletePlan(m_plans.Db(), id); }, this))
             break;
-        const bool reloaded = !eachRow || Messages::RunCommand([&] { m_plans.Reload(); }, this);
         m_model->Remove(row);
-        if (!reloaded)
-            break;
     }
-    // Also after a row that failed: the rows deleted before it must leave the calendar and
-    // the popups at once.
-    if (!eachRow)
-        Messages::RunCommand([&] { m_plans.Reload(); }, this);
+    // One reload for the whole delete, by the menu and by the key alike (a reload after every
+    // row froze the program for seconds over a large selection), and also after a row that
+    // failed: the rows deleted before it leave the calendar and the popups at once.
+    Messages::RunCommand([&] { m_plans.Reload(); }, this);
 }
 
 void CQuerydlg::ModifySelected()
@@ -373,7 +370,7 @@ bool CQuerydlg::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_list && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         if (!SelectedRows().isEmpty() && ListHasFocus())
-            DeleteSelected(true);
+            DeleteSelected();
         return false; // the list gets the key as usual
     }
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick

@@ -95,9 +95,9 @@ private:
     void OnSelectAll();
     void OnInvert();
     void ShowListMenu(QPoint viewportPos);
-    // Asks, then deletes the selected rows from the top. The reminder list is reloaded after
-    // each row when eachRow is set, otherwise once at the end, also when a row failed.
-    void DeleteSelected(bool eachRow);
+    // Asks, then deletes the selected rows from the top; the reminder list is reloaded once at
+    // the end, also when a row failed.
+    void DeleteSelected();
     void ModifySelected();
     // The selected rows' positions, in list order.
     QList<int> SelectedRows() const;

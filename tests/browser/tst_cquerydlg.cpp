@@ -662,8 +662,8 @@ void TestQueryDlg::deleteRowsOneAndThree_data()
     QTest::addColumn<QList<int>>("rowsAtReloads"); // the list's rows at each reload
 
     QTest::newRow("menu: one reload at the end") << false << true << QList<int>{1};
-    QTest::newRow("Delete key: a reload after each row, before it leaves the list")
-        << true << true << QList<int>{3, 2};
+    QTest::newRow("Delete key: one reload at the end as well, not one a row")
+        << true << true << QList<int>{1};
     QTest::newRow("menu, answered No") << false << false << QList<int>{};
     QTest::newRow("Delete key, answered No") << true << false << QList<int>{};
 }
