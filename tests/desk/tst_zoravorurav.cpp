@@ -322,7 +322,8 @@ void TestZoravoruRav::menus_data()
     QTest::addColumn<QStringList>("entries");
     const QStringList all = {QStringLiteral("增加提醒"), QStringLiteral("查询"),
                              QStringLiteral("自动启动"), QStringLiteral("换肤"),
-                             QStringLiteral("关于"), QStringLiteral("-"), QStringLiteral("退出")};
+                             QStringLiteral("农历"), QStringLiteral("关于"), QStringLiteral("-"),
+                             QStringLiteral("退出")};
     QTest::newRow("day of the month, normal view")
         << false << "day" << QStringList{QStringLiteral("增加提醒"), QStringLiteral("查询")};
     QTest::newRow("drag handle, normal view") << false << "handle" << all.mid(2);
