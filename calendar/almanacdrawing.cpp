@@ -33,12 +33,27 @@ bool IsSelectedDay(const CalendarViewState &state, CalendarDate date)
     return state.day != NoDay && date == CalendarDate{state.year, state.month, state.day};
 }
 
-// The label aligned in its box and clipped to it. A label wider than its box less a pixel on
-// each side (a leap month's three characters in a narrow cell) gets a font small enough to fit.
-void DrawLabel(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const QString &text,
-               const QFont &font, QRgb colour)
+// Text in a box, clipped to it, through the scene's cache when it has one.
+void DrawText(QPainter &painter, PaintCache *cache, const QRectF &box, Qt::Alignment alignment,
+              const QString &text, const QFont &font, QRgb colour)
 {
+    if (cache) {
+        cache->Text(painter, box, int(alignment), text, font, colour);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setFont(font);
     painter.setPen(QColor::fromRgba(colour));
+    painter.drawText(box, int(alignment), text);
+    painter.restore();
+}
+
+// A label wider than its box less a pixel on each side (a leap month's three characters in a
+// narrow cell) gets a font small enough to fit.
+void DrawLabel(QPainter &painter, PaintCache *cache, const QRectF &box, Qt::Alignment alignment,
+               const QString &text, const QFont &font, QRgb colour)
+{
     const qreal room = box.width() - 2;
     // Each Chinese character is one em wide: only a label that may not fit is measured.
     if (text.size() * font.pixelSize() > room) {
@@ -49,20 +64,18 @@ void DrawLabel(QPainter &painter, const QRectF &box, Qt::Alignment alignment, co
                 return;
             QFont smaller = font;
             smaller.setPixelSize(pixels);
-            painter.setFont(smaller);
-            painter.drawText(box, int(alignment), text);
+            DrawText(painter, cache, box, alignment, text, smaller, colour);
             return;
         }
     }
-    painter.setFont(font);
-    painter.drawText(box, int(alignment), text);
+    DrawText(painter, cache, box, alignment, text, font, colour);
 }
 
 // A rounded square in the kind's colour with its glyph in white: readable on the white disc,
 // on a skin and on the bare desktop alike.
 // Where the cell has no room for it, the flag: the square's top-left half in that colour.
-void DrawMark(QPainter &painter, const QRectF &box, bool flag, HolidayKind kind,
-              const QFont &font, bool inMonth)
+void DrawMark(QPainter &painter, PaintCache *cache, const QRectF &box, bool flag,
+              HolidayKind kind, const QFont &font, bool inMonth)
 {
     if (!inMonth)
         painter.setOpacity(kOtherMonthMarkOpacity);
@@ -75,17 +88,16 @@ void DrawMark(QPainter &painter, const QRectF &box, bool flag, HolidayKind kind,
     } else {
         const qreal radius = box.height() / 5;
         painter.drawRoundedRect(box, radius, radius);
-        painter.setFont(font);
-        painter.setPen(QColor::fromRgba(kMarkGlyphColour));
-        painter.drawText(box, Qt::AlignCenter, HolidayGlyph(kind));
+        DrawText(painter, cache, box, Qt::AlignCenter, HolidayGlyph(kind), font,
+                 kMarkGlyphColour);
     }
     if (!inMonth)
         painter.setOpacity(1.0);
 }
 
 // The labels and badges of every cell, placed by layout.
-void DrawCells(QPainter &painter, const CalendarViewState &state, const MonthAlmanac &almanac,
-               const AlmanacCellLayout &layout)
+void DrawCells(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene,
+               const MonthAlmanac &almanac, const AlmanacCellLayout &layout)
 {
     const QFont labelFont = LunarFont(layout.labelPixels, false);
     const QFont markFont = LunarFont(layout.markPixels, true);
@@ -94,11 +106,12 @@ void DrawCells(QPainter &painter, const CalendarViewState &state, const MonthAlm
         const RegionRect cell = DayCellRect(state, i);
         const bool inMonth = day.date.month == state.month;
         if (!day.label.text.isEmpty())
-            DrawLabel(painter, layout.label.translated(cell.left, cell.top),
+            DrawLabel(painter, scene.cache, layout.label.translated(cell.left, cell.top),
                       layout.labelAlignment, day.label.text, labelFont,
                       LunarLabelColour(day, inMonth, IsSelectedDay(state, day.date)));
         if (day.holiday)
-            DrawMark(painter, layout.mark.translated(cell.left, cell.top), layout.markIsFlag,
+            DrawMark(painter, scene.cache, layout.mark.translated(cell.left, cell.top),
+                     layout.markIsFlag,
                      day.holiday->kind, markFont, inMonth);
     }
 }
@@ -132,14 +145,14 @@ void DrawNormalAlmanac(QPainter &painter, const CalendarViewState &state,
                        const CalendarScene &scene)
 {
     if (const MonthAlmanac *almanac = AlmanacOf(state, scene))
-        DrawCells(painter, state, *almanac, NormalAlmanacCell(state));
+        DrawCells(painter, state, scene, *almanac, NormalAlmanacCell(state));
 }
 
 void DrawFullAlmanac(QPainter &painter, const CalendarViewState &state,
                      const CalendarScene &scene)
 {
     if (const MonthAlmanac *almanac = AlmanacOf(state, scene))
-        DrawCells(painter, state, *almanac, FullAlmanacCell(state));
+        DrawCells(painter, state, scene, *almanac, FullAlmanacCell(state));
 }
 
 bool DrawTitleWithLunarYear(QPainter &painter, const QRectF &box, bool topAligned,
