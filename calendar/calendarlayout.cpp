@@ -128,7 +128,6 @@ AlmanacCellLayout NormalAlmanacCell(const CalendarViewState &s)
     const int preferred = std::min(int(std::lround(0.27 * h)), int(std::floor(0.4 * w)));
     const int fitting = int(std::floor((w - 2) / 2));
     layout.labelPixels = std::max(1, std::min(std::max(kMinLabelPixels, preferred), fitting));
-    layout.markPixels = std::max(kMinMarkPixels, int(std::lround(0.26 * h)));
 
     // A sixth smaller than without the label, which leaves the two room on the disc.
     layout.numberPoints = (5 * s.fontSize) / 6;
@@ -146,10 +145,13 @@ AlmanacCellLayout NormalAlmanacCell(const CalendarViewState &s)
     layout.number = QRectF(0, numberCentre - h / 2, w, h);
     const double labelHalf = std::min(layout.labelPixels * 1.0, h - labelCentre);
     layout.label = QRectF(0, labelCentre - labelHalf, w, 2 * labelHalf);
-    // The badge in the top-left corner where it clears the number: left of its widest (two
-    // digits, each 0.556 em wide, of which a side bearing of about 0.05 em is blank) or above
-    // it. A cell too small for that gets the corner flag.
-    const double side = std::round(layout.markPixels / 0.8);
+    // The badge: a third of the cell high and a third of it wide at most, its glyph four fifths
+    // of it and not below the floor. It goes in the top-left corner where it clears the number:
+    // left of its widest (two digits, each 0.556 em wide, of which a side bearing of about
+    // 0.05 em is blank) or above it. A cell too small for that gets the corner flag.
+    const double side = std::max(std::round(kMinMarkPixels / 0.8),
+                                 std::min(std::round(h / 3), std::floor(w / 3)));
+    layout.markPixels = std::max(kMinMarkPixels, int(std::lround(0.8 * side)));
     const double numberLeft = w / 2 - 0.556 * em + 0.05 * em;
     if (side + 1 <= std::max(numberLeft, top)) {
         layout.mark = QRectF(1, 1, side, side);
@@ -173,7 +175,8 @@ AlmanacCellLayout FullAlmanacCell(const CalendarViewState &s)
     // Half a quarter of the cell high and smaller than the number, not below the floor; two
     // characters always fit the column.
     const int preferred = std::min(int(std::lround(0.5 * quarter)), int(std::lround(0.75 * em)));
-    const int fitting = int(std::floor((column - 2) / 2));
+    // The column less a pixel at the cell's outline and one on either side of the text.
+    const int fitting = int(std::floor((column - 3) / 2));
     layout.labelPixels = std::max(1, std::min(std::max(kMinLabelPixels, preferred), fitting));
     const int side = std::max(int(std::lround(kMinMarkPixels / 0.8)),
                               std::min(int(std::lround(0.7 * quarter)), int(column) - 4));
