@@ -71,9 +71,9 @@ void DrawLabel(QPainter &painter, PaintCache *cache, const QRectF &box, Qt::Alig
     DrawText(painter, cache, box, alignment, text, font, colour);
 }
 
-// A rounded square in the kind's colour with its glyph in white: readable on the white disc,
-// on a skin and on the bare desktop alike.
-// Where the cell has no room for it, the flag: the square's top-left half in that colour.
+// A rounded square in the kind's colour with its glyph in white, readable on the white disc, on
+// a skin and on the bare desktop alike; where the cell has no room for that, the flag: the
+// square's top-left half in that colour.
 void DrawMark(QPainter &painter, PaintCache *cache, const QRectF &box, bool flag,
               HolidayKind kind, const QFont &font, bool inMonth)
 {
@@ -111,8 +111,7 @@ void DrawCells(QPainter &painter, const CalendarViewState &state, const Calendar
                       LunarLabelColour(day, inMonth, IsSelectedDay(state, day.date)));
         if (day.holiday)
             DrawMark(painter, scene.cache, layout.mark.translated(cell.left, cell.top),
-                     layout.markIsFlag,
-                     day.holiday->kind, markFont, inMonth);
+                     layout.markIsFlag, day.holiday->kind, markFont, inMonth);
     }
 }
 

@@ -213,6 +213,13 @@ struct Fixture
             context.almanac = nullptr;
         }
     }
+    // The normal view laid out for another window size, its font fitted as the desk does.
+    void Resize(QSize window)
+    {
+        state.windowWidth = window.width();
+        state.windowHeight = window.height();
+        state.fontSize = FitDayFontSize(LayoutNormalRegions(state), MeasureDayDigits);
+    }
     AlmanacCellLayout LunarCell() const
     {
         return state.fullView ? FullAlmanacCell(state) : NormalAlmanacCell(state);
@@ -1056,11 +1063,8 @@ void TestCalendarComposer::holidayMarks()
     QFETCH(QRgb, mark);
 
     Fixture f(2026, 2, NoDay, fullView);
-    if (!fullView) {
-        f.state.windowWidth = window.width();
-        f.state.windowHeight = window.height();
-        f.state.fontSize = FitDayFontSize(LayoutNormalRegions(f.state), MeasureDayDigits);
-    }
+    if (!fullView)
+        f.Resize(window);
     const int cell = f.CellOf({quint16(date.year()), quint16(date.month()), quint16(date.day())});
     const AlmanacCellLayout layout = f.LunarCell();
     const QRectF box = f.InCell(cell, layout.mark);
@@ -1109,11 +1113,8 @@ void TestCalendarComposer::lunarYearBesideTheTitle()
     QFETCH(bool, shown);
 
     Fixture f(2026, 2, NoDay, fullView);
-    if (!fullView) {
-        f.state.windowWidth = window.width();
-        f.state.windowHeight = window.height();
-        f.state.fontSize = FitDayFontSize(LayoutNormalRegions(f.state), MeasureDayDigits);
-    }
+    if (!fullView)
+        f.Resize(window);
     const QImage off = f.Compose();
     f.ShowLunar();
     const QImage on = f.Compose();
@@ -1169,6 +1170,19 @@ void TestCalendarComposer::lunarOffDrawsNothingOfIt()
         f.ShowLunar();
         QVERIFY(f.Compose() == on);
     }
+
+    // January 1900, the first month the buttons reach, lies before the covered days: no cell has
+    // a label and the title stands alone.
+    Fixture first(1900, 1, 1);
+    const QImage without = first.Fresh();
+    first.ShowLunar();
+    QCOMPARE(first.almanac->yearTitle, QString());
+    const QImage image = first.Compose();
+    const QRect title = Box(first.state.titleBox).toRect();
+    QVERIFY(image.copy(title) == without.copy(title));
+    QCOMPARE(CountPixels(image, first.InCell(20, first.LunarCell().label),
+                         [](QRgb c) { return Near(c, kLunarLabelColour, 30); }),
+             0);
 }
 
 QTEST_MAIN(TestCalendarComposer)
