@@ -19,12 +19,16 @@
 //           in the 1,000 and 100,000 sets), nothing else changes
 //   steady  nothing that is drawn changes: the composer hands back the last image
 // The set "100000_ten_years_ago" holds 100,000 reminders none of which is drawn: its cost over
-// the empty list is what the length of the list alone costs.
+// the empty list is what the length of the list alone costs. The names ending in "/lunar" show
+// the Chinese calendar (labels, holiday badges, the lunar year): their month's almanac is worked
+// out again whenever the desk would (cold and month), and their cost against the same name
+// without "/lunar" is what showing it costs.
 // CPU time is the whole process's (Qt's raster engine may fill on worker threads).
 // Push: a frameless translucent top-level widget painting the image in paintEvent, repainted
 // synchronously (QBackingStore flush included), and the desk's LayeredWindow::Push of a whole
 // new image or of one whose bottom lines alone changed, with that hint.
 
+#include "calendar/almanac.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/calendarcomposer.h"
 #include "platform/layeredwindow.h"
@@ -39,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -152,10 +157,15 @@ struct Scene
     CompositionContext context;
     CalendarComposer composer;
     QImage pushed; // what the window holds, as the desk keeps it
+    bool lunar = false;
+    HolidayTable holidays;
+    std::optional<MonthAlmanac> almanac; // as the desk keeps it: the displayed month's
 
-    Scene(View view, int count, bool elsewhere = false)
-        : plans(Plans(count, elsewhere))
+    Scene(View view, int count, bool elsewhere = false, bool showLunar = false)
+        : plans(Plans(count, elsewhere)), lunar(showLunar)
     {
+        if (lunar)
+            holidays = LoadHolidayTable(QString(), nullptr);
         state.year = kToday.year;
         state.month = kToday.month;
         state.day = kToday.day;
@@ -177,6 +187,9 @@ struct Scene
     const QImage &Composed()
     {
         month.Update(plans, {1, context.today, state.year, state.month});
+        if (lunar && (!almanac || !almanac->IsFor(state.year, state.month)))
+            almanac = ComposeMonthAlmanac(state.year, state.month, holidays);
+        context.almanac = lunar ? &*almanac : nullptr;
         return composer.Compose(state, phases, month, pictures, context);
     }
 
@@ -188,15 +201,16 @@ struct Scene
     }
 };
 
-void Compose(benchmark::State &bench, View view, int count, bool elsewhere, Mode mode)
+void Compose(benchmark::State &bench, View view, int count, bool elsewhere, Mode mode, bool lunar)
 {
-    Scene scene(view, count, elsewhere);
+    Scene scene(view, count, elsewhere, lunar);
     scene.Compose();
     for (auto _ : bench) {
         switch (mode) {
         case Mode::Cold:
             scene.composer.ForgetAll();
             scene.month = MonthReminders();
+            scene.almanac.reset();
             break;
         case Mode::Month:
             scene.state.month = scene.state.month == 12 ? 11 : 12;
@@ -344,15 +358,18 @@ int main(int argc, char **argv)
     for (View view : {View::Normal, View::Full}) {
         for (Mode mode : {Mode::Cold, Mode::Month, Mode::Redraw, Mode::Tick, Mode::Steady}) {
             for (int count : {0, 1000, 100000}) {
-                const std::string name = std::string("Compose/") + Name(view) + "/" + Name(mode)
-                    + "/reminders:" + std::to_string(count);
-                Configure(benchmark::RegisterBenchmark(name.c_str(), Compose, view, count, false,
-                                                       mode));
+                for (bool lunar : {false, true}) {
+                    const std::string name = std::string("Compose/") + Name(view) + "/"
+                        + Name(mode) + "/reminders:" + std::to_string(count)
+                        + (lunar ? "/lunar" : "");
+                    Configure(benchmark::RegisterBenchmark(name.c_str(), Compose, view, count,
+                                                           false, mode, lunar));
+                }
             }
             const std::string name = std::string("Compose/") + Name(view) + "/" + Name(mode)
                 + "/reminders:100000_ten_years_ago";
-            Configure(
-                benchmark::RegisterBenchmark(name.c_str(), Compose, view, 100000, true, mode));
+            Configure(benchmark::RegisterBenchmark(name.c_str(), Compose, view, 100000, true,
+                                                   mode, false));
         }
     }
     Configure(benchmark::RegisterBenchmark("Push/widget_960x532", PushWidget));

@@ -97,6 +97,8 @@ std::optional<DayLabel> LunarDayLabel(CalendarDate date)
 MonthAlmanac ComposeMonthAlmanac(quint16 year, int month, const HolidayTable &holidays)
 {
     MonthAlmanac almanac;
+    almanac.year = year;
+    almanac.month = month;
     for (int i = 0; i < kGridCells; ++i) {
         AlmanacDay &cell = almanac.cells[i];
         cell.date = CellDate(year, month, i);

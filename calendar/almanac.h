@@ -61,10 +61,17 @@ struct AlmanacDay
 // The cells of a month grid (CellDate order) and the title's lunar year.
 struct MonthAlmanac
 {
+    quint16 year = 0; // the displayed month the cells are of; 0 for none
+    int month = 0;    // 1..12; 0 for none
     std::array<AlmanacDay, kGridCells> cells;
     // The lunar year in which the month ends, "丙午马年" for February 2026 (春节 on the 17th);
     // empty outside the covered years.
     QString yearTitle;
+
+    bool IsFor(quint16 displayedYear, int displayedMonth) const
+    {
+        return year == displayedYear && month == displayedMonth;
+    }
 };
 
 // Worked out once per displayed month: the solar terms of a year are computed on first use and

@@ -1,5 +1,6 @@
 #include "calendar/calendarcomposer.h"
 
+#include "calendar/almanacdrawing.h"
 #include "calendar/calendarlayout.h"
 
 #include <QColor>
@@ -84,6 +85,11 @@ CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
     key.fontSize = state.fontSize;
     key.today = context.today;
     key.reminders = month.GetIdentity();
+    if (context.almanac) {
+        key.almanac = context.almanac;
+        key.almanacYear = context.almanac->year;
+        key.almanacMonth = context.almanac->month;
+    }
     key.hoverToday = state.todayButton.Contains(context.cursor);
     if (state.fullView)
         return key;
@@ -107,6 +113,7 @@ CalendarScene CalendarComposer::Scene(const MonthReminders &month,
     scene.month = &month;
     scene.today = context.today;
     scene.cursor = context.cursor;
+    scene.almanac = context.almanac;
     return scene;
 }
 
@@ -124,6 +131,7 @@ void CalendarComposer::DrawBase(QImage &image, const CalendarViewState &state,
     if (state.fullView) {
         DrawFullHeader(painter, state);
         DrawFullGrid(painter, state, scene);
+        DrawFullAlmanac(painter, state, scene);
         DrawFullTitle(painter, state, scene);
         return;
     }
@@ -142,6 +150,7 @@ void CalendarComposer::DrawBase(QImage &image, const CalendarViewState &state,
     DrawPicture(painter, scene, kPngResizeIcon, state.resizeGrip);
     DrawNormalHeader(painter, state, scene);
     DrawNormalGrid(painter, state, scene);
+    DrawNormalAlmanac(painter, state, scene);
     DrawNormalTitle(painter, state, scene);
 }
 

@@ -28,6 +28,8 @@ struct CompositionContext
     CalendarDate today;        // local date now
     QPoint cursor{-1, -1};     // client coordinates
     qreal devicePixelRatio = 1.0;
+    // The Chinese calendar of the displayed month while it is shown; none while it is not.
+    const MonthAlmanac *almanac = nullptr;
 };
 
 // Composes the calendar image of the current view (the push is the window's business) from the
@@ -40,7 +42,9 @@ struct CompositionContext
 // while expanded the skin picture of the background phase over the whole image, the collapse
 // and resize icons, then the weekday header, day grid, title band and bottom lines; while
 // collapsed only the expand icon of its phase. Full view: opaque white, then the weekday
-// header, day grid and title band. Drawing is antialiased, with smooth picture scaling.
+// header, day grid and title band. With the context's almanac the cells' lunar labels and
+// holiday badges go over the day grid and the lunar year beside the title (almanacdrawing.h).
+// Drawing is antialiased, with smooth picture scaling.
 //
 // Each call flips the phases as a composition does, whether or not it draws: the background
 // phase after an expanded normal composition unless state.resizing, the expand icon phase after
@@ -51,8 +55,10 @@ struct CompositionContext
 // image size, regions), which skin picture and expand icon the phases pick (two skin pictures
 // with the same pixels count as one), the identity of every picture (QImage::cacheKey), today's
 // date, which hover targets hold the cursor, the line rotation as far as it changes what the
-// lines show, the device pixel ratio, and the reminders by their identity (the list's version,
-// with its address and size as a safety net, the day and the month). When the key matches one
+// lines show, the device pixel ratio, the reminders by their identity (the list's version,
+// with its address and size as a safety net, the day and the month) and the almanac by its
+// address and the month it is of (an almanac changed in place for the same month needs
+// ForgetImages). When the key matches one
 // of the two, that image is returned as it is; LastWasUnchanged() tells whether it is the very
 // image the previous call returned, so the caller may skip pushing it. The image returned is
 // always the one a fresh composition would draw. The reference stays valid until the next call;
@@ -95,6 +101,9 @@ private:
         std::array<bool, 3> hoverLines{};
         quint32 rotation = 0;
         MonthReminders::Identity reminders;
+        const MonthAlmanac *almanac = nullptr;
+        quint16 almanacYear = 0;
+        int almanacMonth = 0;
         qreal devicePixelRatio = 1.0;
         friend bool operator==(const Key &, const Key &) = default;
     };

@@ -1,5 +1,6 @@
 #include "calendar/calendardrawing.h"
 
+#include "calendar/almanacdrawing.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/remindertext.h"
 
@@ -163,6 +164,21 @@ void DrawTitleButtons(QPainter &painter, const CalendarViewState &state,
     DrawPicture(painter, scene, kPngTitleBackground, state.titleBox);
 }
 
+// The title " %d年%d月" in the title box, at its top or centred; the lunar year beside it while
+// the scene shows the almanac and the two fit.
+void DrawTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene,
+               bool topAligned, const std::optional<QFont> &font)
+{
+    const MonthAlmanac *almanac = AlmanacOf(state, scene);
+    if (almanac && font
+        && DrawTitleWithLunarYear(painter, Box(state.titleBox), topAligned, TitleText(state), *font,
+                                  kBlack, almanac->yearTitle))
+        return;
+    DrawTextIn(painter, Box(state.titleBox),
+               topAligned ? int(Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter),
+               TitleText(state), font, kBlack);
+}
+
 void DrawNextButtons(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
 {
     DrawPicture(painter, scene, kPngNextMonthIcon, state.nextMonth);
@@ -213,7 +229,12 @@ void DrawNormalHeader(QPainter &painter, const CalendarViewState &state,
 void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
 {
     const MonthReminders *cells = CellsOf(state, scene);
-    const auto font = CalendarFont(state.fontSize, true, false, true);
+    // With the Chinese calendar shown the number moves up and gets smaller, the same in every
+    // cell.
+    const bool lunar = AlmanacOf(state, scene) != nullptr;
+    const AlmanacCellLayout lunarCell = lunar ? NormalAlmanacCell(state) : AlmanacCellLayout();
+    const auto font =
+        CalendarFont(lunar ? lunarCell.numberPoints : state.fontSize, true, false, true);
     for (int i = 0; i < kGridCells; ++i) {
         const CalendarDate date = CellDate(state.year, state.month, i);
         const RegionRect cell = DayCellRect(state, i);
@@ -222,7 +243,8 @@ void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const Cal
             FillEllipse(painter, scene, Box(cell), kTodayDisc);
         if (IsSelected(state, date))
             FillEllipse(painter, scene, InnerDisc(cell), kSelectionBlue);
-        DrawTextIn(painter, Box(cell), Qt::AlignCenter, QString::number(date.day), font,
+        DrawTextIn(painter, lunar ? lunarCell.number.translated(cell.left, cell.top) : Box(cell),
+                   Qt::AlignCenter, QString::number(date.day), font,
                    DayNumberColour(date, state.month));
         const double w = cell.Width(), h = cell.Height();
         for (int k = 1; cells && k <= cells->ListedCount(i); ++k) {
@@ -236,8 +258,7 @@ void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const Cal
 void DrawNormalTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
 {
     DrawTitleButtons(painter, state, scene);
-    DrawTextIn(painter, Box(state.titleBox), Qt::AlignHCenter | Qt::AlignTop, TitleText(state),
-               CalendarFont(state.fontSize, false, false, false), kBlack);
+    DrawTitle(painter, state, scene, true, CalendarFont(state.fontSize, false, false, false));
     DrawNextButtons(painter, state, scene);
     DrawPicture(painter, scene, kPngOverlay, state.todayButton);
     const bool hover = state.todayButton.Contains(scene.cursor);
@@ -314,8 +335,7 @@ void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const Calen
 void DrawFullTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
 {
     DrawTitleButtons(painter, state, scene);
-    DrawTextIn(painter, Box(state.titleBox), Qt::AlignCenter, TitleText(state),
-               CalendarFont(3 * state.fontSize, false, false, true), kBlack);
+    DrawTitle(painter, state, scene, false, CalendarFont(3 * state.fontSize, false, false, true));
     DrawNextButtons(painter, state, scene);
     const bool hover = state.todayButton.Contains(scene.cursor);
     DrawTextIn(painter, Box(state.todayButton), Qt::AlignCenter, TodayText(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/almanac.h"
 #include "calendar/calendarpictures.h"
 #include "calendar/calendarviewstate.h"
 #include "calendar/dategrid.h"
@@ -33,6 +34,9 @@ struct CalendarScene
     const MonthReminders *month = nullptr;
     CalendarDate today;  // local date at drawing time
     QPoint cursor;       // client coordinates; outside the window when it is elsewhere
+    // The Chinese calendar of the displayed month while it is shown (almanacdrawing.h); none, or
+    // a value for another month, shows none of it and leaves every pixel as without it.
+    const MonthAlmanac *almanac = nullptr;
 };
 
 // The size of "12" in bold "Arial" of pixelSize pixels (0 by 0 for 0 or less): the measure
@@ -48,10 +52,12 @@ void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const Re
 void DrawNormalHeader(QPainter &painter, const CalendarViewState &state,
                       const CalendarScene &scene);
 // The 42 day cells: white disc, today's orange disc, the selection disc, the day number (grey
-// outside the month, red on weekends, black otherwise) and up to three reminder dots.
+// outside the month, red on weekends, black otherwise) and up to three reminder dots. With the
+// scene's almanac the number moves up to leave room for the label under it (NormalAlmanacCell).
 void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
-// Year and month buttons, the title " %d年%d月", the today button with "今天" (underlined
-// while the cursor is on it), the full-view button. Text without antialiasing.
+// Year and month buttons, the title " %d年%d月" (with the scene's almanac, the lunar year
+// beside it where it fits), the today button with "今天" (underlined while the cursor is on
+// it), the full-view button. Text without antialiasing.
 void DrawNormalTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
 // Up to three of the scene's today's reminders in the bottom lines (ReminderLineItem, rotating
 // by state.lineRotation beyond three), each line underlined while the cursor is on it and
@@ -64,6 +70,6 @@ void DrawFullHeader(QPainter &painter, const CalendarViewState &state);
 // day number at the top left and up to three reminders by title, then "..." when there are
 // more.
 void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
-// Year and month buttons, the title in 3S, "今天" in 3S (underlined under the cursor), the
-// restore button.
+// Year and month buttons, the title in 3S (with the scene's almanac, the lunar year beside it),
+// "今天" in 3S (underlined under the cursor), the restore button.
 void DrawFullTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);

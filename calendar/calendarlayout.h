@@ -3,6 +3,7 @@
 #include "calendar/calendarviewstate.h"
 
 #include <QRect>
+#include <QRectF>
 #include <QSizeF>
 
 #include <functional>
@@ -50,3 +51,36 @@ int DayCellAt(const CalendarViewState &state, QPoint p);
 RegionRect DayCellRect(const CalendarViewState &state, int index);
 // The weekday header cell j (0..6) of the current view.
 RegionRect HeaderCellRect(const CalendarViewState &state, int j);
+
+// Where a day cell puts its number, its lunar label and its holiday mark while the Chinese
+// calendar is shown, in logical pixels from the cell's top-left corner. The same for every cell
+// of a view.
+struct AlmanacCellLayout
+{
+    QRectF number;        // the day number is centred in it (normal view) or drawn at its top left
+    int numberPoints = 0; // the day number's font size in points
+    QRectF label;         // the lunar label is aligned in it and clipped to it
+    Qt::Alignment labelAlignment = Qt::AlignCenter;
+    QRectF mark;          // the square badge of 休 or 班
+    int labelPixels = 0;  // the label's font size in pixels
+    int markPixels = 0;   // the badge glyph's font size in pixels
+    // The cell is too small for a badge beside the number: a flag in the kind's colour, the
+    // top-left half of the mark square, stands for it.
+    bool markIsFlag = false;
+};
+
+// The smallest sizes of the label and badge glyphs: below these a Chinese character stops being
+// readable, so a small cell gives them this much and the number moves up to make room.
+inline constexpr int kMinLabelPixels = 9;
+inline constexpr int kMinMarkPixels = 8;
+
+// Normal view: the day number moves up and gets a sixth smaller (bold 5S/6) and the label goes
+// under it, the two stacked and centred in the cell as one block. The label is about a quarter of the cell high, not below
+// kMinLabelPixels, and two of its characters always fit the cell with a pixel to spare on either
+// side. The badge sits in the top-left corner, which the cell's disc leaves free, a third of the
+// cell high; where that would cover the number, a corner flag takes its place.
+AlmanacCellLayout NormalAlmanacCell(const CalendarViewState &state);
+// Full view: the number stays at the top left; the label goes under it, left-aligned in the
+// cell's left eighth beside the listed reminders (which start an eighth in), and the badge in the
+// bottom-left corner of that column.
+AlmanacCellLayout FullAlmanacCell(const CalendarViewState &state);

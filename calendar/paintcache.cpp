@@ -3,8 +3,10 @@
 #include "calendar/calendarpictures.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,8 +15,12 @@ namespace {
 // copies and six stamps; a resize drag leaves sizes behind).
 constexpr std::size_t kMaxScaledCopies = 48;
 constexpr std::size_t kMaxStamps = 32;
+// A month shows some forty short texts, and the next month mostly the same ones.
+constexpr std::size_t kMaxTexts = 256;
 // Stamps place a shape to 1/256 of a device pixel.
 constexpr double kStampUnit = 256.0;
+// The calendar's 96 dots per inch, for texts sized in points.
+constexpr int kDotsPerMeter = 3780;
 
 bool IsWhole(double value)
 {
@@ -109,8 +115,109 @@ void PaintCache::Ellipse(QPainter &painter, const QRectF &box, QRgb colour)
          stamp);
 }
 
+void PaintCache::Text(QPainter &painter, const QRectF &box, int alignment, const QString &text,
+                      const QFont &font, QRgb colour)
+{
+    if (box.isEmpty() || text.isEmpty())
+        return;
+    if (!painter.worldTransform().isIdentity()) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgba(colour));
+        painter.drawText(box, alignment, text);
+        painter.restore();
+        return;
+    }
+    // As for the ellipses: the stamp holds the text at the box's offset within its first device
+    // pixel.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const double x = box.x() * ratio, y = box.y() * ratio;
+    const double left = std::floor(x), top = std::floor(y);
+    // A composition draws its texts in a few fonts, one after the other: their key (a long
+    // text) is made once per change of font.
+    if (!m_fontKey || m_fontKey->first != font)
+        m_fontKey = std::pair(font, font.key());
+    const TextId id{text,
+                    m_fontKey->second,
+                    colour,
+                    alignment,
+                    int(std::lround(ratio * kStampUnit)),
+                    int(std::lround((x - left) * kStampUnit)),
+                    int(std::lround((y - top) * kStampUnit)),
+                    int(std::lround(box.width() * ratio * kStampUnit)),
+                    int(std::lround(box.height() * ratio * kStampUnit))};
+    auto it = m_texts.find(id);
+    if (it == m_texts.end()) {
+        if (m_texts.size() >= kMaxTexts)
+            m_texts.clear();
+        const double offsetX = std::get<5>(id) / kStampUnit, offsetY = std::get<6>(id) / kStampUnit;
+        const double width = std::get<7>(id) / kStampUnit, height = std::get<8>(id) / kStampUnit;
+        QImage stamp(int(std::ceil(offsetX + width)), int(std::ceil(offsetY + height)),
+                     QImage::Format_ARGB32_Premultiplied);
+        stamp.setDevicePixelRatio(ratio);
+        stamp.setDotsPerMeterX(kDotsPerMeter);
+        stamp.setDotsPerMeterY(kDotsPerMeter);
+        stamp.fill(Qt::transparent);
+        QPainter stampPainter(&stamp);
+        stampPainter.setRenderHints(painter.renderHints());
+        stampPainter.setFont(font);
+        stampPainter.setPen(QColor::fromRgba(colour));
+        stampPainter.drawText(QRectF(offsetX / ratio, offsetY / ratio, width / ratio,
+                                     height / ratio),
+                              alignment, text);
+        stampPainter.end();
+        it = m_texts.emplace(id, Trimmed(stamp)).first;
+    }
+    const TextStamp &stamp = it->second;
+    if (stamp.image.isNull())
+        return;
+    Blit(painter,
+         QRectF((left + stamp.offset.x()) / ratio, (top + stamp.offset.y()) / ratio,
+                stamp.image.width() / ratio, stamp.image.height() / ratio),
+         stamp.image);
+}
+
+PaintCache::TextStamp PaintCache::Trimmed(const QImage &image)
+{
+    // A text covers a small part of its box: blitting only that part saves most of the blend.
+    // Premultiplied, a pixel that is not drawn is all zero.
+    const int width = image.width(), height = image.height();
+    const auto line = [&image](int y) {
+        return reinterpret_cast<const quint32 *>(image.constScanLine(y));
+    };
+    const auto blank = [&](int y) {
+        return std::all_of(line(y), line(y) + width, [](quint32 p) { return p == 0; });
+    };
+    int top = 0, bottom = height - 1;
+    while (top < height && blank(top))
+        ++top;
+    if (top == height)
+        return {};
+    while (blank(bottom))
+        --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const quint32 *pixels = line(y);
+        for (int x = 0; x < left; ++x)
+            if (pixels[x]) {
+                left = x;
+                break;
+            }
+        for (int x = width - 1; x > right; --x)
+            if (pixels[x]) {
+                right = x;
+                break;
+            }
+    }
+    QImage cut = image.copy(left, top, right - left + 1, bottom - top + 1);
+    cut.setDevicePixelRatio(1.0);
+    return {QPoint(left, top), cut};
+}
+
 void PaintCache::Clear()
 {
     m_copies.clear();
     m_stamps.clear();
+    m_texts.clear();
 }

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRectF>
+#include <QString>
 #include <QtGlobal>
 
+#include <QFont>
+
 #include <map>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 class QPainter;
 struct CalendarPictures;
@@ -13,9 +19,11 @@ struct CalendarPictures;
 // What compositions draw again and again, made once: the pictures scaled smoothly to the device
 // size of the rectangles they fill (so a composition blits them instead of rescaling a 742 by
 // 972 skin every second), and the discs and dots rendered once per size, offset and colour (an
-// antialiased ellipse costs the raster engine far more than a blit). A scaled copy is remade when
-// its source image (QImage::cacheKey) changes. Drawing through the cache gives the same image
-// every time; it may differ from uncached drawing in the last bit of an edge pixel.
+// antialiased ellipse costs the raster engine far more than a blit), and short texts rendered
+// once per text, font, colour, alignment, box size and offset (laying out and rasterising a
+// text costs several times blitting it). A scaled copy is remade when its source image
+// (QImage::cacheKey) changes. Drawing through the cache gives the same image every time; it may
+// differ from uncached drawing in the last bit of an edge pixel.
 class PaintCache
 {
 public:
@@ -24,6 +32,10 @@ public:
     void Picture(QPainter &painter, const CalendarPictures &pictures, int id, const QRectF &rect);
     // Fills the ellipse inscribed in box (logical pixels) with colour, antialiased.
     void Ellipse(QPainter &painter, const QRectF &box, QRgb colour);
+    // Draws text as painter.drawText(box, alignment, text) would with the font and the colour,
+    // clipped to box (logical pixels).
+    void Text(QPainter &painter, const QRectF &box, int alignment, const QString &text,
+              const QFont &font, QRgb colour);
     void Clear();
 
 private:
@@ -37,6 +49,18 @@ private:
     using StampId = std::tuple<QRgb, int, int, int, int>;
     std::map<CopyId, Copy> m_copies;
     std::map<StampId, QImage> m_stamps;
+    // text, font (QFont::key), colour, alignment, device pixel ratio in 1/256, then the box as
+    // for StampId
+    using TextId = std::tuple<QString, QString, QRgb, int, int, int, int, int, int>;
+    struct TextStamp
+    {
+        QPoint offset; // of the image within the box's device pixels
+        QImage image;  // cut to the drawn pixels; null when none is
+    };
+    std::map<TextId, TextStamp> m_texts;
+    std::optional<std::pair<QFont, QString>> m_fontKey; // the last font and its key
+
+    static TextStamp Trimmed(const QImage &image);
 };
 
 // Fills the ellipse inscribed in box (logical pixels) with colour as the painter draws it

@@ -14,6 +14,7 @@ inline constexpr int ID_SKIN_BEAUTY = 32796;  // 美女
 inline constexpr int ID_SKIN_HANDSOME = 32797; // 帅哥
 inline constexpr int ID_SKIN_ANCIENT = 32798; // 古人
 inline constexpr int ID_SKIN_SCENERY = 32801; // 风景
+inline constexpr int ID_LUNAR = 32802;        // 农历: the Chinese calendar shown or not
 
 // The value of "Select" in section "BackGrond" that a skin command stands for (the skins of
 // res/picturetable.h).

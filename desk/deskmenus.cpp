@@ -15,7 +15,8 @@ QAction *AddCommand(QMenu &menu, int command, const QString &text)
 
 } // namespace
 
-std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, QWidget *parent)
+std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn,
+                                     QWidget *parent)
 {
     auto menu = std::make_unique<QMenu>(parent);
     if (variant != MenuVariant::WithoutAddQuery) {
@@ -35,6 +36,10 @@ std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, QWid
     AddCommand(*skins, ID_SKIN_HANDSOME, QStringLiteral("帅哥"));
     AddCommand(*skins, ID_SKIN_ANCIENT, QStringLiteral("古人"));
     AddCommand(*skins, ID_SKIN_SCENERY, QStringLiteral("风景"));
+
+    QAction *lunar = AddCommand(*menu, ID_LUNAR, QStringLiteral("农历"));
+    lunar->setCheckable(true);
+    lunar->setChecked(lunarOn);
 
     AddCommand(*menu, ID_ABOUT, QStringLiteral("关于"));
     menu->addSeparator();

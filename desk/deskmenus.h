@@ -12,13 +12,13 @@ class QWidget;
 
 // The desk window menu of a variant, each a fresh copy of the whole menu with entries taken
 // away:
-//   Full             增加提醒, 查询, 自动启动, 换肤, 关于, separator, 退出
-//   WithoutAddQuery  自动启动, 换肤, 关于, separator, 退出
+//   Full             增加提醒, 查询, 自动启动, 换肤, 农历, 关于, separator, 退出
+//   WithoutAddQuery  自动启动, 换肤, 农历, 关于, separator, 退出
 //   Day              增加提醒, 查询
 // (None opens no menu; it builds the whole one.) Every entry carries its command id (CommandOf).
-// 自动启动 is ticked when autoStartOn, in the variants that show it. No skin entry is ever
-// ticked.
-std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn,
+// 自动启动 is ticked when autoStartOn and 农历 when lunarOn, in the variants that show them. No
+// skin entry is ever ticked.
+std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn,
                                      QWidget *parent = nullptr);
 // The tray menu: 关于, separator, 退出.
 void FillTrayMenu(QMenu &menu);

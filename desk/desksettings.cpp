@@ -11,6 +11,8 @@ const QString kWidth = QStringLiteral("Width");
 const QString kHeight = QStringLiteral("Height");
 const QString kSkinSection = QStringLiteral("BackGrond");
 const QString kSkinKey = QStringLiteral("Select");
+const QString kLunarSection = QStringLiteral("Lunar");
+const QString kLunarKey = QStringLiteral("Show");
 
 } // namespace
 
@@ -43,4 +45,14 @@ int DeskSettings::ReadSkin() const
 void DeskSettings::WriteSkin(int select) const
 {
     m_file.WriteString(kSkinSection, kSkinKey, QString::number(select));
+}
+
+bool DeskSettings::ReadLunar() const
+{
+    return m_file.ReadInt(kLunarSection, kLunarKey, 0) != 0;
+}
+
+void DeskSettings::WriteLunar(bool shown) const
+{
+    m_file.WriteInt(kLunarSection, kLunarKey, shown ? 1 : 0);
 }

@@ -7,8 +7,9 @@
 
 // The desk window's settings file "SetInfo.ini" in the data directory: the placement of the
 // normal view in section "SizeInfo" (keys "Left", "Top", "Width", "Height") and the skin in
-// section "BackGrond" (key "Select"), spelled as the file has always had them. Missing keys read
-// as 0. A write that fails leaves the file as it was and is not reported: the calendar goes on
+// section "BackGrond" (key "Select"), spelled as the file has always had them, and whether the
+// Chinese calendar is shown in section "Lunar" (key "Show", 1 for shown, 0 for not). Missing keys
+// read as 0. A write that fails leaves the file as it was and is not reported: the calendar goes on
 // as the user left it.
 class DeskSettings
 {
@@ -26,6 +27,10 @@ public:
 
     int ReadSkin() const;
     void WriteSkin(int select) const;
+
+    // Any value but 0 counts as shown.
+    bool ReadLunar() const;
+    void WriteLunar(bool shown) const;
 
 private:
     ProfileFile m_file;

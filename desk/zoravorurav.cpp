@@ -30,6 +30,7 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
       m_plans(db), m_unreadable(m_plans, this),
       // Window creation: the pictures are decoded once and the skin chosen.
       m_pictures(m_settings.ReadSkin()),
+      m_lunar(m_strAppDir, m_settings.ReadLunar(), this),
       m_tray(m_pictures.Icon(IDR_MAINFRAME), m_pictures.Icon(IDI_BLINK),
              [this](int command) { OnCommand(command); }),
       m_move(*this, m_env.startSystemMove, m_env.moveSettleMs, [this] { SaveMovedPlace(); })
@@ -101,6 +102,7 @@ void ZoravoruRav::RedrawCalendar()
     context.today = Today();
     context.cursor = mapFromGlobal(m_env.cursorPos());
     context.devicePixelRatio = devicePixelRatioF();
+    context.almanac = m_lunar.Month(m_view.year, m_view.month);
     m_shownReminders.Update(m_plans.Items(),
                             {m_plans.Version(), context.today, m_view.year, m_view.month});
     const QImage &image =
@@ -154,6 +156,9 @@ void ZoravoruRav::OnCommand(int command)
             case ID_AUTOSTART:
                 m_autoStart.Toggle();
                 break;
+            case ID_LUNAR:
+                ToggleLunar();
+                break;
             case ID_ABOUT:
             case IDM_ABOUTBOX:
                 ShowAbout();
@@ -193,10 +198,17 @@ void ZoravoruRav::ShowAbout()
     about.exec();
 }
 
+void ZoravoruRav::ToggleLunar()
+{
+    m_lunar.SetShown(!m_lunar.IsShown());
+    m_settings.WriteLunar(m_lunar.IsShown());
+    RedrawCalendar();
+}
+
 void ZoravoruRav::ShowDeskMenu(MenuVariant variant, QPoint screenPos)
 {
     const bool autoStartOn = variant != MenuVariant::Day && IsAutoStartOn();
-    std::unique_ptr<QMenu> menu = BuildDeskMenu(variant, autoStartOn, this);
+    std::unique_ptr<QMenu> menu = BuildDeskMenu(variant, autoStartOn, m_lunar.IsShown(), this);
     activateWindow();
     const int command =
         m_menuRunner ? m_menuRunner(*menu, screenPos) : CommandOf(menu->exec(screenPos));

@@ -7,6 +7,7 @@
 #include "calendar/monthreminders.h"
 #include "desk/autostartpolicy.h"
 #include "desk/deskmove.h"
+#include "desk/desklunar.h"
 #include "desk/deskpictures.h"
 #include "desk/desksettings.h"
 #include "desk/desktray.h"
@@ -89,6 +90,8 @@ public:
     // Shows the desk window menu of a variant at a screen point and runs the chosen command.
     void ShowDeskMenu(MenuVariant variant, QPoint screenPos);
     bool IsAutoStartOn() const { return m_autoStart.IsOn(); }
+    // Whether the cells show the Chinese calendar (the 农历 entry; kept in the settings).
+    bool IsLunarShown() const { return m_lunar.IsShown(); }
 
     CalendarViewState &ViewState() { return m_view; }
     // What the calendar last drew of the reminders: its displayed month and today's lines.
@@ -128,6 +131,7 @@ private:
     void OpenQueryDialog();
     void OpenModifyDialog(const PlanItem &plan);
     void ShowAbout();
+    void ToggleLunar();
     void End();
     // Where a move by the drag handle brought the normal view: kept and written ("Left",
     // "Top").
@@ -147,6 +151,7 @@ private:
     CalendarViewState m_view;
 
     DeskPictures m_pictures;
+    DeskLunar m_lunar;
     MonthReminders m_shownReminders; // as of the last composition
     CalendarComposer m_composer;
     CompositionPhases m_phases;

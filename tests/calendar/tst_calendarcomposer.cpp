@@ -1,3 +1,4 @@
+#include "calendar/almanacdrawing.h"
 #include "calendar/calendarcomposer.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/remindertext.h"
@@ -101,6 +102,53 @@ int LongestRedRun(const QImage &image, const RegionRect &r)
     return best;
 }
 
+// How well the pixels of box in image show text as drawn on its own (the given alignment, font
+// size, weight and colour): the share of the text's solid pixels that image has in that colour, less
+// the share of pixels in that colour where the text has none. Near 1 for the text itself, far
+// lower for another.
+double TextLikeness(const QImage &image, const QRectF &box, const QString &text, int pixels,
+                    Qt::Alignment alignment, QRgb colour, bool bold = false)
+{
+    QImage alone(image.size(), QImage::Format_ARGB32_Premultiplied);
+    alone.setDevicePixelRatio(image.devicePixelRatio());
+    alone.setDotsPerMeterX(image.dotsPerMeterX());
+    alone.setDotsPerMeterY(image.dotsPerMeterY());
+    alone.fill(Qt::transparent);
+    {
+        QPainter painter(&alone);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        QFont font(u"Arial"_s);
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgba(colour));
+        painter.drawText(box, int(alignment), text);
+    }
+    // Where the text has ink, a pixel around: only there do other pixels in its colour count
+    // against it (the day number above may share the colour).
+    QRect ink;
+    const QRect r = box.toAlignedRect().intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(alone.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+    ink = ink.adjusted(-1, -1, 1, 1).intersected(r);
+    int solid = 0, matched = 0, stray = 0;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        for (int x = ink.left(); x <= ink.right(); ++x) {
+            const QRgb want = qUnpremultiply(alone.pixel(x, y));
+            const bool inColour = Near(qUnpremultiply(image.pixel(x, y)), colour, 40);
+            if (qAlpha(want) >= 230) {
+                ++solid;
+                matched += inColour ? 1 : 0;
+            } else if (qAlpha(want) == 0 && inColour) {
+                ++stray;
+            }
+        }
+    }
+    return solid == 0 ? 0.0 : double(matched - stray) / solid;
+}
+
 PlanItem Plan(qint32 id, const QString &title, TimeValue begin, TimeValue end,
               const QString &text = QString())
 {
@@ -153,6 +201,33 @@ struct Fixture
     }
 
     MonthReminders::Key Key() const { return {version, context.today, state.year, state.month}; }
+
+    // Shows the Chinese calendar of the displayed month, with the shipped holidays.
+    std::optional<MonthAlmanac> almanac;
+    void ShowLunar(bool shown = true)
+    {
+        if (shown) {
+            almanac = ComposeMonthAlmanac(state.year, state.month, LoadHolidayTable({}, nullptr));
+            context.almanac = &*almanac;
+        } else {
+            context.almanac = nullptr;
+        }
+    }
+    // The normal view laid out for another window size, its font fitted as the desk does.
+    void Resize(QSize window)
+    {
+        state.windowWidth = window.width();
+        state.windowHeight = window.height();
+        state.fontSize = FitDayFontSize(LayoutNormalRegions(state), MeasureDayDigits);
+    }
+    AlmanacCellLayout LunarCell() const
+    {
+        return state.fullView ? FullAlmanacCell(state) : NormalAlmanacCell(state);
+    }
+    QRectF InCell(int i, const QRectF &box) const
+    {
+        return box.translated(Cell(i).left, Cell(i).top);
+    }
 
     // As the desk window composes: the month's reminders brought up to date first.
     const QImage &Compose()
@@ -225,6 +300,14 @@ private slots:
     void drawnInOnePass_data();
     void drawnInOnePass();
     void measureDayDigits();
+    void lunarLabels_data();
+    void lunarLabels();
+    void lunarNumberMovesUp();
+    void holidayMarks_data();
+    void holidayMarks();
+    void lunarYearBesideTheTitle_data();
+    void lunarYearBesideTheTitle();
+    void lunarOffDrawsNothingOfIt();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -855,6 +938,251 @@ void TestCalendarComposer::measureDayDigits()
     QVERIFY(s > 15 && s < 28);
     QVERIFY(MeasureDayDigits(s).height() <= 28);
     QVERIFY(MeasureDayDigits(s + 1).height() > 28 || MeasureDayDigits(s + 1).width() > 60);
+}
+
+void TestCalendarComposer::lunarLabels_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<QDate>("displayed"); // the month shown
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<quint16>("selected");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QRgb>("colour");
+
+    // February 2026 (28 days, from a Sunday: 25 to 31 January above), 春节 on the 17th.
+    const QDate february(2026, 2, 1);
+    for (const bool full : {false, true}) {
+        const char *view = full ? "full view" : "normal view";
+        QTest::addRow("%s: 除夕 on 16 February", view)
+            << full << february << QDate(2026, 2, 16) << NoDay << u"除夕"_s << kLunarAccentColour;
+        QTest::addRow("%s: 春节 on 17 February", view)
+            << full << february << QDate(2026, 2, 17) << NoDay << u"春节"_s << kLunarAccentColour;
+        QTest::addRow("%s: 雨水 on 18 February", view)
+            << full << february << QDate(2026, 2, 18) << NoDay << u"雨水"_s << kLunarAccentColour;
+        QTest::addRow("%s: 腊月廿三 on 10 February", view)
+            << full << february << QDate(2026, 2, 10) << NoDay << u"廿三"_s << kLunarLabelColour;
+        QTest::addRow("%s: 正月初三 on 19 February", view)
+            << full << february << QDate(2026, 2, 19) << NoDay << u"初三"_s << kLunarLabelColour;
+    }
+    QTest::newRow("腊八 on 26 January, a leading day: grey")
+        << false << february << QDate(2026, 1, 26) << NoDay << u"腊八"_s << kLunarOtherMonthColour;
+    QTest::newRow("the selected day's label is white on its disc")
+        << false << february << QDate(2026, 2, 10) << quint16(10) << u"廿三"_s
+        << kLunarSelectedColour;
+    QTest::newRow("the selected day's label is white on its cell")
+        << true << february << QDate(2026, 2, 18) << quint16(18) << u"雨水"_s
+        << kLunarSelectedColour;
+    QTest::newRow("腊月 on its first day, 19 January 2026")
+        << false << QDate(2026, 1, 1) << QDate(2026, 1, 19) << NoDay << u"腊月"_s
+        << kLunarLabelColour;
+    QTest::newRow("闰六月 on its first day, 25 July 2025: three characters")
+        << false << QDate(2025, 7, 1) << QDate(2025, 7, 25) << NoDay << u"闰六月"_s
+        << kLunarLabelColour;
+}
+
+void TestCalendarComposer::lunarLabels()
+{
+    QFETCH(bool, fullView);
+    QFETCH(QDate, displayed);
+    QFETCH(QDate, date);
+    QFETCH(quint16, selected);
+    QFETCH(QString, label);
+    QFETCH(QRgb, colour);
+
+    Fixture f(quint16(displayed.year()), quint16(displayed.month()), selected, fullView);
+    f.ShowLunar();
+    const QImage image = f.Compose();
+    const int cell = f.CellOf({quint16(date.year()), quint16(date.month()), quint16(date.day())});
+    QVERIFY(cell >= 0);
+    const AlmanacCellLayout layout = f.LunarCell();
+    const double likeness = TextLikeness(image, f.InCell(cell, layout.label), label,
+                                         layout.labelPixels, layout.labelAlignment, colour);
+    QVERIFY2(likeness > 0.8, qPrintable(u"%1: %2"_s.arg(label).arg(likeness)));
+    // Its neighbour shows something else there.
+    const double neighbour = TextLikeness(image, f.InCell(cell + 1, layout.label), label,
+                                          layout.labelPixels, layout.labelAlignment, colour);
+    QVERIFY2(neighbour < 0.5, qPrintable(u"next cell: %1"_s.arg(neighbour)));
+}
+
+void TestCalendarComposer::lunarNumberMovesUp()
+{
+    // The number is drawn above the label, higher than without the Chinese calendar; both stay
+    // inside the cell.
+    Fixture f(2026, 2, NoDay);
+    const int cell = f.CellOf({2026, 2, 10});
+    const RegionRect r = f.Cell(cell);
+    const auto blackRows = [&](const QImage &image) {
+        int top = r.bottom, bottom = r.top;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (Near(At(image, QPoint(x, y)), kBlack, 60)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return std::pair(top, bottom);
+    };
+    const auto [offTop, offBottom] = blackRows(f.Compose());
+    f.ShowLunar();
+    const QImage on = f.Compose();
+    const auto [onTop, onBottom] = blackRows(on);
+    QVERIFY2(onTop < offTop && onBottom < offBottom,
+             qPrintable(u"%1..%2 against %3..%4"_s.arg(onTop).arg(onBottom).arg(offTop).arg(offBottom)));
+    const QRectF label = f.InCell(cell, f.LunarCell().label);
+    QVERIFY(onBottom < label.top() + label.height() / 2);
+    QVERIFY(label.bottom() <= r.bottom && label.left() >= r.left && label.right() <= r.right);
+    QVERIFY(CountPixels(on, label, [](QRgb c) { return Near(c, kLunarLabelColour, 30); }) > 10);
+}
+
+void TestCalendarComposer::holidayMarks_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QRgb>("mark"); // 0: none
+
+    for (const bool full : {false, true}) {
+        const char *view = full ? "full view" : "normal view";
+        QTest::addRow("%s: 休 on 16 February 2026, 除夕", view)
+            << full << QSize(960, 532) << QDate(2026, 2, 16) << kHolidayMarkColour;
+        QTest::addRow("%s: 班 on Saturday 14 February 2026", view)
+            << full << QSize(960, 532) << QDate(2026, 2, 14) << kWorkdayMarkColour;
+        QTest::addRow("%s: none on 10 February 2026", view)
+            << full << QSize(960, 532) << QDate(2026, 2, 10) << QRgb(0);
+    }
+    QTest::newRow("smallest window, 18 by 15 cells: 休 as a corner flag")
+        << false << QSize(150, 150) << QDate(2026, 2, 16) << kHolidayMarkColour;
+    QTest::newRow("300 by 300: 班 as a badge")
+        << false << QSize(300, 300) << QDate(2026, 2, 28) << kWorkdayMarkColour;
+}
+
+void TestCalendarComposer::holidayMarks()
+{
+    QFETCH(bool, fullView);
+    QFETCH(QSize, window);
+    QFETCH(QDate, date);
+    QFETCH(QRgb, mark);
+
+    Fixture f(2026, 2, NoDay, fullView);
+    if (!fullView)
+        f.Resize(window);
+    const int cell = f.CellOf({quint16(date.year()), quint16(date.month()), quint16(date.day())});
+    const AlmanacCellLayout layout = f.LunarCell();
+    const QRectF box = f.InCell(cell, layout.mark);
+    const auto inMark = [](QRgb colour) {
+        return [colour](QRgb c) { return Near(c, colour, 12); };
+    };
+    const QImage off = f.Compose();
+    f.ShowLunar();
+    const QImage on = f.Compose();
+    for (const QRgb colour : {kHolidayMarkColour, kWorkdayMarkColour}) {
+        QCOMPARE(CountPixels(off, box, inMark(colour)), 0);
+        const int count = CountPixels(on, box, inMark(colour));
+        QVERIFY2((count > 0) == (colour == mark), qPrintable(u"%1 pixels of %2"_s.arg(count).arg(
+                                                       QString::fromLatin1(Hex(colour)))));
+    }
+    if (layout.markIsFlag) {
+        // The flag keeps off the number: its cell's number looks as in every other cell.
+        QVERIFY(window == QSize(150, 150));
+        const QPoint corner(int(box.left()) + 1, int(box.top()) + 1);
+        QVERIFY(Near(At(on, corner), mark, 12));
+    } else if (mark) {
+        // The badge carries its glyph in white.
+        const QString glyph = mark == kHolidayMarkColour ? u"休"_s : u"班"_s;
+        QVERIFY(TextLikeness(on, box, glyph, layout.markPixels, Qt::AlignCenter, 0xFFFFFFFF, true)
+                > 0.8);
+    }
+}
+
+void TestCalendarComposer::lunarYearBesideTheTitle_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("normal view 960 by 532") << false << QSize(960, 532) << true;
+    QTest::newRow("full view 1920 by 1000") << true << QSize(960, 532) << true;
+    QTest::newRow("normal view 400 by 380: no room, the title alone")
+        << false << QSize(400, 380) << false;
+    QTest::newRow("smallest window: no room, the title alone") << false << QSize(150, 150) << false;
+}
+
+void TestCalendarComposer::lunarYearBesideTheTitle()
+{
+    QFETCH(bool, fullView);
+    QFETCH(QSize, window);
+    QFETCH(bool, shown);
+
+    Fixture f(2026, 2, NoDay, fullView);
+    if (!fullView)
+        f.Resize(window);
+    const QImage off = f.Compose();
+    f.ShowLunar();
+    const QImage on = f.Compose();
+    QCOMPARE(f.almanac->yearTitle, u"丙午马年"_s);
+
+    const QRectF title = Box(f.state.titleBox);
+    // Red, alone in the title box: aliased on the transparent band or blended on white.
+    const auto yearColour = [](QRgb c) {
+        return qAlpha(c) > 150 && qRed(c) > 180 && qGreen(c) < 140 && qBlue(c) < 140;
+    };
+    QCOMPARE(CountPixels(off, title, yearColour), 0);
+    QCOMPARE(CountPixels(on, title, yearColour) > 20, shown);
+    // Both the month and the year stay inside the title box: the buttons beside it are as
+    // they were, and so is the band above and below it.
+    for (const RegionRect &r : {f.state.prevYear, f.state.prevMonth, f.state.nextMonth,
+                                f.state.nextYear, f.state.todayButton}) {
+        QVERIFY(on.copy(QRectF(Box(r)).toRect()) == off.copy(QRectF(Box(r)).toRect()));
+    }
+    if (!shown)
+        QVERIFY(on.copy(title.toRect()) == off.copy(title.toRect()));
+}
+
+// Without an almanac, or with one of another month, the image is exactly the one without the
+// Chinese calendar; the composer's cache tells them apart.
+void TestCalendarComposer::lunarOffDrawsNothingOfIt()
+{
+    for (const bool fullView : {false, true}) {
+        Fixture f(2026, 2, 17, fullView);
+        f.plans.push_back(Plan(1, u"R"_s, Local(2026, 2, 17, 8), Local(2026, 2, 17, 9)));
+        const QImage off = f.Fresh();
+        QVERIFY(f.Compose() == off);
+
+        f.ShowLunar();
+        const QImage on = f.Compose();
+        QVERIFY(on != off);
+        QVERIFY(on == f.Fresh());
+
+        f.ShowLunar(false);
+        QVERIFY(f.Compose() == off);
+
+        // An almanac of January over the February grid shows nothing of it.
+        f.ShowLunar();
+        f.almanac = ComposeMonthAlmanac(2026, 1, LoadHolidayTable({}, nullptr));
+        QVERIFY(f.Compose() == off);
+        // Back to February's: the same image as before.
+        f.almanac = ComposeMonthAlmanac(2026, 2, LoadHolidayTable({}, nullptr));
+        QVERIFY(f.Compose() == on);
+        // Another month with it on, and back.
+        f.state.month = 3;
+        f.ShowLunar();
+        QVERIFY(f.Compose() == f.Fresh());
+        f.state.month = 2;
+        f.ShowLunar();
+        QVERIFY(f.Compose() == on);
+    }
+
+    // January 1900, the first month the buttons reach, lies before the covered days: no cell has
+    // a label and the title stands alone.
+    Fixture first(1900, 1, 1);
+    const QImage without = first.Fresh();
+    first.ShowLunar();
+    QCOMPARE(first.almanac->yearTitle, QString());
+    const QImage image = first.Compose();
+    const QRect title = Box(first.state.titleBox).toRect();
+    QVERIFY(image.copy(title) == without.copy(title));
+    QCOMPARE(CountPixels(image, first.InCell(20, first.LunarCell().label),
+                         [](QRgb c) { return Near(c, kLunarLabelColour, 30); }),
+             0);
 }
 
 QTEST_MAIN(TestCalendarComposer)

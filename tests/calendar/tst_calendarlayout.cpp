@@ -85,6 +85,8 @@ private slots:
     void dayCellAt();
     void headerCellRect_data();
     void headerCellRect();
+    void almanacCell_data();
+    void almanacCell();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -376,6 +378,69 @@ void TestCalendarLayout::headerCellRect()
         LayoutFullRegions(s);
     }
     QCOMPARE(HeaderCellRect(s, column), expected);
+}
+
+void TestCalendarLayout::almanacCell_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<QSize>("window"); // the normal view's, or the full view's size
+    QTest::addColumn<int>("labelPixels");
+    QTest::addColumn<bool>("flag");
+
+    // The day font as bold Liberation Sans measures "12": 1.112 by 1.149 of its pixel size.
+    QTest::newRow("960 by 532: cells of 120 by 56") << false << QSize(960, 532) << 15 << false;
+    QTest::newRow("300 by 300: 37 by 31, the label at its floor") << false << QSize(300, 300) << 9 << false;
+    QTest::newRow("smallest window, 150 by 150: 18 by 15, two characters fill the width")
+        << false << QSize(150, 150) << 8 << true;
+    QTest::newRow("wide and low, 2000 by 150: the floor") << false << QSize(2000, 150) << 9 << false;
+    QTest::newRow("narrow and high, 150 by 1000: the width decides")
+        << false << QSize(150, 1000) << 8 << false;
+    QTest::newRow("full view 1920 by 1000: its left eighth") << true << QSize(1920, 1000) << 15 << false;
+}
+
+void TestCalendarLayout::almanacCell()
+{
+    QFETCH(bool, fullView);
+    QFETCH(QSize, window);
+    QFETCH(int, labelPixels);
+    QFETCH(bool, flag);
+
+    CalendarViewState s = NormalState(0, 0, window.width(), window.height());
+    FontBox box = LayoutNormalRegions(s);
+    if (fullView) {
+        s.fullView = true;
+        s.fullWidth = window.width();
+        s.fullHeight = window.height();
+        box = LayoutFullRegions(s);
+    }
+    s.fontSize = FitDayFontSize(box, [](int px) { return QSizeF(1.112 * px, 1.149 * px); });
+    const AlmanacCellLayout layout = fullView ? FullAlmanacCell(s) : NormalAlmanacCell(s);
+    const QRectF cell(0, 0, s.unitWidth, s.unitHeight);
+
+    QCOMPARE(layout.labelPixels, labelPixels);
+    QCOMPARE(layout.markIsFlag, flag);
+    // Two characters fit the label's box with a pixel to spare on either side, and it keeps to
+    // the cell below and at the sides, as the mark does everywhere.
+    QVERIFY(2 * layout.labelPixels <= layout.label.width() - 2);
+    QVERIFY(layout.label.left() >= 0 && layout.label.right() <= cell.right()
+            && layout.label.bottom() <= cell.bottom());
+    QVERIFY(cell.contains(layout.mark));
+    QVERIFY(layout.markPixels >= kMinMarkPixels);
+    if (fullView) {
+        // Under the number's line, left of the listed reminders, which start an eighth in.
+        QCOMPARE(layout.numberPoints, s.fontSize);
+        QVERIFY(layout.label.top() >= s.unitHeight / 4.0);
+        QVERIFY(layout.label.right() <= s.unitWidth / 8.0);
+        QVERIFY(layout.mark.right() <= s.unitWidth / 8.0);
+        QVERIFY(layout.mark.top() > layout.label.bottom() - layout.labelPixels);
+        return;
+    }
+    // The number a sixth smaller, above the label; the badge in the top-left corner.
+    QCOMPARE(layout.numberPoints, (5 * s.fontSize) / 6);
+    QVERIFY(layout.number.center().y() < layout.label.center().y());
+    QVERIFY(layout.number.center().y() < cell.center().y());
+    QVERIFY(layout.label.center().y() > cell.center().y());
+    QCOMPARE(layout.mark.topLeft(), flag ? QPointF(0, 0) : QPointF(1, 1));
 }
 
 QTEST_APPLESS_MAIN(TestCalendarLayout)

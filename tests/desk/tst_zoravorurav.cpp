@@ -1,6 +1,8 @@
 #include "alerts/popupboard.h"
+#include "calendar/almanacdrawing.h"
 #include "calendar/calendarlayout.h"
 #include "desk/deskcommands.h"
+#include "desk/deskmenus.h"
 #include "desk/zoravorurav.h"
 #include "platform/autostart.h"
 #include "platform/database.h"
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -155,6 +158,8 @@ private slots:
     void popupsAnswerableWhileADialogIsOpen();
     void queryOpensOnTheClickedDayAndTheCalendarFollows();
     void unreadableRowsToldOnceGoodOnesAlert();
+    void lunarOption();
+    void holidaysFromTheDataDirectory();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -326,7 +331,8 @@ void TestZoravoruRav::menus_data()
     QTest::addColumn<QStringList>("entries");
     const QStringList all = {QStringLiteral("增加提醒"), QStringLiteral("查询"),
                              QStringLiteral("自动启动"), QStringLiteral("换肤"),
-                             QStringLiteral("关于"), QStringLiteral("-"), QStringLiteral("退出")};
+                             QStringLiteral("农历"), QStringLiteral("关于"), QStringLiteral("-"),
+                             QStringLiteral("退出")};
     QTest::newRow("day of the month, normal view")
         << false << "day" << QStringList{QStringLiteral("增加提醒"), QStringLiteral("查询")};
     QTest::newRow("drag handle, normal view") << false << "handle" << all.mid(2);
@@ -701,6 +707,119 @@ void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
     QVERIFY2(second.contains(QStringLiteral("1 条")), qPrintable(second));
     QVERIFY2(!second.contains(QStringLiteral("bad garbage")), qPrintable(second));
     QCOMPARE(desk.Plans().Items().size(), std::size_t(3));
+}
+
+namespace {
+
+// The pixels of a box of a cell (layout coordinates from the cell's corner) that pred holds for.
+int CountIn(const QImage &image, const RegionRect &cell, const QRectF &box,
+            const std::function<bool(QRgb)> &pred)
+{
+    int n = 0;
+    const QRect r = box.translated(cell.left, cell.top).toAlignedRect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += pred(qUnpremultiply(PixelAt(image, QPoint(x, y)))) ? 1 : 0;
+    return n;
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) < 16 && qAbs(qGreen(a) - qGreen(b)) < 16
+        && qAbs(qBlue(a) - qBlue(b)) < 16 && qAlpha(a) > 200;
+}
+
+} // namespace
+
+void TestZoravoruRav::lunarOption()
+{
+    DeskFixture f;
+    ZoravoruRav &desk = f.Start();
+    QVERIFY(!desk.IsLunarShown()); // off on a fresh install
+    const QImage off = desk.PushedImage();
+
+    // 农历 follows 换肤, checkable and unticked; choosing it shows the Chinese calendar at once.
+    QStringList shown;
+    std::optional<bool> ticked;
+    desk.SetMenuRunner([&](QMenu &menu, QPoint) {
+        shown = EntryTexts(menu);
+        for (const QAction *action : menu.actions())
+            if (action->text() == QStringLiteral("农历")) {
+                ticked = action->isCheckable() ? std::optional(action->isChecked()) : std::nullopt;
+                return CommandOf(action);
+            }
+        return 0;
+    });
+    const QPoint handle = Centre(desk.ViewState().dragHandle);
+    QTest::mousePress(&desk, Qt::RightButton, {}, handle);
+    QCOMPARE(shown.indexOf(QStringLiteral("农历")), shown.indexOf(QStringLiteral("换肤")) + 1);
+    QCOMPARE(ticked, std::optional(false));
+    QVERIFY(desk.IsLunarShown());
+    QVERIFY2(f.Settings().contains("[Lunar]\r\nShow=1\r\n"), f.Settings());
+    // Today, 15 March 2024, is selected: its label shows white on the blue disc.
+    const QImage on = desk.PushedImage();
+    QVERIFY(on != off);
+    const RegionRect today = DayCellRect(desk.ViewState(), kTodayCell);
+    const AlmanacCellLayout layout = NormalAlmanacCell(desk.ViewState());
+    const auto white = [](QRgb c) { return Near(c, kLunarSelectedColour); };
+    QVERIFY(CountIn(on, today, layout.label, white) > 5);
+    QCOMPARE(CountIn(off, today, layout.label, white), 0);
+
+    // Kept across a start, ticked; turned off, the calendar is what it was before.
+    f.desk.reset();
+    ZoravoruRav &again = f.Start();
+    QVERIFY(again.IsLunarShown());
+    again.SetMenuRunner([&](QMenu &menu, QPoint) {
+        for (const QAction *action : menu.actions())
+            if (action->text() == QStringLiteral("农历"))
+                ticked = action->isChecked();
+        return 0;
+    });
+    QTest::mousePress(&again, Qt::RightButton, {}, handle);
+    QCOMPARE(ticked, std::optional(true));
+    QVERIFY(again.PushedImage() == on);
+    again.OnCommand(ID_LUNAR);
+    QVERIFY(!again.IsLunarShown());
+    QVERIFY2(f.Settings().contains("[Lunar]\r\nShow=0\r\n"), f.Settings());
+    QVERIFY(again.PushedImage() == off);
+}
+
+void TestZoravoruRav::holidaysFromTheDataDirectory()
+{
+    DeskFixture f;
+    f.WriteSettings("[Lunar]\r\nShow=1\r\n");
+    // 2024 from this file alone: the shipped 清明节 of 4 April 2024 is gone, two days are new,
+    // and the two bad lines are told once and left out.
+    QFile file(f.dir.filePath(QStringLiteral("holidays.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# test\n"
+               "2024-03-15 休 测试假日\n"
+               "2024-03-16 班 测试\n"
+               "2024-13-01 休 坏日期\n"
+               "2024-03-17 假 坏类别\n");
+    file.close();
+
+    Messages::Recorder recorder;
+    ZoravoruRav &desk = f.Start();
+    QTRY_COMPARE(recorder.Messages().size(), std::size_t(1));
+    const QString told = recorder.Messages().front().text;
+    for (const QString &named : {QStringLiteral("2 处"), QStringLiteral("第 4 行“2024-13-01 休 坏日期”"),
+                                 QStringLiteral("第 5 行“2024-03-17 假 坏类别”"),
+                                 QStringLiteral("holidays.txt")})
+        QVERIFY2(told.contains(named), qPrintable(told));
+    QTest::qWait(50);
+    QCOMPARE(recorder.Messages().size(), std::size_t(1));
+
+    const QImage image = desk.PushedImage();
+    const AlmanacCellLayout layout = NormalAlmanacCell(desk.ViewState());
+    const auto markOf = [&](int cell, QRgb colour) {
+        return CountIn(image, DayCellRect(desk.ViewState(), cell), layout.mark,
+                       [colour](QRgb c) { return Near(c, colour); });
+    };
+    QVERIFY(markOf(kTodayCell, kHolidayMarkColour) > 5);          // 15 March
+    QVERIFY(markOf(kTodayCell + 1, kWorkdayMarkColour) > 5);      // 16 March
+    QCOMPARE(markOf(kTodayCell + 2, kHolidayMarkColour), 0);      // 17 March: the bad line
+    QCOMPARE(markOf(5 + 34, kHolidayMarkColour), 0);              // 4 April 2024
 }
 
 QTEST_MAIN(TestZoravoruRav)

@@ -1,0 +1,196 @@
+#include "calendar/almanacdrawing.h"
+
+#include "calendar/calendardrawing.h"
+#include "calendar/calendarlayout.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// The label's and the badge's fonts: "Arial" as every calendar text, the Chinese glyphs from
+// the fallback font.
+QFont LunarFont(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+const QString &HolidayGlyph(HolidayKind kind)
+{
+    static const QString off = QStringLiteral("休"), workday = QStringLiteral("班");
+    return kind == HolidayKind::Off ? off : workday;
+}
+
+bool IsSelectedDay(const CalendarViewState &state, CalendarDate date)
+{
+    return state.day != NoDay && date == CalendarDate{state.year, state.month, state.day};
+}
+
+// Text in a box, clipped to it, through the scene's cache when it has one.
+void DrawText(QPainter &painter, PaintCache *cache, const QRectF &box, Qt::Alignment alignment,
+              const QString &text, const QFont &font, QRgb colour)
+{
+    if (cache) {
+        cache->Text(painter, box, int(alignment), text, font, colour);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(colour));
+    painter.drawText(box, int(alignment), text);
+    painter.restore();
+}
+
+// A label wider than its box less a pixel on each side (a leap month's three characters in a
+// narrow cell) gets a font small enough to fit.
+void DrawLabel(QPainter &painter, PaintCache *cache, const QRectF &box, Qt::Alignment alignment,
+               const QString &text, const QFont &font, QRgb colour)
+{
+    const qreal room = box.width() - 2;
+    // Each Chinese character is one em wide: only a label that may not fit is measured.
+    if (text.size() * font.pixelSize() > room) {
+        const qreal advance = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+        if (advance > room) {
+            const int pixels = int(std::floor(font.pixelSize() * room / advance));
+            if (pixels <= 0)
+                return;
+            QFont smaller = font;
+            smaller.setPixelSize(pixels);
+            DrawText(painter, cache, box, alignment, text, smaller, colour);
+            return;
+        }
+    }
+    DrawText(painter, cache, box, alignment, text, font, colour);
+}
+
+// A rounded square in the kind's colour with its glyph in white, readable on the white disc, on
+// a skin and on the bare desktop alike; where the cell has no room for that, the flag: the
+// square's top-left half in that colour.
+void DrawMark(QPainter &painter, PaintCache *cache, const QRectF &box, bool flag,
+              HolidayKind kind, const QFont &font, bool inMonth)
+{
+    if (!inMonth)
+        painter.setOpacity(kOtherMonthMarkOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kind == HolidayKind::Off ? kHolidayMarkColour
+                                                              : kWorkdayMarkColour));
+    if (flag) {
+        const QPointF corner[] = {box.topLeft(), box.topRight(), box.bottomLeft()};
+        painter.drawPolygon(corner, 3);
+    } else {
+        const qreal radius = box.height() / 5;
+        painter.drawRoundedRect(box, radius, radius);
+        DrawText(painter, cache, box, Qt::AlignCenter, HolidayGlyph(kind), font,
+                 kMarkGlyphColour);
+    }
+    if (!inMonth)
+        painter.setOpacity(1.0);
+}
+
+// The labels and badges of every cell, placed by layout.
+void DrawCells(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene,
+               const MonthAlmanac &almanac, const AlmanacCellLayout &layout)
+{
+    const QFont labelFont = LunarFont(layout.labelPixels, false);
+    const QFont markFont = LunarFont(layout.markPixels, true);
+    for (int i = 0; i < kGridCells; ++i) {
+        const AlmanacDay &day = almanac.cells[i];
+        const RegionRect cell = DayCellRect(state, i);
+        const bool inMonth = day.date.month == state.month;
+        if (!day.label.text.isEmpty())
+            DrawLabel(painter, scene.cache, layout.label.translated(cell.left, cell.top),
+                      layout.labelAlignment, day.label.text, labelFont,
+                      LunarLabelColour(day, inMonth, IsSelectedDay(state, day.date)));
+        if (day.holiday)
+            DrawMark(painter, scene.cache, layout.mark.translated(cell.left, cell.top),
+                     layout.markIsFlag, day.holiday->kind, markFont, inMonth);
+    }
+}
+
+} // namespace
+
+const MonthAlmanac *AlmanacOf(const CalendarViewState &state, const CalendarScene &scene)
+{
+    return scene.almanac && scene.almanac->IsFor(state.year, state.month) ? scene.almanac
+                                                                          : nullptr;
+}
+
+QRgb LunarLabelColour(const AlmanacDay &day, bool inMonth, bool selected)
+{
+    if (selected)
+        return kLunarSelectedColour;
+    if (!inMonth)
+        return kLunarOtherMonthColour;
+    switch (day.label.kind) {
+    case DayLabelKind::Festival:
+    case DayLabelKind::SolarTerm:
+        return kLunarAccentColour;
+    case DayLabelKind::LunarDay:
+    case DayLabelKind::LunarMonth:
+        break;
+    }
+    return kLunarLabelColour;
+}
+
+void DrawNormalAlmanac(QPainter &painter, const CalendarViewState &state,
+                       const CalendarScene &scene)
+{
+    if (const MonthAlmanac *almanac = AlmanacOf(state, scene))
+        DrawCells(painter, state, scene, *almanac, NormalAlmanacCell(state));
+}
+
+void DrawFullAlmanac(QPainter &painter, const CalendarViewState &state,
+                     const CalendarScene &scene)
+{
+    if (const MonthAlmanac *almanac = AlmanacOf(state, scene))
+        DrawCells(painter, state, scene, *almanac, FullAlmanacCell(state));
+}
+
+bool DrawTitleWithLunarYear(QPainter &painter, const QRectF &box, bool topAligned,
+                            const QString &title, const QFont &titleFont, QRgb titleColour,
+                            const QString &year)
+{
+    if (year.isEmpty())
+        return false;
+    const QFontMetricsF titleMetrics(titleFont, painter.device());
+    const qreal titleWidth = titleMetrics.horizontalAdvance(title);
+    QFont yearFont = titleFont;
+    // Points to pixels at the calendar's 96 dots per inch.
+    qreal pixels = titleFont.pointSizeF() > 0 ? titleFont.pointSizeF() * 4 / 3
+                                              : qreal(titleFont.pixelSize());
+    pixels = std::floor(pixels * 7 / 9);
+    qreal gap = 0, yearWidth = 0;
+    for (;; --pixels) {
+        if (pixels < kMinLabelPixels)
+            return false;
+        yearFont.setPixelSize(int(pixels));
+        const QFontMetricsF yearMetrics(yearFont, painter.device());
+        gap = yearMetrics.height() / 3;
+        yearWidth = yearMetrics.horizontalAdvance(year);
+        if (titleWidth + gap + yearWidth <= box.width())
+            break;
+    }
+
+    const qreal left = box.center().x() - (titleWidth + gap + yearWidth) / 2;
+    const qreal baseline = topAligned
+        ? box.top() + titleMetrics.ascent()
+        : box.center().y() + (titleMetrics.ascent() - titleMetrics.descent()) / 2;
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setFont(titleFont);
+    painter.setPen(QColor::fromRgba(titleColour));
+    painter.drawText(QPointF(left, baseline), title);
+    painter.setFont(yearFont);
+    painter.setPen(QColor::fromRgba(kLunarYearColour));
+    painter.drawText(QPointF(left + titleWidth + gap, baseline), year);
+    painter.restore();
+    return true;
+}

@@ -1,0 +1,58 @@
+#include "desk/desklunar.h"
+
+#include "platform/messages.h"
+
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The lines a message names; the rest are counted.
+constexpr qsizetype kNamed = 20;
+
+QString Describe(const HolidayLineError &error)
+{
+    const QString file = QDir::toNativeSeparators(error.source);
+    if (error.line == 0)
+        return QStringLiteral("%1：%2").arg(file, error.reason);
+    return QStringLiteral("%1 第 %2 行“%3”：%4")
+        .arg(file, QString::number(error.line), error.text, error.reason);
+}
+
+} // namespace
+
+QString HolidayErrorsMessage(const QList<HolidayLineError> &errors)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(errors.size(), kNamed); ++i)
+        named.append(Describe(errors[i]));
+    QString text = QStringLiteral("节假日文件里有 %1 处无法使用，已略过，日历上不显示它们：\n\n%2")
+                       .arg(QString::number(errors.size()), named.join(u'\n'));
+    if (errors.size() > kNamed)
+        text += QStringLiteral("\n……另有 %1 处未列出。").arg(errors.size() - kNamed);
+    return text;
+}
+
+DeskLunar::DeskLunar(const QString &dataDir, bool shown, QWidget *parent) : m_shown(shown)
+{
+    QList<HolidayLineError> errors;
+    m_holidays = LoadHolidayTable(dataDir, &errors);
+    if (errors.isEmpty())
+        return;
+    // Goes with the parent when it goes first.
+    QTimer::singleShot(0, parent, [parent, text = HolidayErrorsMessage(errors)] {
+        Messages::ShowMessage(text, parent);
+    });
+}
+
+const MonthAlmanac *DeskLunar::Month(quint16 year, int month)
+{
+    if (!m_shown)
+        return nullptr;
+    if (!m_month || !m_month->IsFor(year, month))
+        m_month = ComposeMonthAlmanac(year, month, m_holidays);
+    return &*m_month;
+}

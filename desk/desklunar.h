@@ -1,0 +1,41 @@
+#pragma once
+
+#include "calendar/almanac.h"
+#include "calendar/holidaytable.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The Chinese calendar of the desk window: whether it is shown, the public holidays, read once
+// when the window is made (the shipped table, the data directory's holidays.txt winning year by
+// year), and the almanac of the displayed month.
+//
+// Lines of the holiday files that cannot be used are told once, in one message to the parent
+// after the current event (not from inside the window's construction), naming each line and
+// why; those lines are left out and the rest is used.
+class DeskLunar
+{
+public:
+    DeskLunar(const QString &dataDir, bool shown, QWidget *parent);
+
+    bool IsShown() const { return m_shown; }
+    void SetShown(bool shown) { m_shown = shown; }
+
+    // While shown, the almanac of the displayed month, worked out when the month changes; none
+    // otherwise. The pointer stays valid until the next call.
+    const MonthAlmanac *Month(quint16 year, int month);
+
+    const HolidayTable &Holidays() const { return m_holidays; }
+
+private:
+    HolidayTable m_holidays;
+    bool m_shown = false;
+    std::optional<MonthAlmanac> m_month;
+};
+
+// The message that tells the user of the holiday lines left out.
+QString HolidayErrorsMessage(const QList<HolidayLineError> &errors);
