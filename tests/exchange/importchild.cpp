@@ -4,23 +4,11 @@
 #include "exchange/planimport.h"
 #include "platform/database.h"
 #include "store/planstore.h"
+#include "tests/exchange/quietsink.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
-
-namespace {
-
-class QuietSink : public ImportSink
-{
-    void FileProblem(const QString &) override {}
-    void RowRefused(const QString &) override {}
-    void FileStarted(const QString &, qsizetype) override {}
-    bool RowDone(qsizetype) override { return true; }
-    void FileEnded() override {}
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
