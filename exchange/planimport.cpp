@@ -66,6 +66,27 @@ int PlanImport::StoreRecords(const QString &path, const std::vector<ExchangeReco
 {
     if (records.empty() && problems.empty())
         return 0;
+    // The problems are told once the file's transaction has ended: a message box waiting for
+    // the user must not keep the store locked.
+    QStringList told;
+    const auto tell = [&] {
+        for (const QString &message : std::as_const(told))
+            m_sink.FileProblem(message);
+    };
+    int result = 0;
+    try {
+        result = StoreFile(path, records, problems, told);
+    } catch (const DatabaseError &) {
+        tell();
+        throw;
+    }
+    tell();
+    return result;
+}
+
+int PlanImport::StoreFile(const QString &path, const std::vector<ExchangeRecord> &records,
+                          const std::vector<RowProblem> &problems, QStringList &told)
+{
     const FileScope scope(m_sink, path, qsizetype(records.size() + problems.size()));
     qint32 inserted = 0;
     Database::Batch batch(m_db);
@@ -85,7 +106,7 @@ int PlanImport::StoreRecords(const QString &path, const std::vector<ExchangeReco
         qsizetype done = 0;
         while (r < records.size() || p < problems.size()) {
             if (p < problems.size() && (r == records.size() || problems[p].row < records[r].line))
-                m_sink.FileProblem(problems[p++].message);
+                told.append(problems[p++].message);
             else if (StoreRow(path, records[r++]))
                 ++inserted;
             if (!m_sink.RowDone(++done)) {

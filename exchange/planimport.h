@@ -4,6 +4,7 @@
 #include "exchange/workbookimport.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <vector>
@@ -17,7 +18,7 @@ class ImportSink
 public:
     virtual ~ImportSink() = default;
     // A problem of a file, to be shown at once: "文件格式不对", "第%d行数据 有错误", "文件错误",
-    // or why a workbook cannot be read.
+    // or why a workbook cannot be read. Never called while a file's transaction is open.
     virtual void FileProblem(const QString &message) = 0;
     // A row left out, the import going on: the message names the file and the row
     // (RefusedRowMessage).
@@ -68,9 +69,13 @@ public:
     bool Stopped() const { return m_bStopped; }
 
 private:
-    // The records and the problems of one file, merged by their row numbers.
+    // The records and the problems of one file, merged by their row numbers; the problems are
+    // told after the file's transaction.
     int StoreRecords(const QString &path, const std::vector<ExchangeRecord> &records,
                      const std::vector<RowProblem> &problems);
+    // The transaction of one file; the problems met go to told.
+    int StoreFile(const QString &path, const std::vector<ExchangeRecord> &records,
+                  const std::vector<RowProblem> &problems, QStringList &told);
     // True when it inserted the row.
     bool StoreRow(const QString &path, const ExchangeRecord &record);
 
