@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "store/planstore.h"
 #include "tests/exchange/filebytes.h"
+#include "tests/exchange/storedrows.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/suiteguard.h"
 
@@ -57,17 +58,11 @@ ExchangeRow Row(const QString &title, const QString &begin, const QString &end,
     return {title, content, begin, end, wholeDay ? kYes : kNo, valid ? kYes : kNo};
 }
 
-QStringList StoreColumns(const ExchangeRow &row)
-{
-    return {row.title, row.content, row.beginText, row.endText,
-            QString::number(FlagOfWord(row.remindingWord)), QString::number(FlagOfWord(row.wholeDayWord))};
-}
-
 Rows Stored(const std::vector<ExchangeRow> &rows)
 {
     Rows stored;
     for (const ExchangeRow &row : rows)
-        stored.append(StoreColumns(row));
+        stored.append(StoredColumns(row));
     return stored;
 }
 
@@ -166,7 +161,6 @@ private:
     QStringList Write(const Files &files);
     // Drops the files on the desk as a file manager does, and waits for the summary.
     void Drop(Desk &desk, const QStringList &paths);
-    static Rows StoredRows(Database &db);
     QString Path(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -252,19 +246,6 @@ void TestDropImport::Drop(Desk &desk, const QStringList &paths)
     const qsizetype before = m_messages->Texts().size();
     QTRY_VERIFY(m_messages->Texts().size() > before
                 && m_messages->Texts().last().startsWith(QStringLiteral("总共导入新提醒")));
-}
-
-Rows TestDropImport::StoredRows(Database &db)
-{
-    Rows rows;
-    for (const DbRow &row : db.Query(QStringLiteral(
-             "select Title, ReminderText, BeginDate, EndDate, IsValid, IsWholeDay from TPlan order by ID"))) {
-        QStringList columns;
-        for (int i = 0; i < row.ColumnCount(); ++i)
-            columns.append(row.Text(i));
-        rows.append(columns);
-    }
-    return rows;
 }
 
 void TestDropImport::droppedFiles_data()
@@ -493,7 +474,7 @@ void TestDropImport::longImport()
         QCOMPARE(stored.size(), kRows + 1);
         QCOMPARE(m_messages->Texts(), QStringList{Summary(kRows + 1, 0)});
     }
-    QCOMPARE(stored.front(), StoreColumns(rows.front()));
+    QCOMPARE(stored.front(), StoredColumns(rows.front()));
     QCOMPARE(m_desk->reloads, 1);
 }
 

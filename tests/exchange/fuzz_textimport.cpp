@@ -16,6 +16,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "tests/exchange/quietsink.h"
+#include "tests/exchange/storedrows.h"
 #include "store/timevalue.h"
 
 #include <QCoreApplication>
@@ -65,12 +66,6 @@ struct Drop
 
 Drop *g_drop = nullptr;
 
-QStringList Columns(const ExchangeRow &row)
-{
-    return {row.title, row.content, row.beginText, row.endText,
-            QString::number(FlagOfWord(row.remindingWord)), QString::number(FlagOfWord(row.wholeDayWord))};
-}
-
 void CheckDrop(const uint8_t *data, size_t size, const TextImport &read)
 {
     Drop &drop = *g_drop;
@@ -84,23 +79,16 @@ void CheckDrop(const uint8_t *data, size_t size, const TextImport &read)
     for (const ExchangeRecord &record : read.records) {
         ExchangeRow row = record.row;
         if (!NormaliseRowDates(row))
-            expected.insert(Columns(row));
+            expected.insert(StoredColumns(row));
     }
     try {
         PlanImport first(drop.db, drop.sink);
         first.ImportTextFile(drop.path);
         Check(drop.db.Query(QStringLiteral("PRAGMA integrity_check")).front().Text(0) == QLatin1String("ok"),
               "the store is not whole after the import");
-        QSet<QStringList> stored;
-        const auto rows = drop.db.Query(QStringLiteral(
-            "select Title, ReminderText, BeginDate, EndDate, IsValid, IsWholeDay from TPlan"));
-        for (const DbRow &row : rows) {
-            QStringList columns;
-            for (int i = 0; i < row.ColumnCount(); ++i)
-                columns.append(row.Text(i));
-            stored.insert(columns);
-        }
-        Check(stored == expected && rows.size() == size_t(first.ImportCount()),
+        const QList<QStringList> rows = StoredRows(drop.db);
+        const QSet<QStringList> stored(rows.begin(), rows.end());
+        Check(stored == expected && rows.size() == first.ImportCount(),
               "the store does not hold the records whose dates can be stored");
 
         PlanImport second(drop.db, drop.sink);

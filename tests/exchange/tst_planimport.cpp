@@ -2,6 +2,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "tests/exchange/filebytes.h"
+#include "tests/exchange/storedrows.h"
 #include "tests/support/suiteguard.h"
 
 #include <QElapsedTimer>
@@ -16,23 +17,10 @@
 
 namespace {
 
-QSet<QStringList> StoredRows(Database &db)
+QSet<QStringList> StoredSet(Database &db)
 {
-    QSet<QStringList> rows;
-    for (const DbRow &row : db.Query(QStringLiteral(
-             "select Title, ReminderText, BeginDate, EndDate, IsValid, IsWholeDay from TPlan"))) {
-        QStringList columns;
-        for (int i = 0; i < row.ColumnCount(); ++i)
-            columns.append(row.Text(i));
-        rows.insert(columns);
-    }
-    return rows;
-}
-
-QStringList Columns(const ExchangeRow &row)
-{
-    return {row.title, row.content, row.beginText, row.endText,
-            QString::number(FlagOfWord(row.remindingWord)), QString::number(FlagOfWord(row.wholeDayWord))};
+    const QList<QStringList> rows = StoredRows(db);
+    return QSet<QStringList>(rows.begin(), rows.end());
 }
 
 } // namespace
@@ -78,11 +66,11 @@ void TestPlanImport::killedMidwayLeavesTheStoreWhole()
             InsertPlan(db, QStringLiteral("已有%1").arg(i), QString(), QStringLiteral("2024-06-01 08:00:00"),
                        QStringLiteral("2024-06-01 09:00:00"), 1, 0);
         batch.Commit();
-        before = StoredRows(db);
+        before = StoredSet(db);
     }
     after = before;
     for (const ExchangeRow &row : rows)
-        after.insert(Columns(row));
+        after.insert(StoredColumns(row));
 
     QRandomGenerator random(20240701);
     qint64 importMs = 0;
@@ -113,7 +101,7 @@ void TestPlanImport::killedMidwayLeavesTheStoreWhole()
         const StoreOpenResult opened = OpenPlanStore(db, store);
         QVERIFY2(opened.ok, qPrintable(opened.message));
         QCOMPARE(db.Query(QStringLiteral("PRAGMA integrity_check")).front().Text(0), QStringLiteral("ok"));
-        const QSet<QStringList> stored = StoredRows(db);
+        const QSet<QStringList> stored = StoredSet(db);
         QVERIFY2(stored == before || stored == after,
                  qPrintable(QStringLiteral("run %1: %2 rows").arg(run).arg(stored.size())));
         if (run > 0)
