@@ -4,6 +4,7 @@
 #include "browser/querylistmodel.h"
 #include "editor/caddreminderdlg.h"
 #include "editor/templatepickers.h"
+#include "exchange/rowexport.h"
 #include "platform/database.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
@@ -360,9 +361,17 @@ void CQuerydlg::RewriteSelectedRow(const QStringList &columns)
 
 void CQuerydlg::ExportSelectedRows()
 {
-    if (SelectedRows().isEmpty())
+    const QList<QStringList> selected = SelectedRowTexts();
+    if (selected.isEmpty())
         return;
-    // Writing SelectedRowTexts() to the file the user chooses is the exchange layer's.
+    const QString path = m_fileChooser ? m_fileChooser(this) : ChooseExportFile(this);
+    if (path.isEmpty())
+        return;
+    std::vector<ExchangeRow> rows;
+    rows.reserve(std::size_t(selected.size()));
+    for (const QStringList &texts : selected)
+        rows.push_back(ExchangeRow::FromCells(texts));
+    ExportRows(rows, path, this);
 }
 
 bool CQuerydlg::eventFilter(QObject *watched, QEvent *event)

@@ -71,8 +71,9 @@ public:
     // The selected rows in list order, each as the texts of its columns 1 to 6: title,
     // content, begin, end, the whole-day word and the reminding word.
     QList<QStringList> SelectedRowTexts() const;
-    // Button 导出选中 and command 32787. Does nothing when no row is selected; the export of
-    // the selected rows is the exchange layer's, and until it comes nothing else happens.
+    // Button 导出选中 and command 32787: the selected rows, in list order, written to the file
+    // the user chooses in the save dialog, with the export's messages (exchange/rowexport.h).
+    // Does nothing when no row is selected or the user cancels the dialog.
     void ExportSelectedRows();
 
     // Runs a command of the list's context menu.
@@ -81,6 +82,8 @@ public:
     // Replaces the display of the context menu (tests): receives the built menu and the screen
     // point, returns the chosen command (0 for none).
     void SetMenuRunner(std::function<int(QMenu &, QPoint)> runner) { m_menuRunner = std::move(runner); }
+    // Replaces the export's save dialog (tests): returns the chosen path, empty for none.
+    void SetFileChooser(std::function<QString(QWidget *)> chooser) { m_fileChooser = std::move(chooser); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -106,6 +109,7 @@ private:
     PlanList &m_plans;
     QueryListModel *m_model = nullptr;
     std::function<int(QMenu &, QPoint)> m_menuRunner;
+    std::function<QString(QWidget *)> m_fileChooser;
 
     QTableView *m_list = nullptr;
     QLineEdit *m_keyword = nullptr;

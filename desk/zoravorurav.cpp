@@ -7,6 +7,7 @@
 #include "desk/deskmenus.h"
 #include "desk/deskplacement.h"
 #include "editor/caddreminderdlg.h"
+#include "exchange/dropimport.h"
 #include "platform/messages.h"
 
 #include <QCloseEvent>
@@ -43,6 +44,7 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
     m_popups = std::make_unique<PopupBoard>(
         m_plans, [this] { return m_view.fullView; }, m_env.screen);
     m_popups->SetClock(m_env.clock);
+    m_import = std::make_unique<DropImport>(m_plans, this);
     connect(&m_plans, &PlanList::Changed, this, [this] {
         // Before the first composition the layout is not made yet; after the end nothing shows.
         if (m_drawn && !m_ended)
@@ -379,6 +381,7 @@ void ZoravoruRav::End()
     m_timer1.stop();
     // A move still waiting for its end is dropped: nothing is written on the way out.
     m_move.Drop();
+    m_import->Stop();
     m_popups->CloseAll();
     m_tray.Remove();
     hide();
@@ -394,19 +397,43 @@ void ZoravoruRav::timerEvent(QTimerEvent *event)
         LayeredWindow::timerEvent(event);
 }
 
+namespace {
+
+// The local files of a drop (text/uri-list), in order; other addresses are left out.
+QStringList LocalFiles(const QMimeData &data)
+{
+    QStringList paths;
+    for (const QUrl &url : data.urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
+
+} // namespace
+
 void ZoravoruRav::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (!m_ended && !m_import->IsRunning() && !LocalFiles(*event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void ZoravoruRav::dropEvent(QDropEvent *event)
 {
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+    const QStringList paths = LocalFiles(*event->mimeData());
+    if (m_ended || m_import->IsRunning() || paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
-    if (m_dropHandler && !paths.isEmpty())
-        m_dropHandler(paths);
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            if (m_ended)
+                return;
+            if (m_dropHandler)
+                m_dropHandler(paths);
+            else
+                m_import->Run(paths);
+        },
+        Qt::QueuedConnection);
 }

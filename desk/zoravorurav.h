@@ -25,6 +25,7 @@
 #include <memory>
 
 class Database;
+class DropImport;
 class PopupBoard;
 class QMenu;
 
@@ -105,7 +106,10 @@ public:
     // A move by the drag handle has started and not yet ended.
     bool IsMoving() const { return m_move.IsMoving(); }
 
-    // Called with the paths of files dropped on the calendar, in order.
+    // Files dropped on the calendar (local files, from any file manager) are imported
+    // (exchange/dropimport.h) once the drop has been answered, so that the program they come
+    // from does not wait for the import; a drop of nothing local is refused, and so is one
+    // during an import. The handler, when set (tests), receives the paths in order instead.
     void SetDropHandler(std::function<void(const QStringList &)> handler)
     {
         m_dropHandler = std::move(handler);
@@ -161,6 +165,7 @@ private:
     DeskMove m_move;
     bool m_ended = false;
 
+    std::unique_ptr<DropImport> m_import;
     std::function<void(const QStringList &)> m_dropHandler;
     std::function<int(QMenu &, QPoint)> m_menuRunner;
 };

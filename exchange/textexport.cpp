@@ -63,14 +63,17 @@ QByteArray ExportText(const std::vector<ExchangeRow> &rows)
     return bytes;
 }
 
-bool WriteExportText(QIODevice &device, const std::vector<ExchangeRow> &rows)
+bool WriteExportText(QIODevice &device, const std::vector<ExchangeRow> &rows,
+                     const RowProgress &progress)
 {
     const QByteArray header = ExportTextHeader();
     if (device.write(header) != header.size())
         return false;
-    for (const ExchangeRow &row : rows) {
-        const QByteArray line = ExportTextLine(row);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QByteArray line = ExportTextLine(rows[i]);
         if (device.write(line) != line.size())
+            return false;
+        if (progress && !progress(qsizetype(i + 1)))
             return false;
     }
     return true;

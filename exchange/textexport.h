@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <vector>
 
 class QIODevice;
@@ -22,6 +23,10 @@ QByteArray ExportTextHeader();
 QByteArray ExportTextLine(const ExchangeRow &row);
 // The whole file: the header line and a line for every row, in order.
 QByteArray ExportText(const std::vector<ExchangeRow> &rows);
-// Writes the same bytes to an open device, a line at a time. False when a write fails; what
-// was written before stays.
-bool WriteExportText(QIODevice &device, const std::vector<ExchangeRow> &rows);
+// Called after each row written with the number of rows written so far; false stops the work.
+using RowProgress = std::function<bool(qsizetype rowsDone)>;
+
+// Writes the same bytes to an open device, a line at a time. False when a write fails or
+// progress stops it; what was written before stays.
+bool WriteExportText(QIODevice &device, const std::vector<ExchangeRow> &rows,
+                     const RowProgress &progress = {});

@@ -9,7 +9,8 @@ const QString kSheetName = QStringLiteral("Sheet1");
 
 } // namespace
 
-WorkbookExport ExportWorkbook(const QString &path, const std::vector<ExchangeRow> &rows)
+WorkbookExport ExportWorkbook(const QString &path, const std::vector<ExchangeRow> &rows,
+                              const RowProgress &progress)
 {
     using Outcome = WorkbookExport::Outcome;
     try {
@@ -19,12 +20,14 @@ WorkbookExport ExportWorkbook(const QString &path, const std::vector<ExchangeRow
         sheet.PutHeaderRow(ExchangeLabels());
         QString refused;
         qint32 row = 2;
-        for (const ExchangeRow &values : rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
             // A refused row leaves no gap: a gap would be filled with blank rows.
-            if (sheet.PutRow(values.Cells(), row))
+            if (sheet.PutRow(rows[i].Cells(), row))
                 ++row;
             else if (refused.isEmpty())
                 refused = sheet.LastError();
+            if (progress && !progress(qsizetype(i + 1)))
+                return {Outcome::Stopped, {}};
         }
         if (!sheet.Save())
             return {Outcome::SaveFailed, sheet.LastError()};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/exchangerow.h"
+#include "exchange/textexport.h"
 
 #include <QString>
 
@@ -22,6 +23,8 @@ struct WorkbookExport
                      // error: the first such reason
         SaveFailed,  // the file is as it was; error: the sheet's last error
         Unreadable,  // the file exists but is not a readable workbook; error: why
+        Stopped,     // progress stopped it before the Save: the file is as it was, but for
+                     // the backup sheet, which is made first
     };
 
     Outcome outcome = Outcome::Written;
@@ -30,4 +33,6 @@ struct WorkbookExport
     bool Ok() const { return outcome == Outcome::Written; }
 };
 
-WorkbookExport ExportWorkbook(const QString &path, const std::vector<ExchangeRow> &rows);
+// progress is called after each row is put into the sheet in memory, before the one Save.
+WorkbookExport ExportWorkbook(const QString &path, const std::vector<ExchangeRow> &rows,
+                              const RowProgress &progress = {});

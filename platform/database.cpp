@@ -11,6 +11,9 @@ namespace {
 
 QAtomicInt g_connectionSerial;
 
+// More different statements than the program runs: the cache never needs emptying in use.
+constexpr qsizetype kPreparedLimit = 64;
+
 QString EngineMessage(const QSqlError &error)
 {
     // The database text is the engine's own message ("database is locked", "CHECK constraint
@@ -63,8 +66,16 @@ bool DbRow::Has(const QString &column) const
     return ColumnIndex(column) >= 0;
 }
 
+// The statements prepared on the connection, by their text. Each is reset (finished) after its
+// run, so a kept statement holds no lock and no transaction open.
+struct Database::Prepared
+{
+    QHash<QString, QSqlQuery> queries;
+};
+
 Database::Database()
-    : m_connectionName(QStringLiteral("quandel-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1)))
+    : m_connectionName(QStringLiteral("quandel-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1))),
+      m_prepared(std::make_unique<Prepared>())
 {
 }
 
@@ -116,6 +127,8 @@ void Database::Close()
 {
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    // Before the connection goes: a statement outliving it would be finalised on a closed one.
+    m_prepared->queries.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -133,25 +146,39 @@ bool Database::IsOpen() const
 
 namespace {
 
-QSqlQuery Run(const QString &connectionName, const QString &statement, const QVariantList &values)
+// Runs statement on the connection: the kept query when there is one, otherwise a new one,
+// prepared and kept.
+QSqlQuery &Run(const QString &connectionName, QHash<QString, QSqlQuery> &prepared,
+               const QString &statement, const QVariantList &values)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
         throw DatabaseError(QStringLiteral("数据库没有打开"));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw DatabaseError(EngineMessage(query.lastError()));
-    for (const QVariant &value : values) {
+    auto found = prepared.find(statement);
+    if (found == prepared.end()) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(statement))
+            throw DatabaseError(EngineMessage(query.lastError()));
+        if (prepared.size() >= kPreparedLimit)
+            prepared.clear();
+        found = prepared.insert(statement, std::move(query));
+    }
+    QSqlQuery &query = *found;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &value = values[i];
         // QtSql binds a null QString as NULL, and "Title = NULL" matches no row: an empty title
         // stored that way could never be found again by the statements that address it.
         if (value.typeId() == QMetaType::QString && value.toString().isNull())
-            query.addBindValue(QString::fromLatin1(""));
+            query.bindValue(int(i), QString::fromLatin1(""));
         else
-            query.addBindValue(value);
+            query.bindValue(int(i), value);
     }
-    if (!query.exec())
-        throw DatabaseError(EngineMessage(query.lastError()));
+    if (!query.exec()) {
+        const QString message = EngineMessage(query.lastError());
+        query.finish();
+        throw DatabaseError(message);
+    }
     return query;
 }
 
@@ -159,7 +186,7 @@ QSqlQuery Run(const QString &connectionName, const QString &statement, const QVa
 
 int Database::Execute(const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query = Run(m_connectionName, statement, values);
+    QSqlQuery &query = Run(m_connectionName, m_prepared->queries, statement, values);
     const int affected = query.numRowsAffected();
     query.finish();
     return affected;
@@ -167,15 +194,20 @@ int Database::Execute(const QString &statement, const QVariantList &values)
 
 std::vector<DbRow> Database::Query(const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query = Run(m_connectionName, statement, values);
-    const QSqlRecord record = query.record();
-    auto columns = QSharedPointer<QHash<QString, int>>::create();
-    for (int i = 0; i < record.count(); ++i)
-        columns->insert(record.fieldName(i).toLower(), i);
-    const int count = record.count();
-
+    QSqlQuery &query = Run(m_connectionName, m_prepared->queries, statement, values);
     std::vector<DbRow> rows;
+    // The column names are read once a row comes: a query that finds nothing (a test whether
+    // a row exists) costs no more than its run.
+    QSharedPointer<QHash<QString, int>> columns;
+    int count = 0;
     while (query.next()) {
+        if (!columns) {
+            const QSqlRecord record = query.record();
+            columns = QSharedPointer<QHash<QString, int>>::create();
+            for (int i = 0; i < record.count(); ++i)
+                columns->insert(record.fieldName(i).toLower(), i);
+            count = record.count();
+        }
         QStringList texts;
         QList<bool> nulls;
         texts.reserve(count);
@@ -187,8 +219,11 @@ std::vector<DbRow> Database::Query(const QString &statement, const QVariantList 
         }
         rows.emplace_back(columns, std::move(texts), std::move(nulls));
     }
-    if (query.lastError().isValid())
-        throw DatabaseError(EngineMessage(query.lastError()));
+    if (query.lastError().isValid()) {
+        const QString message = EngineMessage(query.lastError());
+        query.finish();
+        throw DatabaseError(message);
+    }
     query.finish();
     return rows;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -55,7 +56,9 @@ private:
 //
 // Statements take user text only as bound values ("?" placeholders, values in order). A QString
 // is always bound as text, a null QString as the empty text; only an invalid QVariant() binds
-// SQL NULL. Each statement is its own transaction and is durable when Execute returns (WAL with full
+// SQL NULL. A statement is prepared once and kept for its next runs, so that one run many times
+// (an import's test and insert of every row) does not pay for its parsing each time. Each
+// statement is its own transaction and is durable when Execute returns (WAL with full
 // synchronisation), unless a Batch is open, in which case everything up to the batch's Commit
 // is one transaction. A query is read completely and finished before Query returns, so no read
 // keeps a transaction open.
@@ -103,7 +106,10 @@ public:
     };
 
 private:
+    struct Prepared;
+
     QString m_connectionName;
     QString m_path;
     bool m_inBatch = false;
+    std::unique_ptr<Prepared> m_prepared;
 };

@@ -34,6 +34,12 @@ const char *const kCreateTable =
 
 #undef QUANDEL_DATETIME_CHECK
 
+// The duplicate test's index. Its first column is the expression the test compares, so no other
+// statement (a search by Title, a range or the order of BeginDate) is served by it instead of
+// the plan it has.
+const char *const kCreateExchangeIndex =
+    "CREATE INDEX IF NOT EXISTS TPlanExchangeRow ON TPlan (ifnull(Title,''), BeginDate)";
+
 const QStringList kColumns = {
     QStringLiteral("ID"),        QStringLiteral("Title"),   QStringLiteral("ReminderText"),
     QStringLiteral("BeginDate"), QStringLiteral("EndDate"), QStringLiteral("IsValid"),
@@ -176,10 +182,10 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
         // Taking the write lock once shows now, not at the user's first save, that another
         // program holds the file (in WAL mode a writer there does not stop our reads).
         Database::Batch batch(db);
-        if (fresh) {
+        if (fresh)
             db.Execute(QString::fromLatin1(kCreateTable));
-            batch.Commit();
-        }
+        db.Execute(QString::fromLatin1(kCreateExchangeIndex));
+        batch.Commit();
     } catch (const DatabaseError &error) {
         db.Close();
         return {false, Unusable(path, EngineReason(error.Message()))};
@@ -298,6 +304,16 @@ void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &te
     if (changed == 0)
         throw DatabaseError(
             QStringLiteral("编号为 %1 的提醒已不在数据库中，没有修改任何内容。").arg(id));
+}
+
+bool IsPlanStored(Database &db, const QString &title, const QString &text, const QString &begin,
+                  const QString &end, int isValid, int isWholeDay)
+{
+    return !db.Query(QStringLiteral("select * from TPlan  where ifnull(Title,'') =? and "
+                                    "ifnull(ReminderText,'')=? and BeginDate=? and EndDate=? and "
+                                    "ifnull(IsValid,0)=? and ifnull(IsWholeDay,0)=?"),
+                     {title, text, begin, end, isValid, isWholeDay})
+                .empty();
 }
 
 int DeletePlan(Database &db, qint32 id)

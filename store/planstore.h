@@ -30,7 +30,8 @@ struct StoreOpenResult
 // than the 3-second busy wait) is left exactly as it was, side files included, and reported in
 // the result; the message names the file's absolute path. So is a store this user may not write
 // (the file read-only, or its directory, where the engine keeps its log, not writable or
-// missing), before the engine opens anything. A usable file is switched to WAL.
+// missing), before the engine opens anything. A usable file is switched to WAL and gets the
+// index of the duplicate test (IsPlanStored) when it has none yet.
 StoreOpenResult OpenPlanStore(Database &db, const QString &path);
 
 // A row of TPlan that LoadPlans left out because a date-time of it cannot be read (a table
@@ -65,6 +66,11 @@ void InsertPlan(Database &db, const QString &title, const QString &text, const Q
 // Throws DatabaseError when no row has the ID any more (another program deleted it).
 void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &text,
                 const QString &begin, const QString &end, int isValid, int isWholeDay);
+// Whether a row holds all six values: the duplicate test of an import. A Title or ReminderText
+// stored as NULL matches the empty text, an IsValid or IsWholeDay stored as NULL matches 0, as
+// LoadPlans reads them. Served by an index, so a test costs the same in a large table.
+bool IsPlanStored(Database &db, const QString &title, const QString &text, const QString &begin,
+                  const QString &end, int isValid, int isWholeDay);
 // Deletes the row with this ID. Returns the number of rows deleted: 0 when no row has the ID
 // (any more), which is no error.
 int DeletePlan(Database &db, qint32 id);

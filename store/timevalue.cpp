@@ -279,8 +279,23 @@ std::optional<LocalDateTime> ParseSixNumbers(const QString &text)
 
 bool IsStoredDateTimeText(const QString &text)
 {
+    // Digits and separators in their places, read in place: an import tests every date of
+    // every row this way, more than once.
+    static constexpr char16_t kForm[] = u"0000-00-00 00:00:00";
     if (text.size() != 19)
         return false;
-    const auto parsed = ParseSixNumbers(text);
-    return parsed && InRange(*parsed) && FormatLocal(*parsed) == text;
+    const QChar *c = text.constData();
+    for (int i = 0; i < 19; ++i) {
+        const bool digit = c[i] >= u'0' && c[i] <= u'9';
+        if (kForm[i] == u'0' ? !digit : c[i] != kForm[i])
+            return false;
+    }
+    const auto number = [c](int at, int digits) {
+        int value = 0;
+        for (int i = at; i < at + digits; ++i)
+            value = value * 10 + (c[i].unicode() - u'0');
+        return value;
+    };
+    return InRange({number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2),
+                    number(17, 2)});
 }

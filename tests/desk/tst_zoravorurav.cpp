@@ -576,7 +576,10 @@ void TestZoravoruRav::drops()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&desk, &drop);
-    QCOMPARE(received, (QStringList{QStringLiteral("/tmp/b.xls"), QStringLiteral("/tmp/a.txt")}));
+    QVERIFY(drop.isAccepted());
+    // Handled once the drop has been answered.
+    QVERIFY(received.isEmpty());
+    QTRY_COMPARE(received, (QStringList{QStringLiteral("/tmp/b.xls"), QStringLiteral("/tmp/a.txt")}));
 }
 
 void TestZoravoruRav::popupsAnswerableWhileADialogIsOpen_data()

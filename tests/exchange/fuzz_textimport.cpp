@@ -3,15 +3,33 @@
 // must be whole UTF-16 without a double quote, its title and content without "|", its dates
 // either refused or put into the stored form, and the records must come back when exported and
 // read again: unchanged, but for a CR LF in a date or word field (CR CR LF in the file), which
-// is written as it stands and so reads back as LF. Built by the CMake preset "fuzz" only.
+// is written as it stands and so reads back as LF.
+//
+// Then the bytes are dropped as a file into a store, as the calendar imports them:
+// no statement may be refused, the store must pass its integrity check, hold exactly the
+// records whose dates can be stored (as many as were counted new), and a second drop of the
+// same file must find every row stored already. Built by the CMake preset "fuzz" only.
 #include "exchange/datetext.h"
+#include "exchange/planimport.h"
 #include "exchange/textexport.h"
 #include "exchange/textimport.h"
+#include "platform/database.h"
+#include "store/planstore.h"
+#include "tests/exchange/quietsink.h"
+#include "tests/exchange/storedrows.h"
 #include "store/timevalue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,7 +47,75 @@ bool IsValidText(const QString &text)
     return QStringView(text).isValidUtf16() && !text.contains(u'"');
 }
 
+// The store and the file that is dropped, for the whole run: in memory, where the system has a
+// file system there (the store's every commit reaches the disk otherwise).
+QString WorkDirTemplate()
+{
+    const QString shared = QStringLiteral("/dev/shm");
+    return (QFileInfo(shared).isDir() && QFileInfo(shared).isWritable() ? shared : QDir::tempPath())
+        + QStringLiteral("/fuzz_textimport-XXXXXX");
+}
+
+struct Drop
+{
+    QTemporaryDir dir{WorkDirTemplate()};
+    QString path = dir.filePath(QStringLiteral("dropped.txt"));
+    Database db;
+    QuietSink sink;
+};
+
+Drop *g_drop = nullptr;
+
+void CheckDrop(const uint8_t *data, size_t size, const TextImport &read)
+{
+    Drop &drop = *g_drop;
+    {
+        QFile file(drop.path);
+        Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                  && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size),
+              "the dropped file cannot be written");
+    }
+    QSet<QStringList> expected;
+    for (const ExchangeRecord &record : read.records) {
+        ExchangeRow row = record.row;
+        if (!NormaliseRowDates(row))
+            expected.insert(StoredColumns(row));
+    }
+    try {
+        PlanImport first(drop.db, drop.sink);
+        first.ImportTextFile(drop.path);
+        Check(drop.db.Query(QStringLiteral("PRAGMA integrity_check")).front().Text(0) == QLatin1String("ok"),
+              "the store is not whole after the import");
+        const QList<QStringList> rows = StoredRows(drop.db);
+        const QSet<QStringList> stored(rows.begin(), rows.end());
+        Check(stored == expected && rows.size() == first.ImportCount(),
+              "the store does not hold the records whose dates can be stored");
+
+        PlanImport second(drop.db, drop.sink);
+        second.ImportTextFile(drop.path);
+        Check(second.ImportCount() == 0
+                  && second.DuplicateCount() == first.ImportCount() + first.DuplicateCount(),
+              "a second drop of the file stores a row again");
+    } catch (const DatabaseError &error) {
+        qWarning("fuzz_textimport: %s", qPrintable(error.Message()));
+        Check(false, "the store refused a statement of the import");
+    }
+    drop.db.Execute(QStringLiteral("delete from TPlan"));
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // The database driver is a plugin, found through the application object.
+    static QCoreApplication app(*argc, *argv);
+    g_drop = new Drop;
+    Check(OpenPlanStore(g_drop->db, g_drop->dir.filePath(kStoreFileName)).ok, "the store cannot be made");
+    // At the end, the store closed and its directory removed: registered once the database
+    // driver's own globals exist, so it runs before they go.
+    std::atexit([] { delete g_drop; });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -61,5 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Check(again.error.isEmpty() && again.records.size() == rows.size(), "the export of the records does not read back");
     for (size_t i = 0; i < rows.size(); ++i)
         Check(again.records[i].row == expected[i], "a record changed through export and import");
+
+    CheckDrop(data, size, read);
     return 0;
 }

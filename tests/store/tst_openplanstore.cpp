@@ -99,6 +99,7 @@ private slots:
     void missingFileIsCreatedWithTheTable();
     void emptyFileIsSetUpAsNew();
     void ownStoreOpensAgainWithItsRows();
+    void storeWithoutTheDuplicateIndexGetsIt();
     void unusableFileIsReportedAndLeftAlone_data();
     void unusableFileIsReportedAndLeftAlone();
 
@@ -166,6 +167,35 @@ void TestOpenPlanStore::ownStoreOpensAgainWithItsRows()
     LoadPlans(db, plans);
     QCOMPARE(plans.size(), size_t(1));
     QCOMPARE(plans[0].Title, QStringLiteral("kept"));
+}
+
+// A store of an earlier version has no index for the duplicate test of an import: it gets one
+// at open, and the test is served by it.
+void TestOpenPlanStore::storeWithoutTheDuplicateIndexGetsIt()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kStoreFileName);
+    const QString begin = QStringLiteral("2014-10-28 08:00:00"), end = QStringLiteral("2014-10-28 09:00:00");
+    {
+        Database db;
+        QVERIFY(OpenPlanStore(db, path).ok);
+        InsertPlan(db, QStringLiteral("kept"), QString(), begin, end, 1, 0);
+    }
+    QVERIFY(MakeSqliteFile(path, {QStringLiteral("DROP INDEX TPlanExchangeRow")}));
+
+    Database db;
+    const StoreOpenResult opened = OpenPlanStore(db, path);
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+    QCOMPARE(db.Query(QStringLiteral("select name from sqlite_master where type = 'index' and "
+                                     "tbl_name = 'TPlan'")).size(), size_t(1));
+    const auto plan = db.Query(QStringLiteral("EXPLAIN QUERY PLAN select * from TPlan  where "
+                                              "ifnull(Title,'') =? and ifnull(ReminderText,'')=? and "
+                                              "BeginDate=? and EndDate=? and ifnull(IsValid,0)=? and "
+                                              "ifnull(IsWholeDay,0)=?"),
+                               {QStringLiteral("kept"), QString(), begin, end, 1, 0});
+    QVERIFY(plan.back().Text(QStringLiteral("detail")).contains(QStringLiteral("USING INDEX TPlanExchangeRow")));
+    QVERIFY(IsPlanStored(db, QStringLiteral("kept"), QString(), begin, end, 1, 0));
+    QVERIFY(!IsPlanStored(db, QStringLiteral("kept"), QString(), begin, end, 0, 0));
 }
 
 using Fixture = std::function<bool(const QString &path)>;

@@ -1,0 +1,94 @@
+#include "exchange/dropimport.h"
+
+#include "exchange/exchangefile.h"
+#include "exchange/longwork.h"
+#include "platform/messages.h"
+#include "store/planlist.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kSummary = QStringLiteral("总共导入新提醒%1条(不包括重复或已存在的提醒%2条)");
+// Beyond these, the list of rows left out says how many more there are.
+constexpr qsizetype kListedRefusals = 20;
+
+QString RefusedList(const QStringList &refused)
+{
+    QString text = refused.mid(0, kListedRefusals).join(u'\n');
+    if (refused.size() > kListedRefusals)
+        text += QStringLiteral("\n……另有%1行没有导入").arg(refused.size() - kListedRefusals);
+    return text;
+}
+
+} // namespace
+
+DropImport::DropImport(PlanList &plans, QWidget *owner)
+    : m_plans(plans), m_owner(owner), m_import(plans.Db(), *this)
+{
+}
+
+DropImport::~DropImport() = default;
+
+void DropImport::Run(const QStringList &paths)
+{
+    if (m_bRunning)
+        return;
+    m_bRunning = true;
+    m_bStop = false;
+    m_import.Reset();
+    m_refused.clear();
+    // A popup's stop answer may reload the list meanwhile, with this drop's rows in it; the
+    // reload at the end then shows the store as it stands.
+    const quint64 version = m_plans.Version();
+
+    Messages::RunCommand(
+        [&] {
+            for (const QString &path : paths) {
+                if (ImportFormatOf(path) == ExchangeFormat::Workbook)
+                    m_import.ImportWorkbook(path);
+                else
+                    m_import.ImportTextFile(path);
+                if (m_import.Stopped())
+                    break;
+            }
+        },
+        m_owner);
+
+    if (m_import.ImportCount() > 0 || m_plans.Version() != version)
+        Messages::RunCommand([this] { m_plans.Reload(); }, m_owner);
+    m_bRunning = false;
+    if (m_bStop)
+        return;
+    if (!m_refused.isEmpty())
+        Messages::ShowExclamation(RefusedList(m_refused), m_owner);
+    Messages::ShowMessage(kSummary.arg(m_import.ImportCount()).arg(m_import.DuplicateCount()),
+                          m_owner);
+}
+
+void DropImport::FileProblem(const QString &message)
+{
+    Messages::ShowExclamation(message, m_owner);
+}
+
+void DropImport::RowRefused(const QString &message)
+{
+    m_refused.append(message);
+}
+
+void DropImport::FileStarted(const QString &path, qsizetype rows)
+{
+    m_work = std::make_unique<LongWork>(
+        m_owner, QStringLiteral("正在导入 %1 ……").arg(QFileInfo(path).fileName()),
+        rows);
+}
+
+bool DropImport::RowDone(qsizetype done)
+{
+    return m_work->Step(done) && !m_bStop;
+}
+
+void DropImport::FileEnded()
+{
+    m_work.reset();
+}

@@ -1,0 +1,145 @@
+#include "exchange/planimport.h"
+
+#include "exchange/datetext.h"
+#include "exchange/textimport.h"
+#include "platform/database.h"
+#include "store/planstore.h"
+
+namespace {
+
+// Ends the sink's file on every way out.
+class FileScope
+{
+public:
+    FileScope(ImportSink &sink, const QString &path, qsizetype rows) : m_sink(sink)
+    {
+        m_sink.FileStarted(path, rows);
+    }
+    ~FileScope() { m_sink.FileEnded(); }
+    FileScope(const FileScope &) = delete;
+    FileScope &operator=(const FileScope &) = delete;
+
+private:
+    ImportSink &m_sink;
+};
+
+} // namespace
+
+PlanImport::PlanImport(Database &db, ImportSink &sink) : m_db(db), m_sink(sink) {}
+
+void PlanImport::Reset()
+{
+    m_nImportCount = 0;
+    m_nDuplicateCount = 0;
+    m_bStopped = false;
+}
+
+int PlanImport::ImportWorkbook(const QString &path)
+{
+    const WorkbookImport read = ReadWorkbookImport(path);
+    switch (read.outcome) {
+    case WorkbookImport::Outcome::Empty:
+        return 0;
+    case WorkbookImport::Outcome::WrongFormat:
+    case WorkbookImport::Outcome::Unreadable:
+        m_sink.FileProblem(read.message);
+        return 0;
+    case WorkbookImport::Outcome::Read:
+        break;
+    }
+    return StoreRecords(path, read.records, read.problems);
+}
+
+int PlanImport::ImportTextFile(const QString &path)
+{
+    const std::optional<TextImport> read = ReadTextImportFile(path);
+    if (!read)
+        return 0;
+    const int result = StoreRecords(path, read->records, {});
+    if (!read->error.isEmpty() && !m_bStopped)
+        m_sink.FileProblem(read->error);
+    return result;
+}
+
+int PlanImport::StoreRecords(const QString &path, const std::vector<ExchangeRecord> &records,
+                             const std::vector<RowProblem> &problems)
+{
+    if (records.empty() && problems.empty())
+        return 0;
+    // The problems are told once the file's transaction has ended: a message box waiting for
+    // the user must not keep the store locked.
+    QStringList told;
+    const auto tell = [&] {
+        for (const QString &message : std::as_const(told))
+            m_sink.FileProblem(message);
+    };
+    int result = 0;
+    try {
+        result = StoreFile(path, records, problems, told);
+    } catch (const DatabaseError &) {
+        tell();
+        throw;
+    }
+    tell();
+    return result;
+}
+
+int PlanImport::StoreFile(const QString &path, const std::vector<ExchangeRecord> &records,
+                          const std::vector<RowProblem> &problems, QStringList &told)
+{
+    const FileScope scope(m_sink, path, qsizetype(records.size() + problems.size()));
+    qint32 inserted = 0;
+    Database::Batch batch(m_db);
+    // Commits what the transaction holds. When the store has rolled it back itself (after
+    // some failures it does), the file's rows are gone and must not be counted.
+    const auto commit = [&] {
+        try {
+            batch.Commit();
+        } catch (const DatabaseError &) {
+            m_nImportCount -= inserted;
+            inserted = 0;
+            throw;
+        }
+    };
+    try {
+        size_t r = 0, p = 0;
+        qsizetype done = 0;
+        while (r < records.size() || p < problems.size()) {
+            if (p < problems.size() && (r == records.size() || problems[p].row < records[r].line))
+                told.append(problems[p++].message);
+            else if (StoreRow(path, records[r++]))
+                ++inserted;
+            if (!m_sink.RowDone(++done)) {
+                m_bStopped = true;
+                break;
+            }
+        }
+    } catch (const DatabaseError &) {
+        try {
+            commit();
+        } catch (const DatabaseError &) {
+            // The statement's own failure is what the user is told.
+        }
+        throw;
+    }
+    commit();
+    return inserted > 0 ? 1 : 0;
+}
+
+bool PlanImport::StoreRow(const QString &path, const ExchangeRecord &record)
+{
+    ExchangeRow row = record.row;
+    if (const std::optional<QString> reason = NormaliseRowDates(row)) {
+        m_sink.RowRefused(RefusedRowMessage(path, record.line, *reason));
+        return false;
+    }
+    const int isWholeDay = FlagOfWord(row.wholeDayWord);
+    const int isValid = FlagOfWord(row.remindingWord);
+    if (IsPlanStored(m_db, row.title, row.content, row.beginText, row.endText, isValid, isWholeDay)) {
+        ++m_nDuplicateCount;
+        return false;
+    }
+    InsertPlan(m_db, row.title, row.content, row.beginText, row.endText, isValid, isWholeDay);
+    ++m_nImportCount;
+    return true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "exchange/exchangerow.h"
+#include "exchange/workbookimport.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+class Database;
+
+// What an import tells the user, and how it learns whether to go on. PlanImport calls it on the
+// user interface thread, in the order the rows are read.
+class ImportSink
+{
+public:
+    virtual ~ImportSink() = default;
+    // A problem of a file, to be shown at once: "文件格式不对", "第%d行数据 有错误", "文件错误",
+    // or why a workbook cannot be read. Never called while a file's transaction is open.
+    virtual void FileProblem(const QString &message) = 0;
+    // A row left out, the import going on: the message names the file and the row
+    // (RefusedRowMessage).
+    virtual void RowRefused(const QString &message) = 0;
+    // The rows of a file are about to be stored, rows of them; RowDone follows each (done
+    // counts from 1), and false from it stops the import after that row; FileEnded closes the
+    // file, also when the store refused a statement.
+    virtual void FileStarted(const QString &path, qsizetype rows) = 0;
+    virtual bool RowDone(qsizetype done) = 0;
+    virtual void FileEnded() = 0;
+};
+
+// Stores the rows of dropped files in TPlan: every row that is not stored yet (all six columns
+// equal, IsPlanStored) is inserted, the others are counted as duplicates. The dates of a row
+// are put into the stored form first (NormaliseRowDates), for the test and the insert alike; a
+// row whose dates cannot be is left out and reported, and the next row follows. Two equal rows
+// of one file: the first is inserted, the second is a duplicate.
+//
+// Each file is one transaction, committed once its rows are stored, also when the sink stops
+// the import or the store refuses a statement: what was inserted before stays. A process that
+// dies meanwhile leaves the store as it was before that file, never half a row.
+class PlanImport
+{
+public:
+    PlanImport(Database &db, ImportSink &sink);
+
+    // Starts a new drop: both counters 0, not stopped.
+    void Reset();
+
+    // A workbook through CXlsSheet on its sheet "Sheet1" (workbookimport.h): nothing for a
+    // missing or empty sheet, "文件格式不对" for a header row that is not the six labels (no row
+    // of the file is stored), "第%d行数据 有错误" for a data row of fewer than six cells, why
+    // for a file that is no workbook. 1 when it inserted a row, otherwise 0.
+    int ImportWorkbook(const QString &path);
+    // A text file in the export's layout (textimport.h), which needs only to be readable; one
+    // that cannot be read is skipped without a word. The records before an unfinished one are
+    // stored, then "文件错误". 1 when it inserted a row, otherwise 0.
+    //
+    // Both throw DatabaseError when the store refuses a statement (another program holds it,
+    // the disk is full, ...), after committing what the file's transaction holds. When the
+    // store has rolled that back itself, its rows are no longer counted.
+    int ImportTextFile(const QString &path);
+
+    // The reminders inserted and the rows found stored already, since Reset.
+    qint32 ImportCount() const { return m_nImportCount; }
+    qint32 DuplicateCount() const { return m_nDuplicateCount; }
+    // The sink stopped the import; later files should not be read.
+    bool Stopped() const { return m_bStopped; }
+
+private:
+    // The records and the problems of one file, merged by their row numbers; the problems are
+    // told after the file's transaction.
+    int StoreRecords(const QString &path, const std::vector<ExchangeRecord> &records,
+                     const std::vector<RowProblem> &problems);
+    // The transaction of one file; the problems met go to told.
+    int StoreFile(const QString &path, const std::vector<ExchangeRecord> &records,
+                  const std::vector<RowProblem> &problems, QStringList &told);
+    // True when it inserted the row.
+    bool StoreRow(const QString &path, const ExchangeRecord &record);
+
+    Database &m_db;
+    ImportSink &m_sink;
+    qint32 m_nImportCount = 0;
+    qint32 m_nDuplicateCount = 0;
+    bool m_bStopped = false;
+};

@@ -1,0 +1,93 @@
+#include "exchange/rowexport.h"
+
+#include "exchange/exchangefile.h"
+#include "exchange/longwork.h"
+#include "exchange/textexport.h"
+#include "exchange/workbookexport.h"
+#include "platform/messages.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+const QString kTextFilter = QStringLiteral("文本文件 (*.txt)");
+const QString kWorkbookFilter = QStringLiteral("Excel文件 (*.xls)");
+const QString kOpenFailed = QStringLiteral("打开文件错误");
+const QString kExported = QStringLiteral("导出成功");
+const QString kWriteFailed = QStringLiteral("写文件时产生错误：%1");
+
+QString SuffixOf(const QString &filter)
+{
+    return filter == kWorkbookFilter ? QStringLiteral("xls") : QStringLiteral("txt");
+}
+
+// The text layout: the message for the user, or nothing when the user cancelled (the file is
+// then as it was).
+std::optional<QString> WriteTextFile(const std::vector<ExchangeRow> &rows, const QString &path,
+                                     LongWork &work)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return kOpenFailed;
+    const bool written =
+        WriteExportText(file, rows, [&work](qsizetype done) { return work.Step(done); });
+    if (work.WasCancelled()) {
+        file.cancelWriting();
+        return std::nullopt;
+    }
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return kWriteFailed.arg(reason);
+    }
+    if (!file.commit())
+        return kWriteFailed.arg(file.errorString());
+    return kExported;
+}
+
+std::optional<QString> WriteWorkbook(const std::vector<ExchangeRow> &rows, const QString &path,
+                                     LongWork &work)
+{
+    const WorkbookExport result =
+        ExportWorkbook(path, rows, [&work](qsizetype done) { return work.Step(done); });
+    if (result.outcome == WorkbookExport::Outcome::Stopped)
+        return std::nullopt;
+    return result.Ok() ? kExported : result.error.trimmed();
+}
+
+} // namespace
+
+QString ChooseExportFile(QWidget *owner)
+{
+    QFileDialog dialog(owner, QStringLiteral("选择文件"));
+    // Modal to its owner only: the reminder popups stay answerable.
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({kTextFilter, kWorkbookFilter});
+    dialog.setDefaultSuffix(SuffixOf(kTextFilter));
+    // The dialog adds the default suffix to a bare name before it asks about overwriting, so
+    // the suffix follows the type the user picks.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &filter) { dialog.setDefaultSuffix(SuffixOf(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void ExportRows(const std::vector<ExchangeRow> &rows, const QString &path, QWidget *owner)
+{
+    std::optional<QString> message;
+    {
+        // Gone before the message shows.
+        LongWork work(owner, QStringLiteral("正在导出……"), qsizetype(rows.size()));
+        message = ExportFormatOf(path) == ExchangeFormat::Text ? WriteTextFile(rows, path, work)
+                                                                : WriteWorkbook(rows, path, work);
+    }
+    if (message)
+        Messages::ShowMessage(*message, owner);
+}

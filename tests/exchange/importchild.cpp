@@ -1,0 +1,28 @@
+// Imports one text file into a store and nothing else, for the test that kills an import
+// midway: importchild <store> <text file>. Says "started" once the store is open and "done"
+// once the file is imported.
+#include "exchange/planimport.h"
+#include "platform/database.h"
+#include "store/planstore.h"
+#include "tests/exchange/quietsink.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    Database db;
+    if (!OpenPlanStore(db, QString::fromLocal8Bit(argv[1])).ok)
+        return 1;
+    QuietSink sink;
+    PlanImport import(db, sink);
+    std::puts("started");
+    std::fflush(stdout);
+    import.ImportTextFile(QString::fromLocal8Bit(argv[2]));
+    std::printf("done %d\n", import.ImportCount());
+    return 0;
+}
