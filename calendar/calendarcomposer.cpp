@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -22,17 +23,71 @@ void BeginPainting(QPainter &painter)
                            | QPainter::TextAntialiasing);
 }
 
-// A transparent image of the logical size at the ratio, reusing image's buffer when nothing
-// else holds it.
-void PrepareImage(QImage &image, QSize logical, qreal ratio)
+// The positions in Key::regions of the rectangles a hover or a tick redraws.
+constexpr std::size_t kCollapseToggleRegion = 1;
+constexpr std::size_t kTodayButtonRegion = 7;
+constexpr std::size_t kFirstLineRegion = 10;
+
+// An image of the logical size at the ratio, reusing image's buffer (with its pixels) when
+// nothing else holds it. Returns false when the buffer is new: its pixels are undefined.
+bool PrepareImage(QImage &image, QSize logical, qreal ratio)
 {
     const QSize device(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
-    if (image.size() != device || image.devicePixelRatio() != ratio || !image.isDetached()) {
-        image = QImage(device, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.setDotsPerMeterX(kDotsPerMeter);
-        image.setDotsPerMeterY(kDotsPerMeter);
+    if (image.size() == device && image.devicePixelRatio() == ratio && image.isDetached())
+        return true;
+    image = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
+    return false;
+}
+
+QRect ToRect(const RegionRect &r)
+{
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// The device pixels that drawing inside the logical rectangle can touch: its edges rounded
+// outwards, a pixel more for antialiasing, within the image.
+QRect DeviceRect(const QRect &logical, const QImage &image)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const int left = int(std::floor(logical.left() * ratio)) - 1;
+    const int top = int(std::floor(logical.top() * ratio)) - 1;
+    const int right = int(std::ceil((logical.left() + logical.width()) * ratio)) + 1;
+    const int bottom = int(std::ceil((logical.top() + logical.height()) * ratio)) + 1;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(image.rect());
+}
+
+// Copies the device rectangle from source to target, images of one size and format.
+void CopyRect(const QImage &source, QImage &target, const QRect &device)
+{
+    if (device.isEmpty())
+        return;
+    const std::size_t bytes = std::size_t(device.width()) * sizeof(QRgb);
+    const qsizetype stride = target.bytesPerLine();
+    const qsizetype first = device.top() * stride + device.left() * qsizetype(sizeof(QRgb));
+    uchar *to = target.bits() + first;
+    const uchar *from = source.constBits() + first;
+    for (int y = device.top(); y <= device.bottom(); ++y, to += stride, from += stride)
+        std::memcpy(to, from, bytes);
+}
+
+// Whether the two images, of one size, have the same fully transparent pixels inside region.
+bool SameFootprintIn(const QImage &a, const QImage &b, const QRegion &region)
+{
+    for (const QRect &logical : region) {
+        const QRect device = DeviceRect(logical, a);
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+            const QRgb *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+            for (int x = device.left(); x <= device.right(); ++x) {
+                if ((qAlpha(pa[x]) == 0) != (qAlpha(pb[x]) == 0))
+                    return false;
+            }
+        }
     }
+    return true;
 }
 
 } // namespace
@@ -103,6 +158,33 @@ CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
     return key;
 }
 
+std::optional<QRegion> CalendarComposer::ChangedRegion(const Key &a, const Key &b)
+{
+    Key same = a;
+    same.hoverLines = b.hoverLines;
+    same.rotation = b.rotation;
+    same.hoverToday = b.hoverToday;
+    const bool collapsed = !a.expanded && !b.expanded;
+    if (collapsed)
+        same.backdrop = b.backdrop;
+    if (!(same == b))
+        return std::nullopt;
+
+    QRegion region;
+    if (a.hoverLines != b.hoverLines || a.rotation != b.rotation) {
+        // The three lines in one band: they are stacked without gaps.
+        QRect band;
+        for (std::size_t line = 0; line < 3; ++line)
+            band |= ToRect(b.regions[kFirstLineRegion + line]);
+        region += band;
+    }
+    if (a.hoverToday != b.hoverToday)
+        region += ToRect(b.regions[kTodayButtonRegion]);
+    if (collapsed && a.backdrop != b.backdrop)
+        region += ToRect(b.regions[kCollapseToggleRegion]);
+    return region;
+}
+
 CalendarScene CalendarComposer::Scene(const MonthReminders &month,
                                       const CalendarPictures &pictures,
                                       const CompositionContext &context)
@@ -166,6 +248,7 @@ const QImage &CalendarComposer::Compose(const CalendarViewState &state,
         if (m_slots[s].key == key)
             hit = s;
     }
+    const int previous = m_last;
 
     if (hit >= 0) {
         m_unchanged = hit == m_last;
@@ -173,7 +256,7 @@ const QImage &CalendarComposer::Compose(const CalendarViewState &state,
     } else {
         const int slot = m_last < 0 ? 0 : 1 - m_last;
         Slot &target = m_slots[slot];
-        target.key.reset();
+        const std::optional<Key> held = std::exchange(target.key, std::nullopt);
         const qreal ratio = context.devicePixelRatio > 0 ? context.devicePixelRatio : 1.0;
         if (!expandedNormal) {
             PrepareImage(target.image, key.size, ratio);
@@ -183,19 +266,33 @@ const QImage &CalendarComposer::Compose(const CalendarViewState &state,
             Key baseKey = key;
             baseKey.hoverLines = {};
             baseKey.rotation = 0;
-            if (m_base.key != baseKey) {
+            const bool newBase = m_base.key != baseKey;
+            if (newBase) {
                 m_base.key.reset();
                 PrepareImage(m_base.image, key.size, ratio);
                 if (!m_base.image.isNull())
                     DrawBase(m_base.image, state, phases, month, pictures, context);
                 m_base.key = baseKey;
             }
-            PrepareImage(target.image, key.size, ratio);
+            const bool kept = PrepareImage(target.image, key.size, ratio);
             if (!target.image.isNull()) {
-                // The lines are the last thing drawn, so drawing them onto a copy of the base
-                // gives the pixels a composition in one go would.
-                std::memcpy(target.image.bits(), m_base.image.constBits(),
-                            std::size_t(m_base.image.sizeInBytes()));
+                // The lines are the last thing drawn, so drawing them onto the base gives the
+                // pixels a composition in one go would. An image that already holds this base
+                // under other lines needs only the lines' band restored.
+                std::optional<Key> heldBase = held;
+                if (heldBase) {
+                    heldBase->hoverLines = {};
+                    heldBase->rotation = 0;
+                }
+                if (kept && !newBase && heldBase == baseKey) {
+                    QRect band;
+                    for (const RegionRect &line : state.reminderLines)
+                        band |= ToRect(line);
+                    CopyRect(m_base.image, target.image, DeviceRect(band, target.image));
+                } else {
+                    std::memcpy(target.image.bits(), m_base.image.constBits(),
+                                std::size_t(m_base.image.sizeInBytes()));
+                }
                 QPainter painter(&target.image);
                 BeginPainting(painter);
                 DrawReminderLines(painter, state, Scene(month, pictures, context));
@@ -206,11 +303,26 @@ const QImage &CalendarComposer::Compose(const CalendarViewState &state,
         m_unchanged = false;
     }
 
+    m_change = {};
+    const QImage &image = m_slots[m_last].image;
+    if (previous >= 0 && m_slots[previous].key) {
+        const QImage &before = m_slots[previous].image;
+        m_change.against = before.cacheKey();
+        if (m_unchanged) {
+            m_change.changed = QRegion();
+            m_change.footprintMayChange = false;
+        } else if (const auto region = ChangedRegion(*m_slots[previous].key, key);
+                   region && !image.isNull() && before.size() == image.size()) {
+            m_change.changed = region;
+            m_change.footprintMayChange = !SameFootprintIn(before, image, *region);
+        }
+    }
+
     if (expandedNormal && !state.resizing)
         phases.backgroundPhase = !phases.backgroundPhase;
     if (!state.fullView && !state.expanded)
         phases.expandIconPhase = !phases.expandIconPhase;
-    return m_slots[m_last].image;
+    return image;
 }
 
 void CalendarComposer::ForgetImages()

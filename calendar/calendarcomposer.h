@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 
 #include <array>
@@ -30,6 +31,20 @@ struct CompositionContext
     qreal devicePixelRatio = 1.0;
     // The Chinese calendar of the displayed month while it is shown; none while it is not.
     const MonthAlmanac *almanac = nullptr;
+};
+
+// How the image of a composition differs from the one the call before it returned.
+struct CompositionChange
+{
+    // QImage::cacheKey of the image compared against; 0 when there was none.
+    qint64 against = 0;
+    // Where the two images may differ, in logical pixels of the image: empty when they are the
+    // same, nothing for "anywhere" (the first composition, another size, view, month, skin...).
+    // Outside it they are equal pixel for pixel.
+    std::optional<QRegion> changed;
+    // Whether a pixel may have become fully transparent or stopped being so. False only where
+    // the two were compared inside the changed region and found to cover the same pixels.
+    bool footprintMayChange = true;
 };
 
 // Composes the calendar image of the current view (the push is the window's business) from the
@@ -64,9 +79,14 @@ struct CompositionContext
 // always the one a fresh composition would draw. The reference stays valid until the next call;
 // copy the QImage (shallow) to keep it.
 //
+// LastChange tells what the returned image changed against the one returned before: only the
+// bottom lines' rectangle for a line rotation or a line hover, the today button for its hover,
+// the collapse toggle for the expand icon's phase, and anywhere for everything else.
+//
 // Inside, the expanded normal view is kept as a base without its bottom lines, so that a tick
-// that only rotates the lines copies the base and draws three lines, and the pictures and discs
-// are kept rendered (PaintCache). None of this changes a pixel.
+// that only rotates the lines draws three lines over an image that held the same base (only the
+// lines' band is restored from the base), and the pictures and discs are kept rendered
+// (PaintCache). None of this changes a pixel.
 class CalendarComposer
 {
 public:
@@ -76,6 +96,8 @@ public:
 
     // True when the last Compose returned the same image as the one before it.
     bool LastWasUnchanged() const { return m_unchanged; }
+    // What the last Compose's image changed against the image returned before it.
+    const CompositionChange &LastChange() const { return m_change; }
 
     // The next composition draws everything afresh (images and base); the rendered pictures
     // stay.
@@ -119,6 +141,9 @@ private:
     bool SkinsLookAlike(const CalendarPictures &pictures);
     CalendarScene Scene(const MonthReminders &month, const CalendarPictures &pictures,
                         const CompositionContext &context);
+    // Where the images of keys a and b differ, in logical pixels, when they differ only in what
+    // a hover or a tick changes; nothing otherwise.
+    static std::optional<QRegion> ChangedRegion(const Key &a, const Key &b);
     // Everything of the view but the bottom lines.
     void DrawBase(QImage &image, const CalendarViewState &state, const CompositionPhases &phases,
                   const MonthReminders &month, const CalendarPictures &pictures,
@@ -127,6 +152,7 @@ private:
     std::array<Slot, 2> m_slots;
     int m_last = -1;
     bool m_unchanged = false;
+    CompositionChange m_change;
     Slot m_base; // the expanded normal view without its bottom lines
     PaintCache m_cache;
     std::optional<std::pair<qint64, qint64>> m_lookAlikeKeys; // the skin pair m_lookAlike is of

@@ -111,8 +111,15 @@ void ZoravoruRav::RedrawCalendar()
         m_composer.Compose(m_view, m_phases, m_shownReminders, m_pictures.Calendar(), context);
     const QRect target = CompositionTarget(m_view);
     if (!m_composer.LastWasUnchanged() || PushedImage().isNull() || pos() != target.topLeft()
-        || size() != target.size())
-        Push(image, target.topLeft());
+        || size() != target.size()) {
+        // The composer's account of the change holds against the image it returned before,
+        // which is the one on the window unless something else was pushed since.
+        const CompositionChange &change = m_composer.LastChange();
+        PushHint hint;
+        if (change.against != 0 && change.against == PushedImage().cacheKey())
+            hint = PushHint{change.changed, change.footprintMayChange};
+        Push(image, target.topLeft(), hint);
+    }
 }
 
 void ZoravoruRav::LayoutNormalView()

@@ -297,6 +297,8 @@ private slots:
     void backgroundPhase();
     void idleTicksReuseTheImage();
     void cachedImageEqualsFresh();
+    void changeIsConfinedToItsRegion_data();
+    void changeIsConfinedToItsRegion();
     void drawnInOnePass_data();
     void drawnInOnePass();
     void measureDayDigits();
@@ -839,6 +841,107 @@ void TestCalendarComposer::cachedImageEqualsFresh()
             const QImage composed = f.Compose();
             QVERIFY2(composed == fresh, qPrintable(u"step %1, round %2"_s.arg(i).arg(round)));
         }
+    }
+}
+
+void TestCalendarComposer::changeIsConfinedToItsRegion_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("opaqueSkin");
+    QTest::addColumn<bool>("overlay");
+    // The rectangle the change must name: "lines", "today", "toggle", "none" (nothing
+    // changed) or "anywhere".
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<bool>("footprintMayChange");
+
+    QTest::newRow("lines rotate over a skin") << u"rotate"_s << true << true << u"lines"_s << false;
+    QTest::newRow("lines rotate over the overlay") << u"rotate"_s << false << true << u"lines"_s << false;
+    QTest::newRow("lines rotate over transparency") << u"rotate"_s << false << false << u"lines"_s << true;
+    QTest::newRow("a line hovered") << u"hover line"_s << true << true << u"lines"_s << false;
+    QTest::newRow("the today button hovered") << u"hover today"_s << true << true << u"today"_s << false;
+    QTest::newRow("collapsed, the icon's phase") << u"collapsed tick"_s << false << true << u"toggle"_s << false;
+    QTest::newRow("the cursor moves onto nothing") << u"move cursor"_s << true << true << u"none"_s << false;
+    QTest::newRow("another day selected") << u"select"_s << true << true << u"anywhere"_s << true;
+    QTest::newRow("collapsed") << u"collapse"_s << true << true << u"anywhere"_s << true;
+}
+
+// What LastChange names covers every pixel that changed, and the footprint verdict is right;
+// the images stay those a fresh composition draws while the ticks go on.
+void TestCalendarComposer::changeIsConfinedToItsRegion()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, opaqueSkin);
+    QFETCH(bool, overlay);
+    QFETCH(QString, region);
+    QFETCH(bool, footprintMayChange);
+
+    Fixture f(2026, 12, 24);
+    if (opaqueSkin)
+        f.pictures.skinA = f.pictures.skinB = Solid(0xFF336699);
+    if (overlay)
+        f.pictures.png[kPngOverlay] = Solid(0x02000000);
+    for (int i = 0; i < 5; ++i)
+        f.plans.push_back(Plan(i, u"Item %1"_s.arg(i), Local(2026, 12, 24, 20 - i), Local(2026, 12, 24, 21)));
+    if (step == u"collapsed tick")
+        f.state.expanded = false;
+    const QPoint nowhere(400, 300);
+    f.context.cursor = nowhere;
+
+    const auto apply = [&](int round) {
+        if (step == u"rotate" || step == u"collapsed tick") {
+            ++f.state.lineRotation;
+        } else if (step == u"hover line") {
+            const RegionRect &line = f.state.reminderLines[round % 3];
+            f.context.cursor = round % 2 ? nowhere : QPoint(line.left + 3, line.top + 3);
+        } else if (step == u"hover today") {
+            const RegionRect &today = f.state.todayButton;
+            f.context.cursor = round % 2 ? nowhere : QPoint(today.left + 3, today.top + 3);
+        } else if (step == u"move cursor") {
+            f.context.cursor = nowhere + QPoint(round + 1, 0);
+        } else if (step == u"select") {
+            f.state.day = quint16(3 + round);
+        } else if (step == u"collapse") {
+            f.state.expanded = !f.state.expanded;
+        }
+    };
+
+    {
+        const QImage before = f.Compose();
+        apply(0);
+        const QImage fresh = f.Fresh();
+        const QImage after = f.Compose();
+        const CompositionChange change = f.composer.LastChange();
+        QCOMPARE(change.against, before.cacheKey());
+        QVERIFY(after == fresh);
+
+        QRect expected;
+        if (region == u"lines")
+            expected = QRect(QPoint(f.state.reminderLines[0].left, f.state.reminderLines[0].top),
+                             QPoint(f.state.reminderLines[2].right - 1, f.state.reminderLines[2].bottom - 1));
+        else if (region == u"today")
+            expected = Box(f.state.todayButton).toRect();
+        else if (region == u"toggle")
+            expected = Box(f.state.collapseToggle).toRect();
+        if (region == u"anywhere") {
+            QVERIFY(!change.changed);
+        } else {
+            QVERIFY(change.changed);
+            QCOMPARE(change.changed->boundingRect(), expected);
+            QCOMPARE(f.composer.LastWasUnchanged(), region == u"none");
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (before.pixel(x, y) != after.pixel(x, y) && !change.changed->contains(QPoint(x, y)))
+                        QFAIL(qPrintable(u"(%1, %2) changed outside"_s.arg(x).arg(y)));
+        }
+        QCOMPARE(change.footprintMayChange, footprintMayChange);
+    }
+
+    // Ticks and hovers on, with no copy of the images held: each is drawn into the buffer of
+    // the one before the last.
+    for (int round = 1; round < 6; ++round) {
+        apply(round);
+        const QImage expectedImage = f.Fresh();
+        QVERIFY2(f.Compose() == expectedImage, qPrintable(u"round %1"_s.arg(round)));
     }
 }
 

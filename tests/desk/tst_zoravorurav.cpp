@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -152,6 +153,7 @@ private slots:
     void moveRunByTheWindowManager();
     void resizeWritesAllFour();
     void tick();
+    void windowFollowsTicksAndHovers();
     void fullViewAndBack();
     void drops();
     void popupsAnswerableWhileADialogIsOpen_data();
@@ -545,6 +547,45 @@ void TestZoravoruRav::tick()
     desk.Tick();
     QCOMPARE(desk.Popups().Popups().size(), std::size_t(1));
     QCOMPARE(view.lineRotation, rotation + 2);
+}
+
+void TestZoravoruRav::windowFollowsTicksAndHovers()
+{
+    DeskFixture f;
+    for (int i = 0; i < 4; ++i)
+        InsertPlan(f.db, QStringLiteral("会议%1").arg(i), QString(), FormatLocal({2024, 3, 15, 12 + i, 0, 0}),
+                   FormatLocal({2024, 3, 15, 13 + i, 0, 0}), 0, 0);
+    ZoravoruRav &desk = f.Start();
+    const CalendarViewState &view = desk.ViewState();
+    desk.Tick(); // draws what the start drew, then turns the lines
+    QApplication::processEvents();
+    const int rebuilds = desk.ShapeRebuilds();
+
+    // Each step repaints only what the composer says changed: what the window shows is still
+    // the whole pushed image.
+    const QList<std::function<void()>> steps = {
+        [&] { desk.Tick(); },
+        [&] { desk.Tick(); },
+        [&] { f.cursor = desk.mapToGlobal(Centre(view.reminderLines[2])); desk.RedrawCalendar(); },
+        [&] { f.cursor = desk.mapToGlobal(Centre(view.todayButton)); desk.RedrawCalendar(); },
+        [&] { f.cursor = QPoint(-500, -500); desk.Tick(); },
+        [&] { desk.Tick(); },
+    };
+    QImage last = desk.PushedImage();
+    for (int i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        QApplication::processEvents();
+        QVERIFY2(desk.PushedImage() != last, qPrintable(QStringLiteral("step %1").arg(i)));
+        last = desk.PushedImage();
+        // The window's pixels without their alpha, as the screen gives them: premultiplied.
+        const QImage shown =
+            desk.screen()->grabWindow(desk.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage pushed = last.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        pushed.reinterpretAsFormat(QImage::Format_RGB32);
+        QVERIFY2(shown == pushed, qPrintable(QStringLiteral("step %1").arg(i)));
+    }
+    // Lines and hovers over the skin change no pixel's transparency.
+    QCOMPARE(desk.ShapeRebuilds(), rebuilds);
 }
 
 void TestZoravoruRav::fullViewAndBack()
