@@ -26,7 +26,11 @@ DueCheck CheckDue(const std::vector<PlanItem> &plans, TimeValue now,
     std::vector<PlanItem> due;
     std::copy_if(plans.begin(), plans.end(), std::back_inserter(due),
                  [now](const PlanItem &plan) { return PlanIsDue(plan, now); });
+    return CheckDueAmong(due, popups);
+}
 
+DueCheck CheckDueAmong(const std::vector<PlanItem> &due, const std::vector<OpenPopup> &popups)
+{
     DueCheck check;
     QSet<qint32> withPopup;
     check.popups.reserve(popups.size());

@@ -45,3 +45,5 @@ struct DueCheck
 // keeps a snoozed popup whose reminder has stopped being due.
 DueCheck CheckDue(const std::vector<PlanItem> &plans, TimeValue now,
                   const std::vector<OpenPopup> &popups);
+// The same check over due, the reminders of the list due at now in the list's order (DueSet).
+DueCheck CheckDueAmong(const std::vector<PlanItem> &due, const std::vector<OpenPopup> &popups);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/cshowinfodlg.h"
+#include "alerts/dueset.h"
 #include "alerts/popuphost.h"
 #include "platform/screen.h"
 #include "store/timevalue.h"
@@ -86,6 +87,8 @@ private:
     std::function<ScreenAreas()> m_screen;
     std::function<TimeValue()> m_clock;
     std::vector<std::unique_ptr<CShowInfodlg>> m_popups;
+    // The due reminders of the list, kept between the seconds at which they can change.
+    DueSet m_due;
     std::optional<QMargins> m_lastFrame; // the frame last known of any popup
     QMetaObject::Connection m_workAreaWatch;
 };

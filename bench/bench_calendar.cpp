@@ -9,8 +9,9 @@
 //
 // Compositions: the normal view of a 960 by 532 window and the full view of 1920 by 1000, with
 // 0, 1,000 and 100,000 reminders, in four situations:
-//   cold    every cache defeated: pictures scaled and discs rendered again, plans indexed
-//           again, the whole image drawn
+//   cold    every cache defeated: pictures scaled and discs rendered again, the month's
+//           reminders worked out again (through the list's index, which the desk makes with
+//           each reload of the list and bench_store measures), the whole image drawn
 //   month   the displayed month changes (to the next and back in turn): the month's reminders
 //           indexed again and the whole image drawn
 //   redraw  the image caches defeated, the plans' index kept: the whole image drawn, as after
@@ -152,6 +153,7 @@ struct Scene
     CalendarViewState state;
     CalendarPictures pictures = Pictures();
     std::vector<PlanItem> plans;
+    PlanIndex index; // of plans, as PlanList keeps it
     MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
@@ -162,7 +164,7 @@ struct Scene
     std::optional<MonthAlmanac> almanac; // as the desk keeps it: the displayed month's
 
     Scene(View view, int count, bool elsewhere = false, bool showLunar = false)
-        : plans(Plans(count, elsewhere)), lunar(showLunar)
+        : plans(Plans(count, elsewhere)), index(plans), lunar(showLunar)
     {
         if (lunar)
             holidays = LoadHolidayTable(QString(), nullptr);
@@ -186,7 +188,7 @@ struct Scene
     // As the desk window composes: the month's reminders brought up to date first.
     const QImage &Composed()
     {
-        month.Update(plans, {1, context.today, state.year, state.month});
+        month.Update(plans, index, {1, context.today, state.year, state.month});
         if (lunar && (!almanac || !almanac->IsFor(state.year, state.month)))
             almanac = ComposeMonthAlmanac(state.year, state.month, holidays);
         context.almanac = lunar ? &*almanac : nullptr;

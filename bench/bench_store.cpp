@@ -1,4 +1,5 @@
-// Reading the reminder store: LoadPlans over 10,000 and 100,000 rows of a real store file.
+// Reading the reminder store: LoadPlans over 10,000 and 100,000 rows of a real store file, and
+// the index of the loaded list that each reload makes (PlanList::Reload does both).
 //
 //   cmake --preset bench && cmake --build --preset bench
 //   build-bench/bench/bench_store
@@ -7,6 +8,7 @@
 // the system's zone file, as the program's do on a desktop.
 
 #include "bench/benchstore.h"
+#include "store/planindex.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -31,6 +33,27 @@ void LoadPlansBench(benchmark::State &state)
 }
 BENCHMARK(LoadPlansBench)
     ->Name("LoadPlans/reminders")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void PlanIndexBench(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    Database db;
+    OpenPlanStore(db, dir.filePath(kStoreFileName));
+    FillBenchStore(db, int(state.range(0)), CurrentTime());
+    std::vector<PlanItem> plans;
+    LoadPlans(db, plans);
+    for (auto _ : state) {
+        PlanIndex index(plans);
+        benchmark::DoNotOptimize(index.Size());
+    }
+}
+BENCHMARK(PlanIndexBench)
+    ->Name("PlanIndex/reminders")
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)

@@ -7,11 +7,6 @@ namespace {
 
 constexpr int kFirstReminderYear = 1970;
 
-TimeValue Begin(const PlanItem &p) { return p.BeginDate; }
-TimeValue End(const PlanItem &p) { return p.EndDate; }
-TimeValue Begin(const PlanSpan &p) { return p.begin; }
-TimeValue End(const PlanSpan &p) { return p.end; }
-
 // The open-cell set of Build is a 64-bit mask over the grid.
 static_assert(kGridCells < 64);
 
@@ -28,15 +23,6 @@ std::optional<DayBounds> LocalDayBounds(CalendarDate date)
     return DayBounds{*start, *end};
 }
 
-std::vector<PlanSpan> PlanSpans(const std::vector<PlanItem> &plans)
-{
-    std::vector<PlanSpan> spans;
-    spans.reserve(plans.size());
-    for (const PlanItem &plan : plans)
-        spans.push_back({plan.BeginDate, plan.EndDate});
-    return spans;
-}
-
 std::vector<int> PlansOnDay(const std::vector<PlanItem> &plans, CalendarDate date)
 {
     std::vector<int> result;
@@ -50,18 +36,13 @@ std::vector<int> PlansOnDay(const std::vector<PlanItem> &plans, CalendarDate dat
     return result;
 }
 
-void DayIndex::Build(const std::vector<PlanItem> &plans, quint16 year, int month)
+std::vector<int> PlansOnDay(const PlanIndex &index, CalendarDate date)
 {
-    BuildFrom(plans, year, month);
+    const auto bounds = LocalDayBounds(date);
+    return bounds ? index.Meeting(bounds->start, bounds->end) : std::vector<int>();
 }
 
-void DayIndex::Build(const std::vector<PlanSpan> &spans, quint16 year, int month)
-{
-    BuildFrom(spans, year, month);
-}
-
-template <typename Plans>
-void DayIndex::BuildFrom(const Plans &plans, quint16 year, int month)
+DayIndex::GridBounds DayIndex::StartGrid(quint16 year, int month)
 {
     m_built = true;
     m_year = year;
@@ -70,25 +51,48 @@ void DayIndex::BuildFrom(const Plans &plans, quint16 year, int month)
 
     // The cells whose bounds exist form one run [first, first + n): the grid is 42 consecutive
     // days and only days before 1970 lack bounds.
-    std::array<TimeValue, kGridCells> starts{};
-    std::array<TimeValue, kGridCells> ends{};
-    int first = -1;
-    int n = 0;
+    GridBounds grid;
     for (int cell = 0; cell < kGridCells; ++cell) {
         const auto bounds = LocalDayBounds(CellDate(year, month, cell));
         if (!bounds) {
-            if (first >= 0)
+            if (grid.first >= 0)
                 break;
             continue;
         }
-        if (first < 0)
-            first = cell;
-        starts[n] = bounds->start;
-        ends[n] = bounds->end;
-        ++n;
+        if (grid.first < 0)
+            grid.first = cell;
+        grid.starts[grid.n] = bounds->start;
+        grid.ends[grid.n] = bounds->end;
+        ++grid.n;
     }
+    return grid;
+}
+
+void DayIndex::Build(const std::vector<PlanItem> &plans, quint16 year, int month)
+{
+    const GridBounds grid = StartGrid(year, month);
+    Add(plans, grid, plans.size(), [](std::size_t k) { return k; });
+}
+
+void DayIndex::Build(const std::vector<PlanItem> &plans, const PlanIndex &index, quint16 year,
+                     int month)
+{
+    const GridBounds grid = StartGrid(year, month);
+    if (grid.n == 0)
+        return;
+    const std::vector<int> meeting = index.Meeting(grid.starts[0], grid.ends[grid.n - 1]);
+    Add(plans, grid, meeting.size(), [&meeting](std::size_t k) { return std::size_t(meeting[k]); });
+}
+
+template <typename PositionOf>
+void DayIndex::Add(const std::vector<PlanItem> &plans, const GridBounds &grid, std::size_t count,
+                   PositionOf positionOf)
+{
+    const int n = grid.n, first = grid.first;
     if (n == 0)
         return;
+    const auto &starts = grid.starts;
+    const auto &ends = grid.ends;
 
     // Both bounds grow from day to day, so the days with end >= BeginDate are a suffix and the
     // days with start <= EndDate a prefix of the run: a reminder covers one contiguous range.
@@ -97,8 +101,9 @@ void DayIndex::BuildFrom(const Plans &plans, quint16 year, int month)
     std::array<int, kGridCells> listedSoFar{};
     const TimeValue firstStart = starts[0];
     const TimeValue lastEnd = ends[n - 1];
-    for (int p = 0; p < static_cast<int>(plans.size()); ++p) {
-        const TimeValue begin = Begin(plans[p]), end = End(plans[p]);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t p = positionOf(k);
+        const TimeValue begin = plans[p].BeginDate, end = plans[p].EndDate;
         if (begin > lastEnd || end < firstStart)
             continue;
         const int lo = static_cast<int>(
@@ -112,7 +117,7 @@ void DayIndex::BuildFrom(const Plans &plans, quint16 year, int month)
         const quint64 range = ((1ULL << hi) - 1) & ~((1ULL << lo) - 1);
         for (quint64 bits = open & range; bits != 0; bits &= bits - 1) {
             const int c = std::countr_zero(bits);
-            m_listed[first + c][listedSoFar[c]] = p;
+            m_listed[first + c][listedSoFar[c]] = int(p);
             if (++listedSoFar[c] == kListed)
                 open &= ~(1ULL << c);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/dategrid.h"
+#include "store/planindex.h"
 #include "store/planitem.h"
 
 #include <QtGlobal>
@@ -32,17 +33,10 @@ inline bool PlanOnDay(const PlanItem &plan, const DayBounds &day)
     return plan.BeginDate <= day.end && plan.EndDate >= day.start;
 }
 
-// The time span of a reminder alone: a compact copy of the plans for passes over many of them
-// (a sixth of a PlanItem's size, so a pass over 100,000 stays in the cache).
-struct PlanSpan
-{
-    TimeValue begin = 0;
-    TimeValue end = 0;
-};
-std::vector<PlanSpan> PlanSpans(const std::vector<PlanItem> &plans);
-
-// The reminders of date: indices into plans, in the order of plans.
+// The reminders of date: indices into plans, in the order of plans. The second form finds them
+// through index, the index of plans, without reading the rest of the list.
 std::vector<int> PlansOnDay(const std::vector<PlanItem> &plans, CalendarDate date);
+std::vector<int> PlansOnDay(const PlanIndex &index, CalendarDate date);
 
 // The reminders of each cell of one month grid, built in one pass over the plans, so that a
 // composition reads a cell's count and its first reminders without scanning the whole list per
@@ -61,8 +55,10 @@ public:
     // reminder covers one contiguous run of cells, found by two binary searches over the day
     // bounds, and the counts are added up over those runs at the end.
     void Build(const std::vector<PlanItem> &plans, quint16 year, int month);
-    // The same from the plans' spans; the indices refer to the plans the spans were made of.
-    void Build(const std::vector<PlanSpan> &spans, quint16 year, int month);
+    // The same over the reminders that index, the index of plans, finds meeting the grid's
+    // days: O(cells + those reminders), whatever the length of the list.
+    void Build(const std::vector<PlanItem> &plans, const PlanIndex &index, quint16 year,
+               int month);
 
     bool IsBuilt() const { return m_built; }
     quint16 Year() const { return m_year; }
@@ -76,8 +72,20 @@ public:
     int Listed(int cell, int k) const { return m_listed[cell][k]; }
 
 private:
-    template <typename Plans>
-    void BuildFrom(const Plans &plans, quint16 year, int month);
+    // The day bounds of the grid's cells that have them: a run [first, first + n).
+    struct GridBounds
+    {
+        int first = -1;
+        int n = 0;
+        std::array<TimeValue, kGridCells> starts{};
+        std::array<TimeValue, kGridCells> ends{};
+    };
+    // Marks the index as built for (year, month), emptied, and returns its day bounds.
+    GridBounds StartGrid(quint16 year, int month);
+    // Adds plans[positionOf(k)] for k from 0 to count - 1, positions growing.
+    template <typename PositionOf>
+    void Add(const std::vector<PlanItem> &plans, const GridBounds &grid, std::size_t count,
+             PositionOf positionOf);
 
     bool m_built = false;
     quint16 m_year = 0;

@@ -47,7 +47,11 @@ public:
     // No reminders anywhere, for no month.
     MonthReminders() = default;
 
-    // Becomes the value of key over plans, the list of key.version.
+    // Becomes the value of key over plans, the list of key.version, found through index, the
+    // index of plans (PlanList::Index): its cost follows the reminders of the month and the
+    // day, not the length of the list.
+    void Update(const std::vector<PlanItem> &plans, const PlanIndex &index, const Key &key);
+    // The same with an index of its own, made whenever the list is another.
     void Update(const std::vector<PlanItem> &plans, const Key &key);
 
     const Identity &GetIdentity() const { return m_identity; }
@@ -84,7 +88,8 @@ private:
     Identity m_identity;
     std::array<Cell, kGridCells> m_cells{};
     std::vector<PlanItem> m_today;
-    // The spans of the list last seen, for indexing another month without reading it whole.
-    std::optional<ListId> m_spansOf;
-    std::vector<PlanSpan> m_spans;
+    // The list last seen, and the index of its own for the Update without one.
+    std::optional<ListId> m_listSeen;
+    std::optional<ListId> m_ownIndexOf;
+    PlanIndex m_ownIndex;
 };

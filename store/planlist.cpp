@@ -11,9 +11,11 @@ void PlanList::Reload()
     } catch (...) {
         // LoadPlans has emptied the list: its views must show that too.
         m_items.clear();
+        m_index = PlanIndex();
         emit Changed();
         throw;
     }
+    m_index = PlanIndex(m_items);
     emit Changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/planindex.h"
 #include "store/planstore.h"
 
 #include <QObject>
@@ -10,7 +11,8 @@
 class Database;
 
 // The loaded reminder list, the one copy of TPlan the program works from: every readable row as
-// LoadPlans reads it, latest BeginDate first, and a version that grows with each reload.
+// LoadPlans reads it, latest BeginDate first, the index of its time spans, and a version that
+// grows with each reload.
 //
 // Reloading is the only way the list changes, and each reload, a failed one included, tells the
 // listeners through Changed, so that whatever shows the list follows without being asked.
@@ -24,6 +26,8 @@ public:
     explicit PlanList(Database &db, QObject *parent = nullptr);
 
     const std::vector<PlanItem> &Items() const { return m_items; }
+    // The index of Items, made with each reload.
+    const PlanIndex &Index() const { return m_index; }
     // 0 before the first reload, then one more with each reload.
     quint64 Version() const { return m_version; }
     // The rows that the last reload left out because a date-time of theirs cannot be read.
@@ -41,6 +45,7 @@ signals:
 private:
     Database &m_db;
     std::vector<PlanItem> m_items;
+    PlanIndex m_index;
     std::vector<UnreadablePlan> m_unreadable;
     quint64 m_version = 0;
 };

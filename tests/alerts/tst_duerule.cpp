@@ -1,8 +1,11 @@
 #include "alerts/duerule.h"
+#include "alerts/dueset.h"
 #include "tests/support/suiteguard.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 Q_DECLARE_METATYPE(std::vector<PlanItem>)
@@ -64,6 +67,7 @@ private slots:
     void check_data();
     void check();
     void replacedPopupTakesTheWholeNewRecord();
+    void dueSetFollowsTheRule();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -226,6 +230,66 @@ void TestDueRule::replacedPopupTakesTheWholeNewRecord()
     QCOMPARE(check.popups.size(), size_t(1));
     QCOMPARE(check.popups[0].action, PopupAction::Replace);
     QCOMPARE(check.popups[0].plan, after);
+}
+
+// The kept set against the rule read over the whole list, second by second: through begins and
+// ends, stopped reminders, spans ending before they begin, the clock set back and forward, a
+// new list at the same address, and an index that is not the list's.
+void TestDueRule::dueSetFollowsTheRule()
+{
+    const TimeValue origin = At(2026, 12, 24, 9, 0, 0);
+    QRandomGenerator rng(7);
+    std::vector<PlanItem> plans;
+    for (int i = 0; i < 400; ++i) {
+        const TimeValue begin = origin + rng.bounded(600);
+        const int shape = int(rng.bounded(10));
+        const TimeValue end = shape < 6 ? begin + rng.bounded(20)
+            : shape < 8                 ? begin + rng.bounded(400)
+            : shape < 9                 ? begin
+                                        : begin - rng.bounded(30);
+        plans.push_back(Plan(i + 1, QStringLiteral("提醒%1").arg(i), begin, end,
+                             rng.bounded(5) == 0 ? 0 : 1));
+    }
+    std::stable_sort(plans.begin(), plans.end(), [](const PlanItem &a, const PlanItem &b) {
+        return a.BeginDate > b.BeginDate;
+    });
+    const auto expected = [&plans](TimeValue now) {
+        std::vector<PlanItem> due;
+        for (const PlanItem &plan : plans)
+            if (PlanIsDue(plan, now))
+                due.push_back(plan);
+        return due;
+    };
+
+    PlanIndex index(plans);
+    quint64 version = 1;
+    DueSet set;
+    std::vector<TimeValue> nows;
+    for (TimeValue now = origin - 5; now <= origin + 1100; ++now)
+        nows.push_back(now);
+    // Set back, then forward past many changes at once.
+    for (TimeValue now : {origin + 300, origin + 299, origin + 10, origin + 700, origin - 1})
+        nows.push_back(now);
+    for (TimeValue now : nows) {
+        if (set.At(plans, index, version, now) != expected(now))
+            QFAIL(qPrintable(QStringLiteral("at %1").arg(now - origin)));
+    }
+
+    // The list reloaded in place: another version, the same address and length.
+    const TimeValue now = origin + 120;
+    QVERIFY(!expected(now).empty());
+    QCOMPARE(set.At(plans, index, version, now), expected(now));
+    for (PlanItem &plan : plans)
+        plan.IsValid = 0;
+    index = PlanIndex(plans);
+    QCOMPARE(set.At(plans, index, ++version, now), std::vector<PlanItem>());
+
+    // An index of another list is not trusted.
+    for (PlanItem &plan : plans)
+        plan.IsValid = 1;
+    plans.pop_back();
+    const PlanIndex stale(std::vector<PlanItem>(plans.size() + 1));
+    QCOMPARE(set.At(plans, stale, ++version, now), expected(now));
 }
 
 QTEST_APPLESS_MAIN(TestDueRule)

@@ -219,9 +219,9 @@ void TestDayIndex::matchesBruteForce()
 
     DayIndex index;
     index.Build(plans, quint16(year), month);
-    const std::vector<PlanSpan> spans = PlanSpans(plans);
-    DayIndex fromSpans;
-    fromSpans.Build(spans, quint16(year), month);
+    const PlanIndex planIndex(plans);
+    DayIndex throughIndex;
+    throughIndex.Build(plans, planIndex, quint16(year), month);
     for (int c = 0; c < kGridCells; ++c) {
         const QDate day = gridStart.addDays(c);
         std::vector<int> expected;
@@ -235,9 +235,11 @@ void TestDayIndex::matchesBruteForce()
             QCOMPARE(index.Listed(c, k), expected[k]);
         const CalendarDate date{quint16(day.year()), quint16(day.month()), quint16(day.day())};
         QCOMPARE(PlansOnDay(plans, date), expected);
-        QCOMPARE(fromSpans.Count(c), index.Count(c));
+        QCOMPARE(PlansOnDay(planIndex, date), expected);
+        QCOMPARE(throughIndex.Count(c), index.Count(c));
+        QCOMPARE(throughIndex.ListedCount(c), index.ListedCount(c));
         for (int k = 0; k < index.ListedCount(c); ++k)
-            QCOMPARE(fromSpans.Listed(c, k), index.Listed(c, k));
+            QCOMPARE(throughIndex.Listed(c, k), index.Listed(c, k));
     }
 }
 
