@@ -129,10 +129,12 @@ QString DateColumnName(const QString &column)
                                                  : QStringLiteral("结束时间");
 }
 
-// The time value of a date column, or what is wrong with its text ("结束时间为空").
-std::optional<TimeValue> ReadDate(const DbRow &row, const QString &column, QStringList &problems)
+// The time value of the date column at index of row, named column, or what is wrong with its
+// text ("结束时间为空").
+std::optional<TimeValue> ReadDate(const DbRow &row, int index, const QString &column,
+                                  QStringList &problems)
 {
-    const QString text = row.Text(column);
+    const QString text = row.Text(index);
     const auto local = ParseSixNumbers(text);
     const auto time = local ? LocalToTime(*local) : std::nullopt;
     if (time)
@@ -199,30 +201,40 @@ std::vector<UnreadablePlan> LoadPlans(Database &db, std::vector<PlanItem> &plans
     const std::vector<DbRow> rows =
         db.Query(QStringLiteral("select * from TPlan order by BeginDate desc"));
     plans.reserve(rows.size());
-    const QString id = QStringLiteral("ID"), title = QStringLiteral("Title"),
-                  text = QStringLiteral("ReminderText"), begin = QStringLiteral("BeginDate"),
-                  end = QStringLiteral("EndDate"), valid = QStringLiteral("IsValid"),
-                  wholeDay = QStringLiteral("IsWholeDay");
+    const QString begin = QStringLiteral("BeginDate"), end = QStringLiteral("EndDate");
+    // The columns are where the first row has them in every row of the result; a column the
+    // table lacks reads as the empty text.
+    struct Columns
+    {
+        int id = -1, title = -1, text = -1, begin = -1, end = -1, valid = -1, wholeDay = -1;
+    } c;
+    if (!rows.empty()) {
+        const DbRow &first = rows.front();
+        c = {first.ColumnIndex(QStringLiteral("ID")), first.ColumnIndex(QStringLiteral("Title")),
+             first.ColumnIndex(QStringLiteral("ReminderText")), first.ColumnIndex(begin),
+             first.ColumnIndex(end), first.ColumnIndex(QStringLiteral("IsValid")),
+             first.ColumnIndex(QStringLiteral("IsWholeDay"))};
+    }
     std::vector<UnreadablePlan> unreadable;
     for (const DbRow &row : rows) {
         QStringList problems;
-        const std::optional<TimeValue> beginDate = ReadDate(row, begin, problems);
-        const std::optional<TimeValue> endDate = ReadDate(row, end, problems);
+        const std::optional<TimeValue> beginDate = ReadDate(row, c.begin, begin, problems);
+        const std::optional<TimeValue> endDate = ReadDate(row, c.end, end, problems);
         if (!problems.isEmpty()) {
-            UnreadablePlan left{row.Text(id), row.Text(title), {}};
+            UnreadablePlan left{row.Text(c.id), row.Text(c.title), {}};
             left.description = QStringLiteral("提醒记录 %1（%2）：%3")
                                    .arg(left.id, left.title, problems.join(QStringLiteral("；")));
             unreadable.push_back(std::move(left));
             continue;
         }
         PlanItem item;
-        item.ID = LeadingInt(row.Text(id));
-        item.Title = row.Text(title);
-        item.ReminderText = row.Text(text);
+        item.ID = LeadingInt(row.Text(c.id));
+        item.Title = row.Text(c.title);
+        item.ReminderText = row.Text(c.text);
         item.BeginDate = *beginDate;
         item.EndDate = *endDate;
-        item.IsValid = LeadingInt(row.Text(valid));
-        item.IsWholeDay = LeadingInt(row.Text(wholeDay));
+        item.IsValid = LeadingInt(row.Text(c.valid));
+        item.IsWholeDay = LeadingInt(row.Text(c.wholeDay));
         plans.push_back(std::move(item));
     }
     return unreadable;
