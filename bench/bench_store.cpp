@@ -19,46 +19,46 @@
 
 namespace {
 
-void LoadPlansBench(benchmark::State &state)
+// A store of count reminders in a temporary directory, and its rows loaded.
+struct LoadedStore
 {
     QTemporaryDir dir;
     Database db;
-    OpenPlanStore(db, dir.filePath(kStoreFileName));
-    FillBenchStore(db, int(state.range(0)), CurrentTime());
     std::vector<PlanItem> plans;
-    for (auto _ : state) {
+
+    explicit LoadedStore(int count)
+    {
+        OpenPlanStore(db, dir.filePath(kStoreFileName));
+        FillBenchStore(db, count, CurrentTime());
         LoadPlans(db, plans);
-        benchmark::DoNotOptimize(plans.data());
+    }
+};
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+    b->ReportAggregatesOnly(true);
+}
+
+void LoadPlansBench(benchmark::State &state)
+{
+    LoadedStore store(int(state.range(0)));
+    for (auto _ : state) {
+        LoadPlans(store.db, store.plans);
+        benchmark::DoNotOptimize(store.plans.data());
     }
 }
-BENCHMARK(LoadPlansBench)
-    ->Name("LoadPlans/reminders")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(LoadPlansBench)->Name("LoadPlans/reminders")->Apply(Sizes);
 
 void PlanIndexBench(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    Database db;
-    OpenPlanStore(db, dir.filePath(kStoreFileName));
-    FillBenchStore(db, int(state.range(0)), CurrentTime());
-    std::vector<PlanItem> plans;
-    LoadPlans(db, plans);
+    const LoadedStore store(int(state.range(0)));
     for (auto _ : state) {
-        PlanIndex index(plans);
+        PlanIndex index(store.plans);
         benchmark::DoNotOptimize(index.Size());
     }
 }
-BENCHMARK(PlanIndexBench)
-    ->Name("PlanIndex/reminders")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(PlanIndexBench)->Name("PlanIndex/reminders")->Apply(Sizes);
 
 } // namespace
 
