@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace {
 
 QAtomicInt g_connectionSerial;
@@ -194,30 +196,40 @@ int Database::Execute(const QString &statement, const QVariantList &values)
 
 std::vector<DbRow> Database::Query(const QString &statement, const QVariantList &values)
 {
-    QSqlQuery &query = Run(m_connectionName, m_prepared->queries, statement, values);
     std::vector<DbRow> rows;
+    QueryEach(statement, values, [&rows](const DbRow &row) { rows.push_back(row); });
+    return rows;
+}
+
+void Database::QueryEach(const QString &statement, const QVariantList &values,
+                         const std::function<void(const DbRow &)> &each)
+{
+    QSqlQuery &query = Run(m_connectionName, m_prepared->queries, statement, values);
     // The column names are read once a row comes: a query that finds nothing (a test whether
     // a row exists) costs no more than its run.
-    QSharedPointer<QHash<QString, int>> columns;
+    std::optional<DbRow> row;
     int count = 0;
-    while (query.next()) {
-        if (!columns) {
-            const QSqlRecord record = query.record();
-            columns = QSharedPointer<QHash<QString, int>>::create();
-            for (int i = 0; i < record.count(); ++i)
-                columns->insert(record.fieldName(i).toLower(), i);
-            count = record.count();
+    try {
+        while (query.next()) {
+            if (!row) {
+                const QSqlRecord record = query.record();
+                auto columns = QSharedPointer<QHash<QString, int>>::create();
+                for (int i = 0; i < record.count(); ++i)
+                    columns->insert(record.fieldName(i).toLower(), i);
+                count = record.count();
+                row.emplace(columns, QStringList(count), QList<bool>(count));
+            }
+            // Refilled in place: no lists made per row, unless each kept a copy of the last.
+            for (int i = 0; i < count; ++i) {
+                const QVariant value = query.value(i);
+                row->m_nulls[i] = value.isNull();
+                row->m_values[i] = value.toString();
+            }
+            each(*row);
         }
-        QStringList texts;
-        QList<bool> nulls;
-        texts.reserve(count);
-        nulls.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const QVariant value = query.value(i);
-            nulls.append(value.isNull());
-            texts.append(value.toString());
-        }
-        rows.emplace_back(columns, std::move(texts), std::move(nulls));
+    } catch (...) {
+        query.finish();
+        throw;
     }
     if (query.lastError().isValid()) {
         const QString message = EngineMessage(query.lastError());
@@ -225,7 +237,6 @@ std::vector<DbRow> Database::Query(const QString &statement, const QVariantList 
         throw DatabaseError(message);
     }
     query.finish();
-    return rows;
 }
 
 Database::Batch::Batch(Database &db) : m_db(db)

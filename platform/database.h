@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -47,6 +48,8 @@ public:
     bool IsNull(int column) const;
 
 private:
+    friend class Database; // refills a row in place (QueryEach)
+
     QSharedPointer<const QHash<QString, int>> m_columns; // lower-case name -> index
     QStringList m_values;
     QList<bool> m_nulls;
@@ -88,6 +91,13 @@ public:
     int Execute(const QString &statement, const QVariantList &values = {});
     // Runs a query and returns all its rows.
     std::vector<DbRow> Query(const QString &statement, const QVariantList &values = {});
+    // Runs a query and hands its rows to each one by one as they are read, so that a long
+    // result is never held whole. The row passed is refilled for the next one: each copies what
+    // it keeps (a copy of the DbRow keeps the row). The query is finished when QueryEach
+    // returns, also by an exception of each, which passes on; each runs no statement on this
+    // database.
+    void QueryEach(const QString &statement, const QVariantList &values,
+                   const std::function<void(const DbRow &)> &each);
 
     // Several statements as one transaction: committed by Commit(), rolled back when the batch
     // ends without it (an exception on the way). Batches do not nest.

@@ -198,44 +198,49 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
 std::vector<UnreadablePlan> LoadPlans(Database &db, std::vector<PlanItem> &plans)
 {
     plans.clear();
-    const std::vector<DbRow> rows =
-        db.Query(QStringLiteral("select * from TPlan order by BeginDate desc"));
-    plans.reserve(rows.size());
     const QString begin = QStringLiteral("BeginDate"), end = QStringLiteral("EndDate");
     // The columns are where the first row has them in every row of the result; a column the
     // table lacks reads as the empty text.
     struct Columns
     {
         int id = -1, title = -1, text = -1, begin = -1, end = -1, valid = -1, wholeDay = -1;
-    } c;
-    if (!rows.empty()) {
-        const DbRow &first = rows.front();
-        c = {first.ColumnIndex(QStringLiteral("ID")), first.ColumnIndex(QStringLiteral("Title")),
-             first.ColumnIndex(QStringLiteral("ReminderText")), first.ColumnIndex(begin),
-             first.ColumnIndex(end), first.ColumnIndex(QStringLiteral("IsValid")),
-             first.ColumnIndex(QStringLiteral("IsWholeDay"))};
-    }
+    };
+    std::optional<Columns> c;
     std::vector<UnreadablePlan> unreadable;
-    for (const DbRow &row : rows) {
+    const auto read = [&](const DbRow &row) {
+        if (!c) {
+            c = Columns{row.ColumnIndex(QStringLiteral("ID")),
+                        row.ColumnIndex(QStringLiteral("Title")),
+                        row.ColumnIndex(QStringLiteral("ReminderText")), row.ColumnIndex(begin),
+                        row.ColumnIndex(end), row.ColumnIndex(QStringLiteral("IsValid")),
+                        row.ColumnIndex(QStringLiteral("IsWholeDay"))};
+        }
         QStringList problems;
-        const std::optional<TimeValue> beginDate = ReadDate(row, c.begin, begin, problems);
-        const std::optional<TimeValue> endDate = ReadDate(row, c.end, end, problems);
+        const std::optional<TimeValue> beginDate = ReadDate(row, c->begin, begin, problems);
+        const std::optional<TimeValue> endDate = ReadDate(row, c->end, end, problems);
         if (!problems.isEmpty()) {
-            UnreadablePlan left{row.Text(c.id), row.Text(c.title), {}};
+            UnreadablePlan left{row.Text(c->id), row.Text(c->title), {}};
             left.description = QStringLiteral("提醒记录 %1（%2）：%3")
                                    .arg(left.id, left.title, problems.join(QStringLiteral("；")));
             unreadable.push_back(std::move(left));
-            continue;
+            return;
         }
         PlanItem item;
-        item.ID = LeadingInt(row.Text(c.id));
-        item.Title = row.Text(c.title);
-        item.ReminderText = row.Text(c.text);
+        item.ID = LeadingInt(row.Text(c->id));
+        item.Title = row.Text(c->title);
+        item.ReminderText = row.Text(c->text);
         item.BeginDate = *beginDate;
         item.EndDate = *endDate;
-        item.IsValid = LeadingInt(row.Text(c.valid));
-        item.IsWholeDay = LeadingInt(row.Text(c.wholeDay));
+        item.IsValid = LeadingInt(row.Text(c->valid));
+        item.IsWholeDay = LeadingInt(row.Text(c->wholeDay));
         plans.push_back(std::move(item));
+    };
+    try {
+        db.QueryEach(QStringLiteral("select * from TPlan order by BeginDate desc"), {}, read);
+    } catch (...) {
+        // A query that fails part of the way leaves no part of the list.
+        plans.clear();
+        throw;
     }
     return unreadable;
 }

@@ -39,6 +39,7 @@ private slots:
     void onlyOneStatementRuns();
     void nullAndEmptyText();
     void rowsReadByNameOrIndexAsText();
+    void queryEachHandsRowsOneByOne();
     void executeIsDurableAtOnce();
     void batchCommitsOrRollsBack();
     void failingStatementThrowsEngineMessage_data();
@@ -146,6 +147,43 @@ void TestDatabase::rowsReadByNameOrIndexAsText()
     }
 }
 
+void TestDatabase::queryEachHandsRowsOneByOne()
+{
+    for (const char *title : {"一", "二", "三"})
+        m_db->Execute(QStringLiteral("insert into TPlan (Title, ReminderText) values (?, NULL)"),
+                      {QString::fromUtf8(title)});
+    m_db->Execute(QStringLiteral("update TPlan set ReminderText = 'x' where ID = 2"));
+    QStringList seen;
+    std::optional<DbRow> kept;
+    m_db->QueryEach(QStringLiteral("select Title, ReminderText from TPlan where ID > ? order by ID"),
+                    {0}, [&](const DbRow &row) {
+                        seen << row.Text(0) + (row.IsNull(1) ? QStringLiteral("/null") : row.Text(1));
+                        if (!kept)
+                            kept = row;
+                    });
+    QCOMPARE(seen, (QStringList{QStringLiteral("一/null"), QStringLiteral("二x"),
+                                QStringLiteral("三/null")}));
+    // The copy of the first row is not refilled with the later ones.
+    QCOMPARE(kept->Text(QStringLiteral("title")), QStringLiteral("一"));
+    QVERIFY(kept->IsNull(1));
+
+    // An exception of the callback passes on and finishes the query: it runs again from the
+    // first row.
+    int calls = 0;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             m_db->QueryEach(QStringLiteral("select Title from TPlan order by ID"), {},
+                                             [&](const DbRow &) {
+                                                 if (++calls == 2)
+                                                     throw std::runtime_error("stop");
+                                             }));
+    QCOMPARE(calls, 2);
+    seen.clear();
+    m_db->QueryEach(QStringLiteral("select Title from TPlan order by ID"), {},
+                    [&](const DbRow &row) { seen << row.Text(0); });
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.first(), QStringLiteral("一"));
+}
+
 void TestDatabase::executeIsDurableAtOnce()
 {
     Database other;
@@ -246,6 +284,10 @@ void TestDatabase::queryFinishesItsStatement()
     QCOMPARE(rows.size(), size_t(50));
     const auto first = reader.Query(QStringLiteral("select * from TPlan limit 1"));
     QCOMPARE(first.size(), size_t(1));
+    // Also a read left by an exception part of the way.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             reader.QueryEach(QStringLiteral("select * from TPlan"), {},
+                                              [](const DbRow &) { throw std::runtime_error("stop"); }));
 
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
