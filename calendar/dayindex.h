@@ -56,7 +56,7 @@ public:
     // bounds, and the counts are added up over those runs at the end.
     void Build(const std::vector<PlanItem> &plans, quint16 year, int month);
     // The same over the reminders that index, the index of plans, finds meeting the grid's
-    // days: O(cells + those reminders), whatever the length of the list.
+    // days: its cost follows the cells and those reminders, not the length of the list.
     void Build(const std::vector<PlanItem> &plans, const PlanIndex &index, quint16 year,
                int month);
 
