@@ -7,13 +7,18 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
 
 // Scaled copies and stamps kept before the cache starts over (a view uses about fifteen
-// copies and six stamps; a resize drag leaves sizes behind).
+// copies and six stamps).
 constexpr std::size_t kMaxScaledCopies = 48;
+// Sizes kept of one picture. A view draws each picture at one size but the overlay, which lies
+// over the today button and over the bottom lines; two sizes also keep a view toggled back and
+// forth from decoding its pictures again, and leave one size behind after a resize.
+constexpr std::size_t kSizesPerPicture = 2;
 constexpr std::size_t kMaxStamps = 32;
 // A month shows some forty short texts, and the next month mostly the same ones.
 constexpr std::size_t kMaxTexts = 256;
@@ -49,8 +54,8 @@ void DrawEllipse(QPainter &painter, const QRectF &box, QRgb colour)
 void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, int id,
                          const QRectF &rect)
 {
-    const QImage &source = pictures.Get(id);
-    if (source.isNull() || rect.isEmpty())
+    const CalendarPicture &source = pictures.Get(id);
+    if (source.IsNull() || rect.isEmpty())
         return;
     const qreal ratio = painter.device()->devicePixelRatio();
     const QRectF device(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
@@ -60,22 +65,55 @@ void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, in
         return;
     const CopyId copyId{id, deviceSize.width(), deviceSize.height()};
     auto it = m_copies.find(copyId);
-    if (it == m_copies.end() || it->second.sourceKey != source.cacheKey()) {
+    if (it == m_copies.end() || it->second.sourceKey != source.Key()) {
+        Prune(id, source.Key(), copyId);
         if (it == m_copies.end() && m_copies.size() >= kMaxScaledCopies)
             m_copies.clear();
         Copy copy;
-        copy.sourceKey = source.cacheKey();
-        copy.image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        copy.sourceKey = source.Key();
+        // A picture already of this size and format is kept as it is (scaled and converted
+        // return the image itself): one copy of its pixels, not two.
+        copy.image = source.Decoded()
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied)
                          .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         it = m_copies.insert_or_assign(copyId, std::move(copy)).first;
     }
+    it->second.lastUse = ++m_uses;
     const QImage &copy = it->second.image;
+    if (copy.isNull())
+        return;
     const bool onPixels = IsWhole(device.x()) && IsWhole(device.y())
         && IsWhole(device.width()) && IsWhole(device.height());
     if (onPixels && painter.worldTransform().isIdentity())
         Blit(painter, rect, copy);
     else
         painter.drawImage(rect, copy, QRectF(copy.rect()));
+}
+
+void PaintCache::Prune(int id, qint64 sourceKey, const CopyId &keep)
+{
+    const auto first = m_copies.lower_bound(CopyId{id, INT_MIN, INT_MIN});
+    const auto last = m_copies.upper_bound(CopyId{id, INT_MAX, INT_MAX});
+    std::size_t sizes = 0;
+    for (auto it = first; it != last;) {
+        if (it->first != keep && it->second.sourceKey != sourceKey) {
+            it = m_copies.erase(it);
+        } else {
+            sizes += it->first != keep ? 1 : 0;
+            ++it;
+        }
+    }
+    // The copy about to be made is one of kSizesPerPicture: the least recently drawn others go.
+    while (sizes >= kSizesPerPicture) {
+        auto oldest = m_copies.end();
+        for (auto it = m_copies.lower_bound(CopyId{id, INT_MIN, INT_MIN});
+             it != m_copies.end() && std::get<0>(it->first) == id; ++it) {
+            if (it->first != keep && (oldest == m_copies.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        }
+        m_copies.erase(oldest);
+        --sizes;
+    }
 }
 
 void PaintCache::Ellipse(QPainter &painter, const QRectF &box, QRgb colour)

@@ -18,12 +18,14 @@ struct CalendarPictures;
 
 // What compositions draw again and again, made once: the pictures scaled smoothly to the device
 // size of the rectangles they fill (so a composition blits them instead of rescaling a 742 by
-// 972 skin every second), and the discs and dots rendered once per size, offset and colour (an
-// antialiased ellipse costs the raster engine far more than a blit), and short texts rendered
-// once per text, font, colour, alignment, box size and offset (laying out and rasterising a
-// text costs several times blitting it). A scaled copy is remade when its source image
-// (QImage::cacheKey) changes. Drawing through the cache gives the same image every time; it may
-// differ from uncached drawing in the last bit of an edge pixel.
+// 972 skin every second; a picture held as a file is decoded for this and the decode let go, so
+// that the copies are the only pixels of it in memory; at most two sizes of a picture are
+// kept), and the discs and dots rendered once per size, offset and colour (an antialiased
+// ellipse costs the raster engine far more than a blit), and short texts rendered once per
+// text, font, colour, alignment, box size and offset (laying out and rasterising a text costs
+// several times blitting it). A scaled copy is remade when its picture (CalendarPicture::Key)
+// changes. Drawing through the cache gives the same image every time; it may differ from
+// uncached drawing in the last bit of an edge pixel.
 class PaintCache
 {
 public:
@@ -41,10 +43,15 @@ public:
 private:
     struct Copy
     {
-        qint64 sourceKey = 0;
+        qint64 sourceKey = 0; // CalendarPicture::Key
         QImage image;
+        quint64 lastUse = 0; // m_uses when last drawn
     };
     using CopyId = std::tuple<int, int, int>; // picture id, device width, device height
+    // Drops the copies of picture id made from another source than sourceKey, and the least
+    // recently drawn sizes beyond kSizesPerPicture less one; keep is never dropped.
+    void Prune(int id, qint64 sourceKey, const CopyId &keep);
+    quint64 m_uses = 0;
     // colour, then the box in 1/256 device pixels: offset in its pixel, width, height
     using StampId = std::tuple<QRgb, int, int, int, int>;
     std::map<CopyId, Copy> m_copies;

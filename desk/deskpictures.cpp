@@ -6,12 +6,9 @@
 
 namespace {
 
-QImage LoadPicture(int id)
+CalendarPicture LoadPicture(int id)
 {
-    QImage image(PicturePath(id));
-    if (image.isNull())
-        return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return CalendarPicture::FromFile(PicturePath(id));
 }
 
 QIcon LoadIcon(int id)
@@ -37,8 +34,12 @@ void DeskPictures::LoadSkin(int select)
 {
     m_skin = select;
     const auto pair = SkinPictures(select);
-    m_calendar.skinA = pair ? LoadPicture(pair->first) : QImage();
-    m_calendar.skinB = pair ? LoadPicture(pair->second) : QImage();
+    m_calendar.skinA = pair ? LoadPicture(pair->first) : CalendarPicture();
+    m_calendar.skinB = pair && pair->second != pair->first ? LoadPicture(pair->second)
+                                                           : m_calendar.skinA;
+    // Two files of one picture are held as one: one key, so one scaled copy of it is made.
+    if (m_calendar.skinB.SamePixels(m_calendar.skinA))
+        m_calendar.skinB = m_calendar.skinA;
 }
 
 QIcon DeskPictures::Icon(int iconId) const
