@@ -32,6 +32,19 @@ bool IsWhole(double value)
     return std::abs(value - std::round(value)) < 1e-6;
 }
 
+// Whether every pixel of image (ARGB32 premultiplied) is all zero: fully transparent.
+bool IsBlank(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(), [](quint32 p) { return p != 0; }))
+            return false;
+    }
+    return true;
+}
+
 // Draws image 1:1 onto the device rectangle (whole device pixels) that logical covers: a plain
 // blit, since smooth scaling has nothing to do there but would still take the slow path.
 void Blit(QPainter &painter, const QRectF &logical, const QImage &image)
@@ -76,9 +89,23 @@ void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, in
         copy.image = source.Decoded()
                          .convertToFormat(QImage::Format_ARGB32_Premultiplied)
                          .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // A picture transparent everywhere (the skin "无") draws nothing over anything: its
+        // pixels are not kept.
+        if (IsBlank(copy.image)) {
+            copy.image = {};
+            copy.blank = true;
+        }
         it = m_copies.insert_or_assign(copyId, std::move(copy)).first;
     }
     it->second.lastUse = ++m_uses;
+    if (it->second.blank) {
+        if (painter.compositionMode() == QPainter::CompositionMode_SourceOver)
+            return;
+        QImage transparent(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        transparent.fill(Qt::transparent);
+        painter.drawImage(rect, transparent, QRectF(transparent.rect()));
+        return;
+    }
     const QImage &copy = it->second.image;
     if (copy.isNull())
         return;

@@ -44,7 +44,8 @@ private:
     struct Copy
     {
         qint64 sourceKey = 0; // CalendarPicture::Key
-        QImage image;
+        QImage image;        // null when blank, or when the picture could not be decoded
+        bool blank = false;  // transparent everywhere
         quint64 lastUse = 0; // m_uses when last drawn
     };
     using CopyId = std::tuple<int, int, int>; // picture id, device width, device height
