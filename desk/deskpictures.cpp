@@ -2,9 +2,108 @@
 
 #include "res/resources.h"
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <utility>
 
 namespace {
+
+// An icon's sizes as files, decoded when a pixmap is asked for and not kept: the program's
+// icons are asked for at one or two sizes (tray, window) of eight, and decoded at all of them
+// they held 0.7 MB. A pixmap is made as Qt's own file icons make it: from the smallest size
+// at least as large as asked (the largest when none is), scaled down smoothly within the size
+// asked, and for another mode than Normal given the style's look for that mode.
+class FileIconEngine : public QIconEngine
+{
+public:
+    explicit FileIconEngine(QList<std::pair<int, QString>> files) // by size, smallest first
+        : m_files(std::move(files))
+    {
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        return Make(size, mode);
+    }
+
+    // As QIconEngine's own: size is in device pixels already (QIcon asks so).
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal) override
+    {
+        return Make(size, mode);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap pixmap = Make(rect.size() * scale, mode);
+        pixmap.setDevicePixelRatio(scale);
+        painter->drawPixmap(rect, pixmap);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const auto it = BestEntry(size);
+        if (it == m_files.end())
+            return {};
+        const QSize file(it->first, it->first);
+        return file.width() > size.width() || file.height() > size.height()
+            ? file.scaled(size, Qt::KeepAspectRatio)
+            : file;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const auto &[side, path] : m_files)
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QIconEngine *clone() const override { return new FileIconEngine(m_files); }
+    QString key() const override { return QStringLiteral("FileIconEngine"); }
+    bool isNull() override { return m_files.isEmpty(); }
+
+private:
+    QPixmap Make(QSize size, QIcon::Mode mode) const
+    {
+        const QString *file = Best(size);
+        if (!file || size.isEmpty())
+            return {};
+        QPixmap pixmap(*file);
+        if (pixmap.isNull())
+            return {};
+        if (pixmap.width() > size.width() || pixmap.height() > size.height())
+            pixmap = pixmap.scaled(pixmap.size().scaled(size, Qt::KeepAspectRatio),
+                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        return pixmap;
+    }
+    QList<std::pair<int, QString>>::const_iterator BestEntry(QSize size) const
+    {
+        const qint64 area = qint64(size.width()) * size.height();
+        for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {
+            if (qint64(it->first) * it->first >= area)
+                return it;
+        }
+        return m_files.isEmpty() ? m_files.cend() : std::prev(m_files.cend());
+    }
+    const QString *Best(QSize size) const
+    {
+        const auto it = BestEntry(size);
+        return it == m_files.cend() ? nullptr : &it->second;
+    }
+
+    QList<std::pair<int, QString>> m_files;
+};
 
 CalendarPicture LoadPicture(int id)
 {
@@ -13,10 +112,11 @@ CalendarPicture LoadPicture(int id)
 
 QIcon LoadIcon(int id)
 {
-    QIcon icon;
-    for (const QString &path : IconPaths(id))
-        icon.addFile(path);
-    return icon;
+    const QStringList paths = IconPaths(id);
+    QList<std::pair<int, QString>> files;
+    for (qsizetype i = 0; i < paths.size() && i < qsizetype(std::size(kIconSizes)); ++i)
+        files.append({kIconSizes[i], paths[i]});
+    return files.isEmpty() ? QIcon() : QIcon(new FileIconEngine(std::move(files)));
 }
 
 } // namespace
