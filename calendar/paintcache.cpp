@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -17,8 +18,11 @@ namespace {
 constexpr std::size_t kMaxScaledCopies = 48;
 // Sizes kept of one picture. A view draws each picture at one size but the overlay, which lies
 // over the today button and over the bottom lines; two sizes also keep a view toggled back and
-// forth from decoding its pictures again, and leave one size behind after a resize.
+// forth from decoding its small pictures again.
 constexpr std::size_t kSizesPerPicture = 2;
+// A copy larger than this (a skin: 2 MB at the usual size, 8 MB in a full view) is kept at the
+// size last drawn only: decoding the skin again when the view changes takes some 15 ms.
+constexpr qsizetype kLargeCopyBytes = 1024 * 1024;
 constexpr std::size_t kMaxStamps = 32;
 // A month shows some forty short texts, and the next month mostly the same ones.
 constexpr std::size_t kMaxTexts = 256;
@@ -119,28 +123,22 @@ void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, in
 
 void PaintCache::Prune(int id, qint64 sourceKey, const CopyId &keep)
 {
-    const auto first = m_copies.lower_bound(CopyId{id, INT_MIN, INT_MIN});
-    const auto last = m_copies.upper_bound(CopyId{id, INT_MAX, INT_MAX});
-    std::size_t sizes = 0;
-    for (auto it = first; it != last;) {
-        if (it->first != keep && it->second.sourceKey != sourceKey) {
+    std::vector<std::map<CopyId, Copy>::iterator> others;
+    for (auto it = m_copies.lower_bound(CopyId{id, INT_MIN, INT_MIN});
+         it != m_copies.end() && std::get<0>(it->first) == id;) {
+        if (it->first == keep) {
+            ++it;
+        } else if (it->second.sourceKey != sourceKey
+                   || it->second.image.sizeInBytes() > kLargeCopyBytes) {
             it = m_copies.erase(it);
         } else {
-            sizes += it->first != keep ? 1 : 0;
-            ++it;
+            others.push_back(it++);
         }
     }
-    // The copy about to be made is one of kSizesPerPicture: the least recently drawn others go.
-    while (sizes >= kSizesPerPicture) {
-        auto oldest = m_copies.end();
-        for (auto it = m_copies.lower_bound(CopyId{id, INT_MIN, INT_MIN});
-             it != m_copies.end() && std::get<0>(it->first) == id; ++it) {
-            if (it->first != keep && (oldest == m_copies.end() || it->second.lastUse < oldest->second.lastUse))
-                oldest = it;
-        }
-        m_copies.erase(oldest);
-        --sizes;
-    }
+    std::sort(others.begin(), others.end(),
+              [](const auto &a, const auto &b) { return a->second.lastUse > b->second.lastUse; });
+    for (std::size_t i = kSizesPerPicture - 1; i < others.size(); ++i)
+        m_copies.erase(others[i]);
 }
 
 void PaintCache::Ellipse(QPainter &painter, const QRectF &box, QRgb colour)

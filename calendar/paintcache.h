@@ -20,7 +20,7 @@ struct CalendarPictures;
 // size of the rectangles they fill (so a composition blits them instead of rescaling a 742 by
 // 972 skin every second; a picture held as a file is decoded for this and the decode let go, so
 // that the copies are the only pixels of it in memory; at most two sizes of a picture are
-// kept), and the discs and dots rendered once per size, offset and colour (an antialiased
+// kept, one of a large one), and the discs and dots rendered once per size, offset and colour (an antialiased
 // ellipse costs the raster engine far more than a blit), and short texts rendered once per
 // text, font, colour, alignment, box size and offset (laying out and rasterising a text costs
 // several times blitting it). A scaled copy is remade when its picture (CalendarPicture::Key)
@@ -49,8 +49,9 @@ private:
         quint64 lastUse = 0; // m_uses when last drawn
     };
     using CopyId = std::tuple<int, int, int>; // picture id, device width, device height
-    // Drops the copies of picture id made from another source than sourceKey, and the least
-    // recently drawn sizes beyond kSizesPerPicture less one; keep is never dropped.
+    // Before a copy keep of picture id is made: drops the other copies of id made from another
+    // source than sourceKey, those larger than kLargeCopyBytes, and the least recently drawn
+    // beyond kSizesPerPicture less one.
     void Prune(int id, qint64 sourceKey, const CopyId &keep);
     quint64 m_uses = 0;
     // colour, then the box in 1/256 device pixels: offset in its pixel, width, height
