@@ -8,7 +8,9 @@
 //   DISPLAY=:N build-bench/bench/bench_memory
 //
 // The figures are counters in MiB: rss, pss, and the anonymous (heap, decoded pictures) and
-// file-backed (code, fonts, resources) parts of the RSS. The "time" of a row is only how long the
+// file-backed (code, fonts, resources) parts of the RSS. A child is measured 4 seconds after
+// its first frame; QUANDEL_BENCH_SETTLE_MS=35000 measures it after Qt's thread pool has let its
+// idle threads go (30 seconds). The "time" of a row is only how long the
 // program ran before it was measured. Without DISPLAY the children run on the offscreen platform,
 // whose figures are not those of a desktop. Each start has its own copy of the program beside its
 // store (the portable layout) and a private home, temporary and runtime directory.
@@ -34,7 +36,12 @@ namespace {
 
 // How long a child runs after its first frame before it is measured: its start-up work done,
 // the first ticks drawn.
-constexpr int kSettleMs = 4000;
+int SettleMs()
+{
+    bool set = false;
+    const int ms = qEnvironmentVariableIntValue("QUANDEL_BENCH_SETTLE_MS", &set);
+    return set && ms >= 0 ? ms : 4000;
+}
 constexpr const char *kFloorArgument = "--qt-floor";
 
 // The fields of /proc/<pid>/smaps_rollup, in kB.
@@ -74,7 +81,7 @@ struct Child
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
     }
 
-    // Starts program, waits for its first frame and kSettleMs more, and sets the counters of
+    // Starts program, waits for its first frame and SettleMs more, and sets the counters of
     // state from its rollup; the process is ended afterwards.
     void Measure(benchmark::State &state, const QString &program, const QStringList &arguments)
     {
@@ -88,10 +95,11 @@ struct Child
         while (!framed && process.waitForReadyRead(30000))
             framed = process.readAllStandardOutput().contains("first frame");
         // Output after the first frame is drained, so the child never blocks on a full pipe.
+        const int settleMs = SettleMs();
         QElapsedTimer settle;
         settle.start();
-        while (framed && settle.elapsed() < kSettleMs) {
-            process.waitForReadyRead(int(kSettleMs - settle.elapsed()) + 1);
+        while (framed && settle.elapsed() < settleMs) {
+            process.waitForReadyRead(int(settleMs - settle.elapsed()) + 1);
             process.readAllStandardOutput();
         }
         const auto rollup = Rollup(process.processId());
