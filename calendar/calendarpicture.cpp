@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 

@@ -11,14 +11,15 @@
 //
 // Key identifies the pixels: two pictures with one key have the same pixels, and a picture that
 // is replaced by another gets another key. A held image's key is its QImage::cacheKey; a file's
-// is given when the picture is made (negative, so never one of an image). A null picture (0) is
-// absent: it is not drawn.
+// is given when the picture is made (negative, so never one of an image), and the file is taken
+// not to change while the picture lives (the program's pictures are compiled-in resources). A
+// null picture (key 0) is absent: it is not drawn.
 class CalendarPicture
 {
 public:
     CalendarPicture() = default;
     // Holds image as it is (implicit: a QImage is a picture).
-    CalendarPicture(QImage image); // NOLINT(google-explicit-constructor)
+    CalendarPicture(QImage image);
 
     // The image file at path, decoded when wanted. Null when the file is not an image format
     // that can be read; a file that is found unreadable only when decoded decodes as a null

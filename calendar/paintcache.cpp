@@ -89,10 +89,12 @@ void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, in
         Copy copy;
         copy.sourceKey = source.Key();
         // A picture already of this size and format is kept as it is (scaled and converted
-        // return the image itself): one copy of its pixels, not two.
-        copy.image = source.Decoded()
-                         .convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                         .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // return the image itself): one copy of its pixels, not two. A file found unreadable
+        // now leaves a null copy: nothing is drawn.
+        const QImage decoded = source.Decoded();
+        if (!decoded.isNull())
+            copy.image = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                             .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // A picture transparent everywhere (the skin "无") draws nothing over anything: its
         // pixels are not kept.
         if (IsBlank(copy.image)) {

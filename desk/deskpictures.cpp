@@ -13,9 +13,9 @@
 
 namespace {
 
-// An icon's sizes as files, decoded when a pixmap is asked for and not kept: the program's
-// icons are asked for at one or two sizes (tray, window) of eight, and decoded at all of them
-// they held 0.7 MB. A pixmap is made as Qt's own file icons make it: from the smallest size
+// An icon's sizes as files, one decoded when a pixmap is asked for and nothing kept: Qt's own
+// file icons decode every size on load and keep them (0.7 MB for the two icons), though the
+// tray asks for one. A pixmap is made as Qt's own file icons make it: from the smallest size
 // at least as large as asked (the largest when none is), scaled down smoothly within the size
 // asked, and for another mode than Normal given the style's look for that mode.
 class FileIconEngine : public QIconEngine

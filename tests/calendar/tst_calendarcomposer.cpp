@@ -4,7 +4,9 @@
 #include "calendar/remindertext.h"
 #include "tests/support/suiteguard.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -301,6 +303,8 @@ private slots:
     void cachedImageEqualsFresh();
     void filePicturesComposeAsDecodedOnes_data();
     void filePicturesComposeAsDecodedOnes();
+    void unreadablePictureFilesAreAbsent_data();
+    void unreadablePictureFilesAreAbsent();
     void changeIsConfinedToItsRegion_data();
     void changeIsConfinedToItsRegion();
     void drawnInOnePass_data();
@@ -924,6 +928,42 @@ void TestCalendarComposer::filePicturesComposeAsDecodedOnes()
         const QImage fromHeld = CalendarComposer().Compose(f.state, phases, f.month, held, f.context);
         QVERIFY2(fromFiles == fromHeld, qPrintable(u"step %1"_s.arg(i)));
     }
+}
+
+void TestCalendarComposer::unreadablePictureFilesAreAbsent_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("nullOnLoad");
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(0xFFFF00FF);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QTest::newRow("not an image") << QByteArray("not a picture at all") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("cut in its pixels") << png.left(png.indexOf("IDAT") + 12) << false;
+}
+
+// A picture file that cannot be read, found so on load or only when it is decoded for drawing,
+// is drawn as an absent picture.
+void TestCalendarComposer::unreadablePictureFilesAreAbsent()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, nullOnLoad);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"move.png"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    Fixture f(2026, 12, 24);
+    f.pictures.png.erase(kPngMoveIcon);
+    const QImage without = f.Fresh();
+    f.pictures.png[kPngMoveIcon] = CalendarPicture::FromFile(file.fileName());
+    QCOMPARE(f.pictures.png[kPngMoveIcon].IsNull(), nullOnLoad);
+    QVERIFY(f.Compose() == without);
+    QVERIFY(f.Fresh() == without);
 }
 
 void TestCalendarComposer::changeIsConfinedToItsRegion_data()
