@@ -26,6 +26,8 @@ constexpr qsizetype kLargeCopyBytes = 1024 * 1024;
 constexpr std::size_t kMaxStamps = 32;
 // A month shows some forty short texts, and the next month mostly the same ones.
 constexpr std::size_t kMaxTexts = 256;
+// How long full-size decodes are kept after the last one was wanted.
+constexpr int kDecodeKeepMs = 1000;
 // Stamps place a shape to 1/256 of a device pixel.
 constexpr double kStampUnit = 256.0;
 // The calendar's 96 dots per inch, for texts sized in points.
@@ -68,6 +70,25 @@ void DrawEllipse(QPainter &painter, const QRectF &box, QRgb colour)
     painter.drawEllipse(box);
 }
 
+PaintCache::PaintCache()
+{
+    m_release.setSingleShot(true);
+    m_release.setInterval(kDecodeKeepMs);
+    m_release.callOnTimeout([this] { m_decodes.clear(); });
+}
+
+const QImage &PaintCache::Decoded(int id, const CalendarPicture &source)
+{
+    auto it = m_decodes.find(id);
+    if (it == m_decodes.end() || it->second.sourceKey != source.Key()) {
+        Decode decode{source.Key(),
+                      source.Decoded().convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+        it = m_decodes.insert_or_assign(id, std::move(decode)).first;
+    }
+    m_release.start();
+    return it->second.image;
+}
+
 void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, int id,
                          const QRectF &rect)
 {
@@ -91,10 +112,10 @@ void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, in
         // A picture already of this size and format is kept as it is (scaled and converted
         // return the image itself): one copy of its pixels, not two. A file found unreadable
         // now leaves a null copy: nothing is drawn.
-        const QImage decoded = source.Decoded();
+        const QImage &decoded = Decoded(id, source);
         if (!decoded.isNull())
-            copy.image = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                             .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            copy.image =
+                decoded.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // A picture transparent everywhere (the skin "无") draws nothing over anything: its
         // pixels are not kept.
         if (IsBlank(copy.image)) {
@@ -282,6 +303,8 @@ PaintCache::TextStamp PaintCache::Trimmed(const QImage &image)
 
 void PaintCache::Clear()
 {
+    m_decodes.clear();
+    m_release.stop();
     m_copies.clear();
     m_stamps.clear();
     m_texts.clear();
