@@ -1,11 +1,13 @@
 #include "app/cquandelapp.h"
 #include "desk/zoravorurav.h"
 #include "platform/displayplatform.h"
+#include "platform/imagememory.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    KeepImageMemoryReturnable();
     ChooseDisplayPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quandel"));

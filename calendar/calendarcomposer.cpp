@@ -94,11 +94,11 @@ bool SameFootprintIn(const QImage &a, const QImage &b, const QRegion &region)
 
 bool CalendarComposer::SkinsLookAlike(const CalendarPictures &pictures)
 {
-    const qint64 a = pictures.skinA.cacheKey(), b = pictures.skinB.cacheKey();
+    const qint64 a = pictures.skinA.Key(), b = pictures.skinB.Key();
     if (m_lookAlikeKeys != std::pair(a, b)) {
         // Every skin pair so far holds one picture twice; the pixel comparison runs once per
         // pair, not per composition.
-        m_lookAlike = a == b || pictures.skinA == pictures.skinB;
+        m_lookAlike = pictures.skinA.SamePixels(pictures.skinB);
         m_lookAlikeKeys = std::pair(a, b);
     }
     return m_lookAlike;
@@ -123,15 +123,15 @@ CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
                    state.reminderLines[2], state.resizeGrip};
     std::size_t keyed = 0;
     for (const int id : kKeyedSkins)
-        key.pictureKeys[keyed++] = pictures.Get(id).cacheKey();
+        key.pictureKeys[keyed++] = pictures.Get(id).Key();
     for (const int id : kCalendarPictures)
-        key.pictureKeys[keyed++] = pictures.Get(id).cacheKey();
+        key.pictureKeys[keyed++] = pictures.Get(id).Key();
     key.devicePixelRatio = context.devicePixelRatio;
 
     if (!key.expanded) {
         // Only the move and expand icons show.
-        key.backdrop = pictures.Get(phases.expandIconPhase ? kPngExpandIconA : kPngExpandIconB)
-                           .cacheKey();
+        key.backdrop =
+            pictures.Get(phases.expandIconPhase ? kPngExpandIconA : kPngExpandIconB).Key();
         return key;
     }
     key.year = state.year;
@@ -150,7 +150,7 @@ CalendarComposer::Key CalendarComposer::MakeKey(const CalendarViewState &state,
         return key;
 
     const bool skinA = phases.backgroundPhase || SkinsLookAlike(pictures);
-    key.backdrop = (skinA ? pictures.skinA : pictures.skinB).cacheKey();
+    key.backdrop = (skinA ? pictures.skinA : pictures.skinB).Key();
     for (int line = 0; line < 3; ++line)
         key.hoverLines[line] = state.reminderLines[line].Contains(context.cursor);
     const auto count = month.Today().size();

@@ -68,8 +68,8 @@ struct CompositionChange
 // Caching contract. The composer keeps the last two images with a key of everything they show:
 // the drawn view state fields (view flags, displayed and selected date, unit and font sizes,
 // image size, regions), which skin picture and expand icon the phases pick (two skin pictures
-// with the same pixels count as one), the identity of every picture (QImage::cacheKey), today's
-// date, which hover targets hold the cursor, the line rotation as far as it changes what the
+// with the same pixels count as one), the identity of every picture (CalendarPicture::Key),
+// today's date, which hover targets hold the cursor, the line rotation as far as it changes what the
 // lines show, the device pixel ratio, the reminders by their identity (the list's version,
 // with its address and size as a safety net, the day and the month) and the almanac by its
 // address and the month it is of (an almanac changed in place for the same month needs
@@ -114,7 +114,8 @@ private:
         int unitWidth = 0, unitHeight = 0, fontSize = 0;
         QSize size;
         std::array<RegionRect, 14> regions{};
-        qint64 backdrop = 0; // the skin or expand icon the phases pick (cacheKey), 0 for none
+        // the skin or expand icon the phases pick (CalendarPicture::Key), 0 for none
+        qint64 backdrop = 0;
         // The skin pair and kCalendarPictures, in order.
         std::array<qint64, 2 + std::size(kCalendarPictures)> pictureKeys{};
         CalendarDate today;

@@ -205,8 +205,8 @@ void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const QR
         scene.cache->Picture(painter, *scene.pictures, id, rect);
         return;
     }
-    const QImage &image = scene.pictures->Get(id);
-    if (!image.isNull() && !rect.isEmpty())
+    const QImage image = rect.isEmpty() ? QImage() : scene.pictures->Get(id).Decoded();
+    if (!image.isNull())
         painter.drawImage(rect, image);
 }
 

@@ -1,8 +1,8 @@
 #include "calendar/calendarpictures.h"
 
-const QImage &CalendarPictures::Get(int id) const
+const CalendarPicture &CalendarPictures::Get(int id) const
 {
-    static const QImage absent;
+    static const CalendarPicture absent;
     if (id == kSkinA)
         return skinA;
     if (id == kSkinB)

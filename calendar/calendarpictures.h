@@ -1,13 +1,12 @@
 #pragma once
 
+#include "calendar/calendarpicture.h"
 #include "res/picturetable.h"
-
-#include <QImage>
 
 #include <map>
 
 // The pictures of the calendar, by their ids in res/picturetable.h: the two of the current skin
-// and kCalendarPictures. A null QImage, or an id without an entry, is an absent picture: it is
+// and kCalendarPictures. A null picture, or an id without an entry, is an absent picture: it is
 // not drawn and the rest of the image is composed as usual.
 struct CalendarPictures
 {
@@ -15,9 +14,9 @@ struct CalendarPictures
     static constexpr int kSkinA = -1;
     static constexpr int kSkinB = -2;
 
-    QImage skinA;
-    QImage skinB;
-    std::map<int, QImage> png; // by PNG id
+    CalendarPicture skinA;
+    CalendarPicture skinB;
+    std::map<int, CalendarPicture> png; // by PNG id
 
-    const QImage &Get(int id) const;
+    const CalendarPicture &Get(int id) const;
 };

@@ -7,16 +7,27 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 // Scaled copies and stamps kept before the cache starts over (a view uses about fifteen
-// copies and six stamps; a resize drag leaves sizes behind).
+// copies and six stamps).
 constexpr std::size_t kMaxScaledCopies = 48;
+// Sizes kept of one picture. A view draws each picture at one size but the overlay, which lies
+// over the today button and over the bottom lines; two sizes also keep a view toggled back and
+// forth from decoding its small pictures again.
+constexpr std::size_t kSizesPerPicture = 2;
+// A copy larger than this (a skin: 2 MB at the usual size, 8 MB in a full view) is kept at the
+// size last drawn only: decoding the skin again when the view changes takes some 15 ms.
+constexpr qsizetype kLargeCopyBytes = 1024 * 1024;
 constexpr std::size_t kMaxStamps = 32;
 // A month shows some forty short texts, and the next month mostly the same ones.
 constexpr std::size_t kMaxTexts = 256;
+// How long full-size decodes are kept after the last one was wanted.
+constexpr int kDecodeKeepMs = 1000;
 // Stamps place a shape to 1/256 of a device pixel.
 constexpr double kStampUnit = 256.0;
 // The calendar's 96 dots per inch, for texts sized in points.
@@ -25,6 +36,19 @@ constexpr int kDotsPerMeter = 3780;
 bool IsWhole(double value)
 {
     return std::abs(value - std::round(value)) < 1e-6;
+}
+
+// Whether every pixel of image (ARGB32 premultiplied) is all zero: fully transparent.
+bool IsBlank(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(), [](quint32 p) { return p != 0; }))
+            return false;
+    }
+    return true;
 }
 
 // Draws image 1:1 onto the device rectangle (whole device pixels) that logical covers: a plain
@@ -46,11 +70,30 @@ void DrawEllipse(QPainter &painter, const QRectF &box, QRgb colour)
     painter.drawEllipse(box);
 }
 
+PaintCache::PaintCache()
+{
+    m_release.setSingleShot(true);
+    m_release.setInterval(kDecodeKeepMs);
+    m_release.callOnTimeout([this] { m_decodes.clear(); });
+}
+
+const QImage &PaintCache::Decoded(int id, const CalendarPicture &source)
+{
+    auto it = m_decodes.find(id);
+    if (it == m_decodes.end() || it->second.sourceKey != source.Key()) {
+        Decode decode{source.Key(),
+                      source.Decoded().convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+        it = m_decodes.insert_or_assign(id, std::move(decode)).first;
+    }
+    m_release.start();
+    return it->second.image;
+}
+
 void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, int id,
                          const QRectF &rect)
 {
-    const QImage &source = pictures.Get(id);
-    if (source.isNull() || rect.isEmpty())
+    const CalendarPicture &source = pictures.Get(id);
+    if (source.IsNull() || rect.isEmpty())
         return;
     const qreal ratio = painter.device()->devicePixelRatio();
     const QRectF device(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
@@ -60,22 +103,65 @@ void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, in
         return;
     const CopyId copyId{id, deviceSize.width(), deviceSize.height()};
     auto it = m_copies.find(copyId);
-    if (it == m_copies.end() || it->second.sourceKey != source.cacheKey()) {
+    if (it == m_copies.end() || it->second.sourceKey != source.Key()) {
+        Prune(id, source.Key(), copyId);
         if (it == m_copies.end() && m_copies.size() >= kMaxScaledCopies)
             m_copies.clear();
         Copy copy;
-        copy.sourceKey = source.cacheKey();
-        copy.image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                         .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        copy.sourceKey = source.Key();
+        // A picture already of this size and format is kept as it is (scaled and converted
+        // return the image itself): one copy of its pixels, not two. A file found unreadable
+        // now leaves a null copy: nothing is drawn.
+        const QImage &decoded = Decoded(id, source);
+        if (!decoded.isNull())
+            copy.image =
+                decoded.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // A picture transparent everywhere (the skin "无") draws nothing over anything: its
+        // pixels are not kept.
+        if (IsBlank(copy.image)) {
+            copy.image = {};
+            copy.blank = true;
+        }
         it = m_copies.insert_or_assign(copyId, std::move(copy)).first;
     }
+    it->second.lastUse = ++m_uses;
+    if (it->second.blank) {
+        if (painter.compositionMode() == QPainter::CompositionMode_SourceOver)
+            return;
+        QImage transparent(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        transparent.fill(Qt::transparent);
+        painter.drawImage(rect, transparent, QRectF(transparent.rect()));
+        return;
+    }
     const QImage &copy = it->second.image;
+    if (copy.isNull())
+        return;
     const bool onPixels = IsWhole(device.x()) && IsWhole(device.y())
         && IsWhole(device.width()) && IsWhole(device.height());
     if (onPixels && painter.worldTransform().isIdentity())
         Blit(painter, rect, copy);
     else
         painter.drawImage(rect, copy, QRectF(copy.rect()));
+}
+
+void PaintCache::Prune(int id, qint64 sourceKey, const CopyId &keep)
+{
+    std::vector<std::map<CopyId, Copy>::iterator> others;
+    for (auto it = m_copies.lower_bound(CopyId{id, INT_MIN, INT_MIN});
+         it != m_copies.end() && std::get<0>(it->first) == id;) {
+        if (it->first == keep) {
+            ++it;
+        } else if (it->second.sourceKey != sourceKey
+                   || it->second.image.sizeInBytes() > kLargeCopyBytes) {
+            it = m_copies.erase(it);
+        } else {
+            others.push_back(it++);
+        }
+    }
+    std::sort(others.begin(), others.end(),
+              [](const auto &a, const auto &b) { return a->second.lastUse > b->second.lastUse; });
+    for (std::size_t i = kSizesPerPicture - 1; i < others.size(); ++i)
+        m_copies.erase(others[i]);
 }
 
 void PaintCache::Ellipse(QPainter &painter, const QRectF &box, QRgb colour)
@@ -217,6 +303,8 @@ PaintCache::TextStamp PaintCache::Trimmed(const QImage &image)
 
 void PaintCache::Clear()
 {
+    m_decodes.clear();
+    m_release.stop();
     m_copies.clear();
     m_stamps.clear();
     m_texts.clear();

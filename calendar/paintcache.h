@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRectF>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <QFont>
@@ -14,19 +15,25 @@
 #include <utility>
 
 class QPainter;
+class CalendarPicture;
 struct CalendarPictures;
 
 // What compositions draw again and again, made once: the pictures scaled smoothly to the device
 // size of the rectangles they fill (so a composition blits them instead of rescaling a 742 by
-// 972 skin every second), and the discs and dots rendered once per size, offset and colour (an
-// antialiased ellipse costs the raster engine far more than a blit), and short texts rendered
-// once per text, font, colour, alignment, box size and offset (laying out and rasterising a
-// text costs several times blitting it). A scaled copy is remade when its source image
-// (QImage::cacheKey) changes. Drawing through the cache gives the same image every time; it may
-// differ from uncached drawing in the last bit of an edge pixel.
+// 972 skin every second; a picture held as a file is decoded for this and the decode let go, so
+// that the copies are the only pixels of it in memory; at most two sizes of a picture are
+// kept, one of a large one; while new sizes keep being drawn, as in a resize drag, the decodes
+// are kept until a second passes without one, so that each size is only a scaling), and the discs and dots rendered once per size, offset and colour (an antialiased
+// ellipse costs the raster engine far more than a blit), and short texts rendered once per
+// text, font, colour, alignment, box size and offset (laying out and rasterising a text costs
+// several times blitting it). A scaled copy is remade when its picture (CalendarPicture::Key)
+// changes. Drawing through the cache gives the same image every time; it may differ from
+// uncached drawing in the last bit of an edge pixel.
 class PaintCache
 {
 public:
+    PaintCache();
+
     // Draws picture id stretched to fill rect exactly (logical pixels, aspect ratio not kept).
     // Absent pictures and empty rectangles draw nothing.
     void Picture(QPainter &painter, const CalendarPictures &pictures, int id, const QRectF &rect);
@@ -39,12 +46,29 @@ public:
     void Clear();
 
 private:
-    struct Copy
+    // A picture decoded at full size, kept for the next sizes of it until m_release times out.
+    struct Decode
     {
         qint64 sourceKey = 0;
         QImage image;
     };
+    const QImage &Decoded(int id, const CalendarPicture &source);
+    std::map<int, Decode> m_decodes; // by picture id
+    QTimer m_release;
+
+    struct Copy
+    {
+        qint64 sourceKey = 0; // CalendarPicture::Key
+        QImage image;        // null when blank, or when the picture could not be decoded
+        bool blank = false;  // transparent everywhere
+        quint64 lastUse = 0; // m_uses when last drawn
+    };
     using CopyId = std::tuple<int, int, int>; // picture id, device width, device height
+    // Before a copy keep of picture id is made: drops the other copies of id made from another
+    // source than sourceKey, those larger than kLargeCopyBytes, and the least recently drawn
+    // beyond kSizesPerPicture less one.
+    void Prune(int id, qint64 sourceKey, const CopyId &keep);
+    quint64 m_uses = 0;
     // colour, then the box in 1/256 device pixels: offset in its pixel, width, height
     using StampId = std::tuple<QRgb, int, int, int, int>;
     std::map<CopyId, Copy> m_copies;

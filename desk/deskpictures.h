@@ -5,10 +5,12 @@
 #include <QCursor>
 #include <QIcon>
 
-// The desk window's pictures, decoded once from the resources of res/picturetable.h: the
-// calendar's pictures and those of the current skin, the two icons of the program and its hand
-// cursor. A picture that cannot be decoded is absent (a null image), and the calendar is drawn
-// without it.
+// The desk window's pictures from the resources of res/picturetable.h: the calendar's pictures
+// and those of the current skin, held as their files (the calendar's paint cache decodes each
+// only to scale it to the size it is drawn at, so no full-size decode stays), the two icons of
+// the program and its hand cursor. A picture whose file is not a readable image is absent (a
+// null picture), and the calendar is drawn without it. The two pictures of a skin that are one
+// picture (one file, or two files of the same bytes) are held once.
 class DeskPictures
 {
 public:

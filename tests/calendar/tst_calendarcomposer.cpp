@@ -4,8 +4,12 @@
 #include "calendar/remindertext.h"
 #include "tests/support/suiteguard.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
@@ -297,6 +301,10 @@ private slots:
     void backgroundPhase();
     void idleTicksReuseTheImage();
     void cachedImageEqualsFresh();
+    void filePicturesComposeAsDecodedOnes_data();
+    void filePicturesComposeAsDecodedOnes();
+    void unreadablePictureFilesAreAbsent_data();
+    void unreadablePictureFilesAreAbsent();
     void changeIsConfinedToItsRegion_data();
     void changeIsConfinedToItsRegion();
     void drawnInOnePass_data();
@@ -842,6 +850,120 @@ void TestCalendarComposer::cachedImageEqualsFresh()
             QVERIFY2(composed == fresh, qPrintable(u"step %1, round %2"_s.arg(i).arg(round)));
         }
     }
+}
+
+void TestCalendarComposer::filePicturesComposeAsDecodedOnes_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("one picture twice") << u"same"_s;
+    QTest::newRow("two pictures") << u"pair"_s;
+    QTest::newRow("transparent everywhere") << u"transparent"_s;
+    QTest::newRow("none") << u"none"_s;
+}
+
+// Pictures held as files (decoded by the cache for each size drawn, then let go) compose the
+// same pixels as the same files decoded once and held, through views, sizes and device pixel
+// ratios and back to sizes drawn before: the composer of the files keeps its cache throughout,
+// the one of the held images starts afresh at every step. A transparent skin composes as none.
+void TestCalendarComposer::filePicturesComposeAsDecodedOnes()
+{
+    QFETCH(QString, skin);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QRandomGenerator rng(7);
+    // Noise, partly transparent: smooth scaling of it shows any change of filter or size.
+    const auto save = [&](const QString &name, QSize size, bool transparent = false) {
+        QImage image(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = transparent ? 0 : rng.generate() | (y % 7 ? 0xFF000000 : 0x80000000);
+        }
+        const QString path = dir.filePath(name + u".png"_s);
+        return image.save(path) ? path : QString();
+    };
+    Fixture f(2026, 12, 24);
+    CalendarPictures held;
+    const auto both = [&](CalendarPicture &file, CalendarPicture &decoded, const QString &path) {
+        QVERIFY(!path.isEmpty());
+        file = CalendarPicture::FromFile(path);
+        decoded = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!file.IsNull() && !decoded.IsNull());
+        QCOMPARE(file.Size(), decoded.Size());
+    };
+    for (int id : kCalendarPictures)
+        both(f.pictures.png[id], held.png[id], save(QString::number(id), QSize(57 + id % 13, 41 + id % 7)));
+    if (skin == u"same"_s) {
+        both(f.pictures.skinA, held.skinA, save(u"skin"_s, QSize(742, 972)));
+        f.pictures.skinB = f.pictures.skinA;
+        held.skinB = held.skinA;
+    } else if (skin == u"pair"_s) {
+        both(f.pictures.skinA, held.skinA, save(u"skinA"_s, QSize(780, 520)));
+        both(f.pictures.skinB, held.skinB, save(u"skinB"_s, QSize(1023, 692)));
+    } else if (skin == u"transparent"_s) {
+        f.pictures.skinA = CalendarPicture::FromFile(save(u"skin"_s, QSize(1024, 767), true));
+        QVERIFY(!f.pictures.skinA.IsNull());
+        f.pictures.skinB = f.pictures.skinA;
+    }
+    for (int i = 0; i < 5; ++i)
+        f.plans.push_back(Plan(i, u"R%1"_s.arg(i), Local(2026, 12, 24, 20 - i), Local(2026, 12, 25, 9)));
+
+    const QList<std::function<void()>> steps = {
+        [] {},
+        [&] { f.phases.backgroundPhase = !f.phases.backgroundPhase; },
+        [&] { f.Resize(QSize(800, 600)); },
+        [&] { f.Resize(QSize(1100, 640)); },
+        [&] { f.state.expanded = false; },
+        [&] { f.phases.expandIconPhase = !f.phases.expandIconPhase; },
+        [&] { f.state.expanded = true; f.state.fullView = true; LayoutFullRegions(f.state); },
+        [&] { f.context.devicePixelRatio = 2; },
+        [&] { f.state.fullView = false; f.Resize(QSize(960, 532)); },
+        [&] { f.context.devicePixelRatio = 1; },
+        [&] { both(f.pictures.png[kPngMoveIcon], held.png[kPngMoveIcon], save(u"move"_s, QSize(83, 61))); },
+    };
+    for (int i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        CompositionPhases phases = f.phases;
+        const QImage fromFiles = f.Compose();
+        const QImage fromHeld = CalendarComposer().Compose(f.state, phases, f.month, held, f.context);
+        QVERIFY2(fromFiles == fromHeld, qPrintable(u"step %1"_s.arg(i)));
+    }
+}
+
+void TestCalendarComposer::unreadablePictureFilesAreAbsent_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("nullOnLoad");
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(0xFFFF00FF);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QTest::newRow("not an image") << QByteArray("not a picture at all") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("cut in its pixels") << png.left(png.indexOf("IDAT") + 12) << false;
+}
+
+// A picture file that cannot be read, found so on load or only when it is decoded for drawing,
+// is drawn as an absent picture.
+void TestCalendarComposer::unreadablePictureFilesAreAbsent()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, nullOnLoad);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"move.png"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    Fixture f(2026, 12, 24);
+    f.pictures.png.erase(kPngMoveIcon);
+    const QImage without = f.Fresh();
+    f.pictures.png[kPngMoveIcon] = CalendarPicture::FromFile(file.fileName());
+    QCOMPARE(f.pictures.png[kPngMoveIcon].IsNull(), nullOnLoad);
+    QVERIFY(f.Compose() == without);
+    QVERIFY(f.Fresh() == without);
 }
 
 void TestCalendarComposer::changeIsConfinedToItsRegion_data()
