@@ -243,6 +243,9 @@ const QImage &CalendarComposer::Compose(const CalendarViewState &state,
 {
     const Key key = MakeKey(state, phases, month, pictures, context);
     const bool expandedNormal = !state.fullView && state.expanded;
+    // With no reminder today the expanded view draws no lines, so a base to draw them over
+    // would only hold a second copy of the image.
+    const bool linesOverBase = expandedNormal && !month.Today().empty();
     int hit = -1;
     for (int s = 0; s < 2; ++s) {
         if (m_slots[s].key == key)
@@ -258,7 +261,9 @@ const QImage &CalendarComposer::Compose(const CalendarViewState &state,
         Slot &target = m_slots[slot];
         const std::optional<Key> held = std::exchange(target.key, std::nullopt);
         const qreal ratio = context.devicePixelRatio > 0 ? context.devicePixelRatio : 1.0;
-        if (!expandedNormal) {
+        if (!linesOverBase) {
+            if (expandedNormal)
+                m_base = {};
             PrepareImage(target.image, key.size, ratio);
             if (!target.image.isNull())
                 DrawBase(target.image, state, phases, month, pictures, context);

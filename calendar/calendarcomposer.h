@@ -83,10 +83,10 @@ struct CompositionChange
 // bottom lines' rectangle for a line rotation or a line hover, the today button for its hover,
 // the collapse toggle for the expand icon's phase, and anywhere for everything else.
 //
-// Inside, the expanded normal view is kept as a base without its bottom lines, so that a tick
-// that only rotates the lines draws three lines over an image that held the same base (only the
-// lines' band is restored from the base), and the pictures and discs are kept rendered
-// (PaintCache). None of this changes a pixel.
+// Inside, the expanded normal view with reminders today is kept as a base without its bottom
+// lines, so that a tick that only rotates the lines draws three lines over an image that held
+// the same base (only the lines' band is restored from the base); with none today it holds no
+// base. The pictures and discs are kept rendered (PaintCache). None of this changes a pixel.
 class CalendarComposer
 {
 public:

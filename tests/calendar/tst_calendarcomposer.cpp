@@ -834,6 +834,8 @@ void TestCalendarComposer::cachedImageEqualsFresh()
         [&] { f.state.month = 11; f.state.day = NoDay; },
         [&] { f.context.today = {2026, 12, 25}; },
         [&] { f.plans.erase(f.plans.begin()); ++f.version; },
+        [&] { f.context.today = {2026, 12, 27}; },
+        [&] { f.context.today = {2026, 12, 24}; },
         [&] { f.pictures.png[kPngMoveIcon] = Solid(0xFFFF00FF); },
         [&] { f.state.windowWidth = 800; f.state.windowHeight = 600; LayoutNormalRegions(f.state); },
         [&] { f.state.expanded = false; },
