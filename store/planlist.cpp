@@ -1,5 +1,7 @@
 #include "store/planlist.h"
 
+#include "platform/database.h"
+
 PlanList::PlanList(Database &db, QObject *parent) : QObject(parent), m_db(db) {}
 
 void PlanList::Reload()
@@ -16,6 +18,12 @@ void PlanList::Reload()
         throw;
     }
     m_index = PlanIndex(m_items);
+    try {
+        // The list holds what the program needs of the rows; the engine's page cache of them
+        // would only serve the next reload. Only memory is at stake if this fails.
+        m_db.Execute(QStringLiteral("PRAGMA shrink_memory"));
+    } catch (const DatabaseError &) {
+    }
     emit Changed();
 }
 
