@@ -15,6 +15,7 @@
 // whose figures are not those of a desktop. Each start has its own copy of the program beside its
 // store (the portable layout) and a private home, temporary and runtime directory.
 
+#include "bench/benchhome.h"
 #include "bench/benchstore.h"
 
 #include <QApplication>
@@ -63,23 +64,7 @@ std::map<QByteArray, qint64> Rollup(qint64 pid)
 struct Child
 {
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
-    Child()
-    {
-        const QString tmp = home.filePath(QStringLiteral("tmp"));
-        const QString runtime = home.filePath(QStringLiteral("runtime"));
-        for (const QString &d : {tmp, runtime})
-            QDir().mkpath(d);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (!env.contains(QStringLiteral("DISPLAY")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("TMPDIR"), tmp);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    }
+    QProcessEnvironment env = PrivateHomeEnvironment(home, !qEnvironmentVariableIsSet("DISPLAY"));
 
     // Starts program, waits for its first frame and SettleMs more, and sets the counters of
     // state from its rollup; the process is ended afterwards.

@@ -11,6 +11,7 @@
 // (the portable layout), and a private home, temporary and runtime directory. TZ is passed on
 // as the bench was started with: unset, the system's zone file is what the program reads.
 
+#include "bench/benchhome.h"
 #include "bench/benchstore.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ struct ProgramDir
 {
     QTemporaryDir dir;
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = PrivateHomeEnvironment(home, true);
     QString program;
 
     explicit ProgramDir(int count)
@@ -42,17 +43,6 @@ struct ProgramDir
             OpenPlanStore(db, dir.filePath(kStoreFileName));
             FillBenchStore(db, count, CurrentTime(), count > 0);
         }
-        const QString tmp = home.filePath(QStringLiteral("tmp"));
-        const QString runtime = home.filePath(QStringLiteral("runtime"));
-        for (const QString &d : {tmp, runtime})
-            QDir().mkpath(d);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("TMPDIR"), tmp);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
     }
 };
 
