@@ -100,9 +100,14 @@ void ZoravoruRav::Initialise()
 
 void ZoravoruRav::RedrawCalendar()
 {
+    RedrawCalendar(mapFromGlobal(m_env.cursorPos()));
+}
+
+void ZoravoruRav::RedrawCalendar(QPoint cursor)
+{
     CompositionContext context;
     context.today = Today();
-    context.cursor = mapFromGlobal(m_env.cursorPos());
+    context.cursor = cursor;
     context.devicePixelRatio = devicePixelRatioF();
     context.almanac = m_lunar.Month(m_view.year, m_view.month);
     m_shownReminders.Update(m_plans.Items(), m_plans.Index(),
@@ -232,7 +237,8 @@ void ZoravoruRav::Tick()
     if (InDragHandle(m_view, cursor))
         return;
     m_popups->CheckDuePlans(m_env.clock());
-    RedrawCalendar();
+    // Asking for the pointer is a round trip to the display server: one a tick is enough.
+    RedrawCalendar(cursor);
     if (!InReminderLine(m_view, cursor))
         ++m_view.lineRotation;
     m_tray.Blink(m_popups->HasShownPopup());

@@ -78,6 +78,8 @@ public:
     PlanList &Plans() { return m_plans; }
     // Composes the current view and pushes it to the window.
     void RedrawCalendar();
+    // The same with the pointer at cursor (client coordinates), already asked for.
+    void RedrawCalendar(QPoint cursor);
 
     void LayoutNormalView();
     void LayoutFullView();
