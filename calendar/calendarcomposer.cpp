@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -234,6 +235,25 @@ void CalendarComposer::DrawBase(QImage &image, const CalendarViewState &state,
     DrawNormalGrid(painter, state, scene);
     DrawNormalAlmanac(painter, state, scene);
     DrawNormalTitle(painter, state, scene);
+}
+
+void CalendarComposer::Prefetch(const CalendarViewState &state, const CompositionPhases &phases,
+                                const CalendarPictures &pictures)
+{
+    // What DrawBase and the bottom lines draw in the view of state, slowest first.
+    std::vector<int> ids;
+    if (state.fullView) {
+        ids = {kPngRestoreIcon, kPngPrevYearIcon, kPngNextYearIcon, kPngPrevMonthIcon,
+               kPngNextMonthIcon, kPngTitleBackground};
+    } else if (!state.expanded) {
+        ids = {kPngMoveIcon, phases.expandIconPhase ? kPngExpandIconA : kPngExpandIconB};
+    } else {
+        ids = {phases.backgroundPhase ? CalendarPictures::kSkinA : CalendarPictures::kSkinB,
+               kPngFullViewIcon, kPngMoveIcon, kPngPrevYearIcon, kPngNextYearIcon,
+               kPngResizeIcon, kPngPrevMonthIcon, kPngNextMonthIcon, kPngCollapseIcon,
+               kPngTitleBackground, kPngOverlay};
+    }
+    m_cache.Prefetch(pictures, ids);
 }
 
 const QImage &CalendarComposer::Compose(const CalendarViewState &state,

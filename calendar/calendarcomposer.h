@@ -94,6 +94,12 @@ public:
                           const MonthReminders &month, const CalendarPictures &pictures,
                           const CompositionContext &context);
 
+    // Starts decoding the pictures a composition of state with phases draws (PaintCache::
+    // Prefetch), so that the first composition of a view, called after other work, finds them
+    // decoded or nearly so.
+    void Prefetch(const CalendarViewState &state, const CompositionPhases &phases,
+                  const CalendarPictures &pictures);
+
     // True when the last Compose returned the same image as the one before it.
     bool LastWasUnchanged() const { return m_unchanged; }
     // What the last Compose's image changed against the image returned before it.

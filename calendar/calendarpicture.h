@@ -27,6 +27,8 @@ public:
     static CalendarPicture FromFile(const QString &path);
 
     bool IsNull() const { return m_key == 0; }
+    // Whether this is an image file, decoded each time it is wanted.
+    bool IsFile() const { return !m_path.isEmpty(); }
     qint64 Key() const { return m_key; }
     // The picture's size in pixels; empty when null.
     QSize Size() const { return m_size; }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -32,6 +33,12 @@ constexpr int kDecodeKeepMs = 1000;
 constexpr double kStampUnit = 256.0;
 // The calendar's 96 dots per inch, for texts sized in points.
 constexpr int kDotsPerMeter = 3780;
+
+// The picture at full size in the format the copies are scaled from.
+QImage FullDecode(const CalendarPicture &source)
+{
+    return source.Decoded().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 bool IsWhole(double value)
 {
@@ -81,12 +88,39 @@ const QImage &PaintCache::Decoded(int id, const CalendarPicture &source)
 {
     auto it = m_decodes.find(id);
     if (it == m_decodes.end() || it->second.sourceKey != source.Key()) {
-        Decode decode{source.Key(),
-                      source.Decoded().convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+        Decode decode{source.Key(), FullDecode(source), {}};
         it = m_decodes.insert_or_assign(id, std::move(decode)).first;
+    } else if (it->second.pending.valid()) {
+        it->second.image = it->second.pending.get();
     }
     m_release.start();
     return it->second.image;
+}
+
+void PaintCache::Prefetch(const CalendarPictures &pictures, std::span<const int> ids)
+{
+    for (const int id : ids) {
+        const CalendarPicture &source = pictures.Get(id);
+        if (!source.IsFile())
+            continue;
+        const auto decode = m_decodes.find(id);
+        if (decode != m_decodes.end() && decode->second.sourceKey == source.Key())
+            continue;
+        const auto copy = m_copies.lower_bound(CopyId{id, INT_MIN, INT_MIN});
+        if (copy != m_copies.end() && std::get<0>(copy->first) == id
+            && copy->second.sourceKey == source.Key())
+            continue;
+        // The thread gets its own copy of the picture: the caller's may change meanwhile. Where
+        // no thread can be had, the draw decodes the picture itself. The decode is kept until
+        // the draws let it go, as theirs are (m_release starts with the first of them).
+        try {
+            Decode pending{source.Key(), {},
+                           std::async(std::launch::async, [source] { return FullDecode(source); })};
+            m_decodes.insert_or_assign(id, std::move(pending));
+        } catch (const std::system_error &) {
+            return;
+        }
+    }
 }
 
 void PaintCache::Picture(QPainter &painter, const CalendarPictures &pictures, int id,

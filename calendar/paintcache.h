@@ -9,8 +9,10 @@
 
 #include <QFont>
 
+#include <future>
 #include <map>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -37,6 +39,11 @@ public:
     // Draws picture id stretched to fill rect exactly (logical pixels, aspect ratio not kept).
     // Absent pictures and empty rectangles draw nothing.
     void Picture(QPainter &painter, const CalendarPictures &pictures, int id, const QRectF &rect);
+    // Starts decoding the pictures ids that are held as files and have no scaled copy yet, each
+    // on a thread of its own, so that the draws that follow wait at most for the slowest of them
+    // instead of decoding them one after another (decoding the pictures of a view takes some
+    // 25 ms). A draw takes the decode the prefetch made, the same one it would make itself.
+    void Prefetch(const CalendarPictures &pictures, std::span<const int> ids);
     // Fills the ellipse inscribed in box (logical pixels) with colour, antialiased.
     void Ellipse(QPainter &painter, const QRectF &box, QRgb colour);
     // Draws text as painter.drawText(box, alignment, text) would with the font and the colour,
@@ -46,11 +53,13 @@ public:
     void Clear();
 
 private:
-    // A picture decoded at full size, kept for the next sizes of it until m_release times out.
+    // A picture decoded at full size, kept for the next sizes of it until m_release times out;
+    // pending while a prefetch decodes it.
     struct Decode
     {
         qint64 sourceKey = 0;
         QImage image;
+        std::future<QImage> pending;
     };
     const QImage &Decoded(int id, const CalendarPicture &source);
     std::map<int, Decode> m_decodes; // by picture id

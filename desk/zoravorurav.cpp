@@ -67,6 +67,8 @@ ZoravoruRav::~ZoravoruRav()
 
 void ZoravoruRav::Initialise()
 {
+    // The pictures decode on other threads while the reminders load and the view is laid out.
+    m_composer.Prefetch(m_view, m_phases, m_pictures.Calendar());
     setWindowIcon(m_pictures.Icon(IDR_MAINFRAME));
     m_autoStart.Ensure();
 

@@ -857,19 +857,27 @@ void TestCalendarComposer::cachedImageEqualsFresh()
 void TestCalendarComposer::filePicturesComposeAsDecodedOnes_data()
 {
     QTest::addColumn<QString>("skin");
-    QTest::newRow("one picture twice") << u"same"_s;
-    QTest::newRow("two pictures") << u"pair"_s;
-    QTest::newRow("transparent everywhere") << u"transparent"_s;
-    QTest::newRow("none") << u"none"_s;
+    // 0: no prefetch; 1: prefetched before each step's change; 2: after it
+    QTest::addColumn<int>("prefetch");
+    for (const int prefetch : {0, 1, 2}) {
+        const char *const how = prefetch == 0 ? "" : prefetch == 1 ? ", prefetched before" : ", prefetched";
+        QTest::addRow("one picture twice%s", how) << u"same"_s << prefetch;
+        QTest::addRow("two pictures%s", how) << u"pair"_s << prefetch;
+        QTest::addRow("transparent everywhere%s", how) << u"transparent"_s << prefetch;
+        QTest::addRow("none%s", how) << u"none"_s << prefetch;
+    }
 }
 
 // Pictures held as files (decoded by the cache for each size drawn, then let go) compose the
 // same pixels as the same files decoded once and held, through views, sizes and device pixel
 // ratios and back to sizes drawn before: the composer of the files keeps its cache throughout,
 // the one of the held images starts afresh at every step. A transparent skin composes as none.
+// Prefetched, each step is prefetched after its change, or before it: a prefetch of a view left
+// or of a picture replaced meanwhile is not what is drawn.
 void TestCalendarComposer::filePicturesComposeAsDecodedOnes()
 {
     QFETCH(QString, skin);
+    QFETCH(int, prefetch);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QRandomGenerator rng(7);
@@ -924,7 +932,11 @@ void TestCalendarComposer::filePicturesComposeAsDecodedOnes()
         [&] { both(f.pictures.png[kPngMoveIcon], held.png[kPngMoveIcon], save(u"move"_s, QSize(83, 61))); },
     };
     for (int i = 0; i < steps.size(); ++i) {
+        if (prefetch == 1)
+            f.composer.Prefetch(f.state, f.phases, f.pictures);
         steps[i]();
+        if (prefetch == 2)
+            f.composer.Prefetch(f.state, f.phases, f.pictures);
         CompositionPhases phases = f.phases;
         const QImage fromFiles = f.Compose();
         const QImage fromHeld = CalendarComposer().Compose(f.state, phases, f.month, held, f.context);
