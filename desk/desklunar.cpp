@@ -36,16 +36,24 @@ QString HolidayErrorsMessage(const QList<HolidayLineError> &errors)
     return text;
 }
 
-DeskLunar::DeskLunar(const QString &dataDir, bool shown, QWidget *parent) : m_shown(shown)
+DeskLunar::DeskLunar(const QString &dataDir, bool shown, QWidget *parent)
+    : m_dataDir(dataDir), m_parent(parent), m_shown(shown)
 {
+}
+
+const HolidayTable &DeskLunar::Holidays()
+{
+    if (m_holidays)
+        return *m_holidays;
     QList<HolidayLineError> errors;
-    m_holidays = LoadHolidayTable(dataDir, &errors);
-    if (errors.isEmpty())
-        return;
-    // Goes with the parent when it goes first.
-    QTimer::singleShot(0, parent, [parent, text = HolidayErrorsMessage(errors)] {
-        Messages::ShowMessage(text, parent);
-    });
+    m_holidays = LoadHolidayTable(m_dataDir, &errors);
+    if (!errors.isEmpty()) {
+        // Goes with the parent when it goes first.
+        QTimer::singleShot(0, m_parent, [parent = m_parent, text = HolidayErrorsMessage(errors)] {
+            Messages::ShowMessage(text, parent);
+        });
+    }
+    return *m_holidays;
 }
 
 const MonthAlmanac *DeskLunar::Month(quint16 year, int month)
@@ -53,6 +61,6 @@ const MonthAlmanac *DeskLunar::Month(quint16 year, int month)
     if (!m_shown)
         return nullptr;
     if (!m_month || !m_month->IsFor(year, month))
-        m_month = ComposeMonthAlmanac(year, month, m_holidays);
+        m_month = ComposeMonthAlmanac(year, month, Holidays());
     return &*m_month;
 }

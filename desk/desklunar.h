@@ -11,12 +11,13 @@
 class QWidget;
 
 // The Chinese calendar of the desk window: whether it is shown, the public holidays, read once
-// when the window is made (the shipped table, the data directory's holidays.txt winning year by
-// year), and the almanac of the displayed month.
+// when the calendar is first shown (the shipped table, the data directory's holidays.txt
+// winning year by year; not at all while it stays hidden), and the almanac of the displayed
+// month.
 //
 // Lines of the holiday files that cannot be used are told once, in one message to the parent
-// after the current event (not from inside the window's construction), naming each line and
-// why; those lines are left out and the rest is used.
+// after the current event (not from inside a composition), naming each line and why; those
+// lines are left out and the rest is used.
 class DeskLunar
 {
 public:
@@ -29,10 +30,12 @@ public:
     // otherwise. The pointer stays valid until the next call.
     const MonthAlmanac *Month(quint16 year, int month);
 
-    const HolidayTable &Holidays() const { return m_holidays; }
-
 private:
-    HolidayTable m_holidays;
+    const HolidayTable &Holidays();
+
+    QString m_dataDir;
+    QWidget *m_parent = nullptr;
+    std::optional<HolidayTable> m_holidays;
     bool m_shown = false;
     std::optional<MonthAlmanac> m_month;
 };

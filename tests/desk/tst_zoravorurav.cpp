@@ -162,6 +162,7 @@ private slots:
     void unreadableRowsToldOnceGoodOnesAlert();
     void lunarOption();
     void holidaysFromTheDataDirectory();
+    void holidaysReadWhenFirstShown();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -864,6 +865,31 @@ void TestZoravoruRav::holidaysFromTheDataDirectory()
     QVERIFY(markOf(kTodayCell + 1, kWorkdayMarkColour) > 5);      // 16 March
     QCOMPARE(markOf(kTodayCell + 2, kHolidayMarkColour), 0);      // 17 March: the bad line
     QCOMPARE(markOf(5 + 34, kHolidayMarkColour), 0);              // 4 April 2024
+}
+
+// With the Chinese calendar hidden the holiday files are not read: a bad line is told when the
+// calendar is first shown, once.
+void TestZoravoruRav::holidaysReadWhenFirstShown()
+{
+    DeskFixture f;
+    QFile file(f.dir.filePath(QStringLiteral("holidays.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("2024-13-01 休 坏日期\n");
+    file.close();
+
+    Messages::Recorder recorder;
+    ZoravoruRav &desk = f.Start();
+    QTest::qWait(50);
+    QVERIFY(!desk.IsLunarShown());
+    QCOMPARE(recorder.Messages().size(), std::size_t(0));
+    desk.OnCommand(ID_LUNAR);
+    QTRY_COMPARE(recorder.Messages().size(), std::size_t(1));
+    QVERIFY2(recorder.Messages().front().text.contains(QStringLiteral("第 1 行")),
+             qPrintable(recorder.Messages().front().text));
+    desk.OnCommand(ID_LUNAR);
+    desk.OnCommand(ID_LUNAR);
+    QTest::qWait(50);
+    QCOMPARE(recorder.Messages().size(), std::size_t(1));
 }
 
 QTEST_MAIN(TestZoravoruRav)
