@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include <array>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -99,6 +100,13 @@ public:
     // decoded or nearly so.
     void Prefetch(const CalendarViewState &state, const CompositionPhases &phases,
                   const CalendarPictures &pictures);
+
+    // Called each time the pictures decoded for drawing have been let go (PaintCache::
+    // SetDecodesReleased).
+    void SetDecodesReleased(std::function<void()> released)
+    {
+        m_cache.SetDecodesReleased(std::move(released));
+    }
 
     // True when the last Compose returned the same image as the one before it.
     bool LastWasUnchanged() const { return m_unchanged; }

@@ -81,7 +81,11 @@ PaintCache::PaintCache()
 {
     m_release.setSingleShot(true);
     m_release.setInterval(kDecodeKeepMs);
-    m_release.callOnTimeout([this] { m_decodes.clear(); });
+    m_release.callOnTimeout([this] {
+        m_decodes.clear();
+        if (m_released)
+            m_released();
+    });
 }
 
 const QImage &PaintCache::Decoded(int id, const CalendarPicture &source)

@@ -9,6 +9,7 @@
 
 #include <QFont>
 
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
@@ -51,6 +52,9 @@ public:
     void Text(QPainter &painter, const QRectF &box, int alignment, const QString &text,
               const QFont &font, QRgb colour);
     void Clear();
+    // Called each time the cache has let its full-size decodes go (a second after the last was
+    // wanted), when whatever they were read from is no longer needed either.
+    void SetDecodesReleased(std::function<void()> released) { m_released = std::move(released); }
 
 private:
     // A picture decoded at full size, kept for the next sizes of it until m_release times out;
@@ -64,6 +68,7 @@ private:
     const QImage &Decoded(int id, const CalendarPicture &source);
     std::map<int, Decode> m_decodes; // by picture id
     QTimer m_release;
+    std::function<void()> m_released;
 
     struct Copy
     {

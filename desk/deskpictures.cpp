@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -74,7 +75,10 @@ private:
         const QString *file = Best(size);
         if (!file || size.isEmpty())
             return {};
-        QPixmap pixmap(*file);
+        // Read as an image: QPixmap's own loading keeps every file it reads in the pixmap cache,
+        // which would hold each size asked for (the window's icon is asked for all of them,
+        // 256 by 256 too) as long as the program runs.
+        QPixmap pixmap = QPixmap::fromImage(QImage(*file));
         if (pixmap.isNull())
             return {};
         if (pixmap.width() > size.width() || pixmap.height() > size.height())
@@ -123,7 +127,7 @@ QIcon LoadIcon(int id)
 
 DeskPictures::DeskPictures(int skin)
     : m_programIcon(LoadIcon(IDR_MAINFRAME)), m_blinkIcon(LoadIcon(IDI_BLINK)),
-      m_handCursor(QPixmap(CursorPath(IDC_HAND)), kHandHotSpotX, kHandHotSpotY)
+      m_handCursor(QPixmap::fromImage(QImage(CursorPath(IDC_HAND))), kHandHotSpotX, kHandHotSpotY)
 {
     LoadSkin(skin);
     for (int id : kCalendarPictures)
@@ -140,6 +144,21 @@ void DeskPictures::LoadSkin(int select)
     // Two files of one picture are held as one: one key, so one scaled copy of it is made.
     if (m_calendar.skinB.SamePixels(m_calendar.skinA))
         m_calendar.skinB = m_calendar.skinA;
+}
+
+void DeskPictures::ReleaseFilePages() const
+{
+    for (const auto &[select, pictureA, pictureB] : kSkins) {
+        ReleaseResourcePages(PicturePath(pictureA));
+        ReleaseResourcePages(PicturePath(pictureB));
+    }
+    for (int id : kCalendarPictures)
+        ReleaseResourcePages(PicturePath(id));
+    for (int id : {IDR_MAINFRAME, IDI_BLINK}) {
+        for (const QString &path : IconPaths(id))
+            ReleaseResourcePages(path);
+    }
+    ReleaseResourcePages(CursorPath(IDC_HAND));
 }
 
 QIcon DeskPictures::Icon(int iconId) const

@@ -30,6 +30,10 @@ public:
 
     // Lets go of the pictures before the window goes (the destructor does the same).
     void Release() { m_calendar = {}; }
+    // Hands back the memory of the compiled-in files read so far (ReleaseResourcePages): each
+    // time the calendar has decoded what it draws, so that their bytes do not stay with the
+    // program as well.
+    void ReleaseFilePages() const;
 
 private:
     CalendarPictures m_calendar;

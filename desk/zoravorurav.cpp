@@ -45,6 +45,7 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
         m_plans, [this] { return m_view.fullView; }, m_env.screen);
     m_popups->SetClock(m_env.clock);
     m_import = std::make_unique<DropImport>(m_plans, this);
+    m_composer.SetDecodesReleased([this] { m_pictures.ReleaseFilePages(); });
     connect(&m_plans, &PlanList::Changed, this, [this] {
         // Before the first composition the layout is not made yet; after the end nothing shows.
         if (m_drawn && !m_ended)

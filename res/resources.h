@@ -21,3 +21,9 @@ QStringList IconPaths(int iconId);
 
 // The resource path of cursor IDC_HAND; empty for any other id.
 QString CursorPath(int cursorId);
+
+// Hands back the memory pages that holding the compiled-in file at path has made part of the
+// program, once it has been read: the file stays readable, and reading it again maps the
+// pages again from the executable. The pages wholly inside the file's bytes are given back;
+// nothing is done for other paths, or where the system cannot be told (elsewhere than Linux).
+void ReleaseResourcePages(const QString &path);

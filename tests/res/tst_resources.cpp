@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QSet>
 #include <QTest>
 
@@ -74,6 +75,7 @@ private slots:
     void blinkPartnerStandsOut();
     void handCursor();
     void unknownIds();
+    void releasedPagesReadBack();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -290,6 +292,69 @@ void TestResources::unknownIds()
     QVERIFY(IconPaths(130).isEmpty());
     QVERIFY(IconPath(131).isEmpty());
     QVERIFY(CursorPath(128).isEmpty());
+}
+
+namespace {
+
+// Resident kB of this process's mapping that holds address, from /proc/self/smaps; -1 when
+// none does or the file cannot be read.
+qint64 ResidentKbAt(const void *address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    const auto at = quintptr(address);
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        if (dash > 0 && space > dash) {
+            bool okBegin = false, okEnd = false;
+            const quintptr begin = line.left(dash).toULongLong(&okBegin, 16);
+            const quintptr end = line.mid(dash + 1, space - dash - 1).toULongLong(&okEnd, 16);
+            if (okBegin && okEnd) {
+                inside = begin <= at && at < end;
+                continue;
+            }
+        }
+        if (inside && line.startsWith("Rss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// Released pages come back as the same bytes when the file is read again, and they do leave
+// the process: the largest picture's pages are resident after a read and not after a release.
+void TestResources::releasedPagesReadBack()
+{
+    const QString largest = PicturePath(kPngSkinAncient);
+    QFile file(largest);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before(file.readAll()); // a deep copy: the file's bytes are the resource's
+    file.close();
+    QVERIFY(before.size() > 600 * 1024);
+
+    const QResource resource(largest);
+    const qint64 read = ResidentKbAt(resource.data());
+    if (read < 0)
+        QSKIP("no /proc/self/smaps here");
+    ReleaseResourcePages(largest);
+    const qint64 released = ResidentKbAt(resource.data());
+    QVERIFY2(read - released > 500,
+             qPrintable(QStringLiteral("%1 kB resident after the read, %2 kB after the release")
+                            .arg(read)
+                            .arg(released)));
+    for (int id : kCalendarPictures)
+        ReleaseResourcePages(PicturePath(id));
+    ReleaseResourcePages(QStringLiteral(":/no/such/file.png"));
+    ReleaseResourcePages(QString());
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    for (int id : kCalendarPictures)
+        QVERIFY2(!Load(PicturePath(id)).isNull(), qPrintable(PicturePath(id)));
 }
 
 QTEST_MAIN(TestResources)
