@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -46,6 +47,15 @@ bool PrepareImage(QImage &image, QSize logical, qreal ratio)
 QRect ToRect(const RegionRect &r)
 {
     return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// The band of the three bottom lines: they are stacked without gaps.
+QRect LinesBand(std::span<const RegionRect, 3> lines)
+{
+    QRect band;
+    for (const RegionRect &line : lines)
+        band |= ToRect(line);
+    return band;
 }
 
 // The device pixels that drawing inside the logical rectangle can touch: its edges rounded
@@ -172,13 +182,8 @@ std::optional<QRegion> CalendarComposer::ChangedRegion(const Key &a, const Key &
         return std::nullopt;
 
     QRegion region;
-    if (a.hoverLines != b.hoverLines || a.rotation != b.rotation) {
-        // The three lines in one band: they are stacked without gaps.
-        QRect band;
-        for (std::size_t line = 0; line < 3; ++line)
-            band |= ToRect(b.regions[kFirstLineRegion + line]);
-        region += band;
-    }
+    if (a.hoverLines != b.hoverLines || a.rotation != b.rotation)
+        region += LinesBand(std::span(b.regions).subspan<kFirstLineRegion, 3>());
     if (a.hoverToday != b.hoverToday)
         region += ToRect(b.regions[kTodayButtonRegion]);
     if (collapsed && a.backdrop != b.backdrop)
@@ -310,10 +315,8 @@ const QImage &CalendarComposer::Compose(const CalendarViewState &state,
                     heldBase->rotation = 0;
                 }
                 if (kept && !newBase && heldBase == baseKey) {
-                    QRect band;
-                    for (const RegionRect &line : state.reminderLines)
-                        band |= ToRect(line);
-                    CopyRect(m_base.image, target.image, DeviceRect(band, target.image));
+                    CopyRect(m_base.image, target.image,
+                             DeviceRect(LinesBand(state.reminderLines), target.image));
                 } else {
                     std::memcpy(target.image.bits(), m_base.image.constBits(),
                                 std::size_t(m_base.image.sizeInBytes()));

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRectF>
 #include <QString>
 #include <QTimer>
 #include <QtGlobal>
-
-#include <QFont>
 
 #include <functional>
 #include <future>
@@ -26,10 +25,11 @@ struct CalendarPictures;
 // 972 skin every second; a picture held as a file is decoded for this and the decode let go, so
 // that the copies are the only pixels of it in memory; at most two sizes of a picture are
 // kept, one of a large one; while new sizes keep being drawn, as in a resize drag, the decodes
-// are kept until a second passes without one, so that each size is only a scaling), and the discs and dots rendered once per size, offset and colour (an antialiased
-// ellipse costs the raster engine far more than a blit), and short texts rendered once per
-// text, font, colour, alignment, box size and offset (laying out and rasterising a text costs
-// several times blitting it). A scaled copy is remade when its picture (CalendarPicture::Key)
+// are kept until a second passes without one, so that each size is only a scaling), the discs
+// and dots rendered once per size, offset and colour (an antialiased ellipse costs the raster
+// engine far more than a blit), and short texts rendered once per text, font, colour,
+// alignment, box size and offset (laying out and rasterising a text costs several times
+// blitting it). A scaled copy is remade when its picture (CalendarPicture::Key)
 // changes. Drawing through the cache gives the same image every time; it may differ from
 // uncached drawing in the last bit of an edge pixel.
 class PaintCache

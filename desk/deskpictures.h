@@ -14,7 +14,8 @@
 class DeskPictures
 {
 public:
-    // Decodes everything, with the skin of a "Select" value.
+    // Finds the picture files (reading their headers only), with the skin of a "Select" value,
+    // and makes the icons and the cursor; the pictures are decoded when they are drawn.
     explicit DeskPictures(int skin);
 
     const CalendarPictures &Calendar() const { return m_calendar; }

@@ -29,7 +29,7 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
                                               : m_env.programPath,
                   m_env.autoStartDir),
       m_plans(db), m_unreadable(m_plans, this),
-      // Window creation: the pictures are decoded once and the skin chosen.
+      // Window creation: the pictures are found and the skin chosen.
       m_pictures(m_settings.ReadSkin()),
       m_lunar(m_strAppDir, m_settings.ReadLunar(), this),
       m_tray(m_pictures.Icon(IDR_MAINFRAME), m_pictures.Icon(IDI_BLINK),
