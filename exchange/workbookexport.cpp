@@ -2,10 +2,19 @@
 
 #include "exchange/cxlssheet.h"
 #include "exchange/workbookerror.h"
+#include "exchange/writeproblem.h"
+
+#include <QFileInfo>
 
 namespace {
 
 const QString kSheetName = QStringLiteral("Sheet1");
+
+QString CannotWrite(const QString &path)
+{
+    return CXlsSheet::IsWorkbookName(path) ? QStringLiteral("无法写入工作簿“%1”：").arg(path)
+                                           : QStringLiteral("无法写入文件“%1”：").arg(path);
+}
 
 } // namespace
 
@@ -13,6 +22,13 @@ WorkbookExport ExportWorkbook(const QString &path, const std::vector<ExchangeRow
                               const RowProgress &progress)
 {
     using Outcome = WorkbookExport::Outcome;
+    const bool existed = QFileInfo::exists(path);
+    if (const QString problem = ReplaceProblem(path); !problem.isEmpty()) {
+        WorkbookExport refused{Outcome::SaveFailed, CannotWrite(path) + problem};
+        if (existed)
+            refused.error += QLatin1Char('\n') + UnchangedNote(path, true);
+        return refused;
+    }
     try {
         CXlsSheet sheet(path, kSheetName, true);
         sheet.BeginBatch();
@@ -25,16 +41,23 @@ WorkbookExport ExportWorkbook(const QString &path, const std::vector<ExchangeRow
             if (sheet.PutRow(rows[i].Cells(), row))
                 ++row;
             else if (refused.isEmpty())
-                refused = sheet.LastError();
+                refused = sheet.LastError().trimmed();
             if (progress && !progress(qsizetype(i + 1)))
                 return {Outcome::Stopped, {}};
         }
-        if (!sheet.Save())
-            return {Outcome::SaveFailed, sheet.LastError()};
+        if (!sheet.Save()) {
+            QString error = sheet.LastError().trimmed();
+            if (existed)
+                error += QStringLiteral("\n文件“%1”中原有的内容没有改动。").arg(path);
+            else
+                error += QLatin1Char('\n') + UnchangedNote(path, false);
+            return {Outcome::SaveFailed, error};
+        }
         if (!refused.isEmpty())
             return {Outcome::RowRefused, refused};
         return {};
     } catch (const WorkbookError &error) {
-        return {Outcome::Unreadable, error.Message()};
+        return {Outcome::Unreadable,
+                error.Message() + QStringLiteral("\n没有导出，原文件没有改动。请另选一个文件。")};
     }
 }
