@@ -21,9 +21,10 @@ QString ChooseExportFile(QWidget *owner);
 // the new one is completely written; where its folder takes no new file, the export is
 // refused and the old file stays whole (writeproblem.h).
 //
-// Messages: "导出成功" when every row is in the file; otherwise the text of ExportTextFile or
-// ExportWorkbook: why the file could not be opened or written and what became of it, or why
-// a workbook left rows out. More than LongWork::kLongWorkRows rows show a progress dialog;
-// when the user cancels there, the file stays as it was (but for a workbook's backup sheet,
-// which is made first) and nothing is shown.
+// Messages: "导出成功" when every row is in the file, for a text file followed by the rows
+// that hold a double quote; otherwise the text of ExportTextFile or ExportWorkbook: why the
+// file could not be opened or written and what became of it, or why a workbook left rows
+// out. More than LongWork::kLongWorkRows rows show a progress dialog; when the user cancels
+// there, the file stays as it was (but for a workbook's backup sheet, which is made first)
+// and nothing is shown.
 void ExportRows(const std::vector<ExchangeRow> &rows, const QString &path, QWidget *owner);

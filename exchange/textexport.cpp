@@ -1,12 +1,14 @@
 #include "exchange/textexport.h"
 
 #include "exchange/exchangefile.h"
+#include "exchange/exportreport.h"
 #include "exchange/writeproblem.h"
 
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -88,6 +90,17 @@ bool WriteExportText(QIODevice &device, const std::vector<ExchangeRow> &rows,
     return true;
 }
 
+std::vector<qsizetype> RowsWithQuotes(const std::vector<ExchangeRow> &rows)
+{
+    std::vector<qsizetype> quoted;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QStringList cells = rows[i].Cells();
+        if (std::any_of(cells.begin(), cells.end(), [](const QString &cell) { return cell.contains(kQuote); }))
+            quoted.push_back(qsizetype(i));
+    }
+    return quoted;
+}
+
 TextExport ExportTextFile(const QString &path, const std::vector<ExchangeRow> &rows,
                           const RowProgress &progress)
 {
@@ -97,7 +110,7 @@ TextExport ExportTextFile(const QString &path, const std::vector<ExchangeRow> &r
         QString message = kOpenFailed + problem;
         if (existed)
             message += QLatin1Char('\n') + UnchangedNote(path, true);
-        return {Outcome::Refused, message};
+        return {Outcome::Refused, message, {}};
     }
 
     // No fallback to writing into the old file where no new one can be made beside it: that
@@ -111,7 +124,8 @@ TextExport ExportTextFile(const QString &path, const std::vector<ExchangeRow> &r
         const int systemError = errno;
         return {Outcome::Refused,
                 kOpenFailed + WriteProblem(systemError, file.errorString()) + QLatin1Char('\n')
-                    + UnchangedNote(path, existed)};
+                    + UnchangedNote(path, existed),
+                {}};
     }
     bool stopped = false;
     errno = 0;
@@ -121,7 +135,7 @@ TextExport ExportTextFile(const QString &path, const std::vector<ExchangeRow> &r
     });
     if (stopped) {
         file.cancelWriting();
-        return {Outcome::Stopped, {}};
+        return {Outcome::Stopped, {}, {}};
     }
     bool committed = false;
     int systemError = errno;
@@ -137,7 +151,17 @@ TextExport ExportTextFile(const QString &path, const std::vector<ExchangeRow> &r
         file.cancelWriting();
         return {Outcome::WriteFailed,
                 kWriteFailed + WriteProblem(systemError, detail) + QLatin1Char('\n')
-                    + UnchangedNote(path, existed)};
+                    + UnchangedNote(path, existed),
+                {}};
     }
-    return {Outcome::Written, kExported};
+
+    TextExport result{Outcome::Written, kExported, RowsWithQuotes(rows)};
+    if (!result.quoted.empty()) {
+        result.message += QStringLiteral("\n其中%1条提醒的文字含有双引号(\")。文本文件中每段文字的两边也是双引号，"
+                                         "读回时分不清，这些提醒会读错：\n")
+                              .arg(result.quoted.size())
+                          + ListReminders(rows, result.quoted)
+                          + QStringLiteral("要完整保存它们，请把它们导出为Excel文件(*.xls)。");
+    }
+    return result;
 }

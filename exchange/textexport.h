@@ -32,6 +32,11 @@ using RowProgress = std::function<bool(qsizetype rowsDone)>;
 bool WriteExportText(QIODevice &device, const std::vector<ExchangeRow> &rows,
                      const RowProgress &progress = {});
 
+// The positions of the rows that hold a double quote in any of their texts. The layout has no
+// escape for it: a reader takes it for the end of the field, so such a row does not read back
+// as it was written.
+std::vector<qsizetype> RowsWithQuotes(const std::vector<ExchangeRow> &rows);
+
 // A text export to a file, and what the user is told of it.
 struct TextExport
 {
@@ -43,9 +48,11 @@ struct TextExport
     };
 
     Outcome outcome = Outcome::Written;
-    // Written: "导出成功". Refused: "打开文件错误：" and why; WriteFailed: "写文件时产生错误："
-    // and why; both say what became of the file. Stopped: empty.
+    // Written: "导出成功", and when rows hold a double quote, how many, which (exportreport.h)
+    // and that a workbook holds them. Refused: "打开文件错误：" and why; WriteFailed:
+    // "写文件时产生错误：" and why; both say what became of the file. Stopped: empty.
     QString message;
+    std::vector<qsizetype> quoted; // Written: RowsWithQuotes
 };
 
 // Writes the rows to the file at path, replacing it only once the new one is complete: the
