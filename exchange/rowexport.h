@@ -23,7 +23,7 @@ QString ChooseExportFile(QWidget *owner);
 //
 // Messages: "导出成功" when every row is in the file, for a text file followed by the rows
 // that hold a double quote; otherwise the text of ExportTextFile or ExportWorkbook: why the
-// file could not be opened or written and what became of it, or why a workbook left rows
+// file could not be opened or written and what became of it, or which rows a workbook left
 // out. More than LongWork::kLongWorkRows rows show a progress dialog; when the user cancels
 // there, the file stays as it was (but for a workbook's backup sheet, which is made first)
 // and nothing is shown.

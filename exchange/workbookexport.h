@@ -31,11 +31,32 @@ struct WorkbookExport
                      // the backup sheet, which is made first
     };
 
+    // Why a row is not in the file.
+    enum class Limit {
+        CellText, // a cell of more than 255 characters
+        LastRow,  // past the sheet's last row, 65,536
+        Other,    // what the sheet said (its last error)
+    };
+
+    struct LeftOut
+    {
+        qsizetype position = 0; // in the rows given
+        Limit limit = Limit::Other;
+        QString reason; // the sheet's last error for the row, trimmed
+
+        friend bool operator==(const LeftOut &, const LeftOut &) = default;
+    };
+
     Outcome outcome = Outcome::Written;
-    // For the user, in place of the message of success; empty when Written. RowRefused: the
-    // first such reason. SaveFailed: the sheet's last error or why the file cannot be
-    // replaced, and what became of the file. Unreadable: why, and that nothing was written.
+    // For the user, in place of the message of success; empty when Written.
+    //   RowRefused: the first row's reason ("单元格文字超过255个字符", "行数超过65536行"), then
+    //   the file and the sheet rows written, then the reminders left out by reason, each
+    //   group with what the user can do (a listing as exportreport.h makes it).
+    //   SaveFailed: the sheet's last error or why the file cannot be replaced, and what became
+    //   of the file. Unreadable: why, and that nothing was written.
     QString error;
+    qsizetype written = 0;        // rows put into the sheet: rows 2 to written + 1
+    std::vector<LeftOut> leftOut; // RowRefused: the rows not written, in order
 
     bool Ok() const { return outcome == Outcome::Written; }
 };
