@@ -78,24 +78,24 @@ struct ChildExport
     QString message;
 };
 
-// The export of rows numbered rows run by exportchild, as the user uid when it is not 0
-// (this process must then be root), as this process's user otherwise.
-ChildExport ExportInChild(const QString &path, int rows, uid_t uid, gid_t gid)
+// The export of rows numbered rows run by the program child (exportchild), as the user uid
+// when it is not 0 (this process must then be root), as this process's user otherwise.
+ChildExport ExportInChild(const QString &child, const QString &path, int rows, uid_t uid, gid_t gid)
 {
     constexpr int kCannotSwitch = 77;
-    QProcess child;
+    QProcess process;
     if (uid != 0) {
-        child.setChildProcessModifier([uid, gid] {
+        process.setChildProcessModifier([uid, gid] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                 ::_exit(kCannotSwitch);
         });
     }
-    child.start(QStringLiteral(QUANDEL_EXPORT_CHILD), {path, QString::number(rows)});
-    if (!child.waitForStarted() || !child.waitForFinished(60000))
-        return {QStringLiteral("the export child did not run: %1").arg(child.errorString()), false, {}};
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() == kCannotSwitch)
+    process.start(child, {path, QString::number(rows)});
+    if (!process.waitForStarted() || !process.waitForFinished(60000))
+        return {QStringLiteral("the export child did not run: %1").arg(process.errorString()), false, {}};
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() == kCannotSwitch)
         return {QStringLiteral("the export child could not run as user %1").arg(uid), false, {}};
-    return {{}, child.exitCode() == 0, QString::fromUtf8(child.readAllStandardOutput())};
+    return {{}, process.exitCode() == 0, QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 } // namespace
@@ -203,6 +203,7 @@ void TestExportFile::folderTakesNoNewFile()
         QVERIFY(MakeEarlierFile(path));
     const QByteArray before = ReadBytes(path);
 
+    QString child = QStringLiteral(QUANDEL_EXPORT_CHILD);
     uid_t uid = 0;
     gid_t gid = 0;
     const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -216,13 +217,17 @@ void TestExportFile::folderTakesNoNewFile()
         const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(m_dir->path(), open) && QFile::setPermissions(folder, open));
+        // The build tree may lie where that user cannot go.
+        const QString copy = Path(QStringLiteral("exportchild"));
+        QVERIFY(QFile::copy(child, copy) && QFile::setPermissions(copy, open));
+        child = copy;
         if (earlier)
             QCOMPARE(::chown(QFile::encodeName(path).constData(), uid, gid), 0);
     } else {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
 
-    const ChildExport result = ExportInChild(path, 20, uid, gid);
+    const ChildExport result = ExportInChild(child, path, 20, uid, gid);
     if (!result.skip.isEmpty())
         QSKIP(qPrintable(result.skip));
     QVERIFY(!result.ok);
