@@ -84,7 +84,7 @@ void AppendUtf16Le(QByteArray &bytes, const QString &text)
 CXlsSheet::CXlsSheet(const QString &fileName, const QString &sheetOrSeparator, bool backup)
     : m_bBackup(backup), m_strFileName(fileName)
 {
-    m_bWorkbook = fileName.right(4).toLower() == QLatin1String(".xls");
+    m_bWorkbook = IsWorkbookName(fileName);
     if (m_bWorkbook) {
         m_strSheetName = sheetOrSeparator;
         m_strSeparator = kWorkbookSeparator;
@@ -111,6 +111,11 @@ CXlsSheet::CXlsSheet(const QString &fileName, const QString &sheetOrSeparator, b
             m_bBackup = false;
         m_strFileName = fileNameKept;
     }
+}
+
+bool CXlsSheet::IsWorkbookName(const QString &fileName)
+{
+    return fileName.right(4).toLower() == QLatin1String(".xls");
 }
 
 bool CXlsSheet::Load()
@@ -345,7 +350,9 @@ bool CXlsSheet::SaveText()
         AppendUtf16Le(bytes, QStringLiteral("\r\n"));
     }
     QSaveFile file(m_strFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // commit() renames the new file over the old one even when the last write, which it makes
+    // from the buffer as it closes the file, fails: flush first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         m_strLastError = kWriteFailed;
         return false;
     }

@@ -47,6 +47,9 @@ public:
     // appended (text mode). If that copy fails (an earlier one exists), nothing is reported.
     CXlsSheet(const QString &fileName, const QString &sheetOrSeparator, bool backup);
 
+    // True when a sheet on this file name is in workbook mode (see above).
+    static bool IsWorkbookName(const QString &fileName);
+
     // Makes the names the header row; a header row read from the file is extended by them.
     // In workbook mode a name that the header row holds already is refused.
     bool PutHeaderRow(const QStringList &names);

@@ -7,7 +7,6 @@
 #include "platform/messages.h"
 
 #include <QFileDialog>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -15,38 +14,22 @@ namespace {
 
 const QString kTextFilter = QStringLiteral("文本文件 (*.txt)");
 const QString kWorkbookFilter = QStringLiteral("Excel文件 (*.xls)");
-const QString kOpenFailed = QStringLiteral("打开文件错误");
 const QString kExported = QStringLiteral("导出成功");
-const QString kWriteFailed = QStringLiteral("写文件时产生错误：%1");
 
 QString SuffixOf(const QString &filter)
 {
     return filter == kWorkbookFilter ? QStringLiteral("xls") : QStringLiteral("txt");
 }
 
-// The text layout: the message for the user, or nothing when the user cancelled (the file is
-// then as it was).
+// The message for the user, or nothing when the user cancelled (the file is then as it was).
 std::optional<QString> WriteTextFile(const std::vector<ExchangeRow> &rows, const QString &path,
                                      LongWork &work)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return kOpenFailed;
-    const bool written =
-        WriteExportText(file, rows, [&work](qsizetype done) { return work.Step(done); });
-    if (work.WasCancelled()) {
-        file.cancelWriting();
+    const TextExport result =
+        ExportTextFile(path, rows, [&work](qsizetype done) { return work.Step(done); });
+    if (result.outcome == TextExport::Outcome::Stopped)
         return std::nullopt;
-    }
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return kWriteFailed.arg(reason);
-    }
-    if (!file.commit())
-        return kWriteFailed.arg(file.errorString());
-    return kExported;
+    return result.message;
 }
 
 std::optional<QString> WriteWorkbook(const std::vector<ExchangeRow> &rows, const QString &path,
@@ -56,7 +39,7 @@ std::optional<QString> WriteWorkbook(const std::vector<ExchangeRow> &rows, const
         ExportWorkbook(path, rows, [&work](qsizetype done) { return work.Step(done); });
     if (result.outcome == WorkbookExport::Outcome::Stopped)
         return std::nullopt;
-    return result.Ok() ? kExported : result.error.trimmed();
+    return result.Ok() ? kExported : result.error;
 }
 
 } // namespace

@@ -16,13 +16,15 @@ class QWidget;
 QString ChooseExportFile(QWidget *owner);
 
 // Writes rows to the file at path and tells the user on owner how it went, in plain messages.
-// A path that contains ".txt" gets the text layout (textexport.h); any other goes through
-// CXlsSheet (workbookexport.h). The text file is replaced only once it is completely written
-// (where its directory takes no new file, it is written in place).
+// A path that contains ".txt" gets the text layout (ExportTextFile, textexport.h); any other
+// goes through CXlsSheet (ExportWorkbook, workbookexport.h). Either file is replaced only once
+// the new one is completely written; where its folder takes no new file, the export is
+// refused and the old file stays whole (writeproblem.h).
 //
-// Messages: "导出成功" when every row is in the file; "打开文件错误" when the text file cannot be
-// opened for writing; the reason when a write, the workbook's Save or a row fails, or the
-// workbook file is no workbook. More than LongWork::kLongWorkRows rows show a progress dialog;
-// when the user cancels there, the file stays as it was (but for a workbook's backup sheet,
-// which is made first) and nothing is shown.
+// Messages: "导出成功" when every row is in the file, for a text file followed by the rows
+// that hold a double quote; otherwise the text of ExportTextFile or ExportWorkbook: why the
+// file could not be opened or written and what became of it, or which rows a workbook left
+// out. More than LongWork::kLongWorkRows rows show a progress dialog; when the user cancels
+// there, the file stays as it was (but for a workbook's backup sheet, which is made first)
+// and nothing is shown.
 void ExportRows(const std::vector<ExchangeRow> &rows, const QString &path, QWidget *owner);

@@ -3,6 +3,7 @@
 #include "exchange/exchangerow.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -30,3 +31,33 @@ using RowProgress = std::function<bool(qsizetype rowsDone)>;
 // progress stops it; what was written before stays.
 bool WriteExportText(QIODevice &device, const std::vector<ExchangeRow> &rows,
                      const RowProgress &progress = {});
+
+// The positions of the rows that hold a double quote in any of their texts. The layout has no
+// escape for it: a reader takes it for the end of the field, so such a row does not read back
+// as it was written.
+std::vector<qsizetype> RowsWithQuotes(const std::vector<ExchangeRow> &rows);
+
+// A text export to a file, and what the user is told of it.
+struct TextExport
+{
+    enum class Outcome {
+        Written,     // every row is in the file
+        Refused,     // the file cannot be opened or replaced: nothing is written (writeproblem.h)
+        WriteFailed, // a write failed: the file is as it was, or not there when it was not
+        Stopped,     // progress stopped it: the file is as it was; no message
+    };
+
+    Outcome outcome = Outcome::Written;
+    // Written: "导出成功", and when rows hold a double quote, how many, which (exportreport.h)
+    // and that a workbook holds them. Refused: "打开文件错误：" and why; WriteFailed:
+    // "写文件时产生错误：" and why; both say what became of the file. Stopped: empty.
+    QString message;
+    std::vector<qsizetype> quoted; // Written: RowsWithQuotes
+};
+
+// Writes the rows to the file at path, replacing it only once the new one is complete: the
+// new file is written beside it and renamed over it, so a failure or a killed program leaves
+// the old file whole. Where the folder takes no new file, the export is refused before
+// anything is written; it never writes into the old file. progress as for WriteExportText.
+TextExport ExportTextFile(const QString &path, const std::vector<ExchangeRow> &rows,
+                          const RowProgress &progress = {});

@@ -2,11 +2,13 @@
 
 #include "exchange/biffwriter.h"
 #include "exchange/compoundfile.h"
+#include "exchange/writeproblem.h"
 #include "exchange/xlsreader.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 
 WorkbookCell WorkbookCell::FromText(const QString &text)
@@ -201,8 +203,13 @@ bool Workbook::Write(const QString &path, QString *error) const
     }
     const QByteArray file = CompoundFileWithWorkbook(stream);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
-        *error = QStringLiteral("无法写入工作簿“%1”：%2\n").arg(path, out.errorString());
+    // errno is read right after the failed call: Qt's own text for a failed write says only
+    // "Unknown error". commit() renames the new file over the old one even when the last write,
+    // which it makes from the buffer as it closes the file, fails: flush first.
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.flush() || !out.commit()) {
+        const int systemError = errno;
+        *error = QStringLiteral("无法写入工作簿“%1”：%2\n").arg(path, WriteProblem(systemError, out.errorString()));
         return false;
     }
     return true;

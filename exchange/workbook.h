@@ -82,7 +82,8 @@ public:
     bool AppendRow(const QString &name, const QStringList &cells, QString *error);
 
     // Writes the workbook as an Excel 97-2003 file (BIFF8). The file is replaced only once the
-    // new one is completely written; on failure the old file stays as it was.
+    // new one is completely written; on failure the old file stays as it was, and a write the
+    // system refused is told in Chinese words with what to do (writeproblem.h).
     bool Write(const QString &path, QString *error) const;
 
 private:

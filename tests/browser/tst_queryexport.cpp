@@ -179,7 +179,12 @@ void TestQueryExport::textFileByteForByte()
     const auto dialog = OpenAll();
     Export(*dialog, Path(QStringLiteral("two.txt")), {0, 1});
 
-    QCOMPARE(m_messages->Texts(), QStringList{kExported});
+    // The quote is written as it stands; the message says which reminder holds one.
+    QCOMPARE(m_messages->Texts(),
+             QStringList{kExported
+                         + QStringLiteral("\n其中1条提醒的文字含有双引号(\")。文本文件中每段文字的两边也是双引号，"
+                                          "读回时分不清，这些提醒会读错：\n    “a\"b” 2014-10-27 00:00:00\n"
+                                          "要完整保存它们，请把它们导出为Excel文件(*.xls)。")});
     // Three lines: the 49 bytes of the header and two rows, each ending in CR LF; the content's
     // two lines are joined by CR and "|".
     const QByteArray expected = kHeader

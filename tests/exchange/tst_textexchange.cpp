@@ -69,6 +69,8 @@ private slots:
     void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
     void cleanupTestCase() { m_pinned.reset(); }
     void exportTwoRowsToFile();
+    void exportFileNamesQuotedRows_data();
+    void exportFileNamesQuotedRows();
     void exportKeepsRowOnOneLine_data();
     void exportKeepsRowOnOneLine();
     void codePage_data();
@@ -108,6 +110,49 @@ void TestTextExchange::exportTwoRowsToFile()
     const QByteArray written = ReadBytes(path);
     QCOMPARE(written, expected);
     QCOMPARE(written.count("\r\n"), 3);
+}
+
+void TestTextExchange::exportFileNamesQuotedRows_data()
+{
+    QTest::addColumn<std::vector<ExchangeRow>>("rows");
+    QTest::addColumn<QString>("message");
+
+    const QString note = QStringLiteral("导出成功\n其中%1条提醒的文字含有双引号(\")。文本文件中每段文字的两边也是双引号，"
+                                        "读回时分不清，这些提醒会读错：\n");
+    const QString advice = QStringLiteral("要完整保存它们，请把它们导出为Excel文件(*.xls)。");
+    QTest::newRow("no quote: the word of success alone")
+        << std::vector<ExchangeRow>{Row(QStringLiteral("开会"), QStringLiteral("it's | 第一行\r\n第二行"))}
+        << QStringLiteral("导出成功");
+    QTest::newRow("quotes in a title, a content of two lines and a word")
+        << std::vector<ExchangeRow>{Row(QStringLiteral("a\"b"), {}), Row(QStringLiteral("plain"), {}),
+                                    Row(QStringLiteral("第一行\n第二行"), QStringLiteral("说\"好\"")),
+                                    {QString(), {}, kBegin, kEnd, QStringLiteral("\""), kYesWord}}
+        << note.arg(3)
+               + QStringLiteral("    “a\"b” 2014-10-28 08:00:00\n    “第一行 第二行” 2014-10-28 08:00:00\n"
+                                "    (无标题) 2014-10-28 08:00:00\n")
+               + advice;
+    std::vector<ExchangeRow> twelve;
+    QString listed;
+    for (int i = 1; i <= 12; ++i) {
+        twelve.push_back(Row(QStringLiteral("第%1条").arg(i), QStringLiteral("\"")));
+        if (i <= 10)
+            listed += QStringLiteral("    “第%1条” 2014-10-28 08:00:00\n").arg(i);
+    }
+    QTest::newRow("twelve: ten named, two more") << twelve << note.arg(12) + listed + QStringLiteral("    ……另有2条\n") + advice;
+}
+
+// The file holds the rows as the layout writes them, quotes as they stand; the message of
+// success says which rows a reader cannot take back and what holds them.
+void TestTextExchange::exportFileNamesQuotedRows()
+{
+    QFETCH(std::vector<ExchangeRow>, rows);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(QStringLiteral("quoted.txt"));
+    QVERIFY(WriteBytes(path, "an earlier file, longer than the new one may be........................................"));
+    const TextExport result = ExportTextFile(path, rows);
+    QCOMPARE(int(result.outcome), int(TextExport::Outcome::Written));
+    QCOMPARE(result.message, message);
+    QCOMPARE(ReadBytes(path), ExportText(rows));
 }
 
 void TestTextExchange::exportKeepsRowOnOneLine_data()

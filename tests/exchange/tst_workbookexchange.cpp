@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -92,6 +93,8 @@ private slots:
     void exportIntoEarlierExport();
     void exportFailures_data();
     void exportFailures();
+    void exportLeavesOut_data();
+    void exportLeavesOut();
     void exportOtherNameAsSheetText();
     void import_data();
     void import();
@@ -180,6 +183,85 @@ void TestWorkbookExchange::exportFailures()
         QCOMPARE(ReadBytes(path), before);
     if (!sheet.isEmpty())
         QCOMPARE(SheetRows(path, QStringLiteral("Sheet1")), sheet);
+}
+
+void TestWorkbookExchange::exportLeavesOut_data()
+{
+    QTest::addColumn<std::vector<ExchangeRow>>("rows");
+    QTest::addColumn<QList<qsizetype>>("leftOut"); // positions in rows
+    QTest::addColumn<QString>("message");           // %PATH%: the file's
+
+    const QString tooLong = QStringLiteral("单元格文字超过255个字符\n");
+    const QString cellGroup = QStringLiteral("以下%1条提醒没有写入，因为Excel文件的单元格最多只能放255个字符：\n");
+    const QString cellAdvice = QStringLiteral("要完整保存它们，请导出为文本文件(*.txt)。");
+    const auto longRow = [](int i) {
+        ExchangeRow row = Numbered(i);
+        row.content = QString(300, QChar(u'长'));
+        return row;
+    };
+    const auto line = [](int i) {
+        return QStringLiteral("    “提醒%1” %2\n").arg(i).arg(Numbered(i).beginText);
+    };
+
+    QTest::newRow("a content of 300 characters among three: the others close up")
+        << std::vector<ExchangeRow>{Numbered(1), longRow(2), Numbered(3)} << QList<qsizetype>{1}
+        << tooLong + QStringLiteral("已写入文件“%PATH%”：2条提醒，在工作表Sheet1的第2行到第3行。\n") + cellGroup.arg(1)
+               + line(2) + cellAdvice;
+    QTest::newRow("nothing fits: the header alone")
+        << std::vector<ExchangeRow>{longRow(1)} << QList<qsizetype>{0}
+        << tooLong + QStringLiteral("文件“%PATH%”已保存，但没有写入任何提醒。\n") + cellGroup.arg(1) + line(1) + cellAdvice;
+
+    std::vector<ExchangeRow> twelve{Numbered(1)};
+    QList<qsizetype> positions;
+    QString listed;
+    for (int i = 2; i <= 13; ++i) {
+        twelve.push_back(longRow(i));
+        positions.append(i - 1);
+        if (i <= 11)
+            listed += line(i);
+    }
+    QTest::newRow("twelve too long: ten named, two more")
+        << twelve << positions
+        << tooLong + QStringLiteral("已写入文件“%PATH%”：1条提醒，在工作表Sheet1的第2行。\n") + cellGroup.arg(12) + listed
+               + QStringLiteral("    ……另有2条\n") + cellAdvice;
+
+    // 65,535 rows fit under the header; one too long before them is left out by its own reason.
+    std::vector<ExchangeRow> many{Numbered(1), longRow(2)};
+    for (int i = 3; i <= kSheetRowLimit + 2; ++i)
+        many.push_back(Numbered(i));
+    QTest::newRow("65,538 rows and one too long: the last two past the sheet's end")
+        << many << QList<qsizetype>{1, kSheetRowLimit, kSheetRowLimit + 1}
+        << tooLong + QStringLiteral("已写入文件“%PATH%”：65535条提醒，在工作表Sheet1的第2行到第65536行。\n")
+               + cellGroup.arg(1) + line(2) + cellAdvice + QLatin1Char('\n')
+               + QStringLiteral("以下2条提醒没有写入，因为Excel 97-2003的工作表最多65536行(第1行是列头)：\n")
+               + line(kSheetRowLimit + 1) + line(kSheetRowLimit + 2)
+               + QStringLiteral("请把它们另外导出到别的Excel文件，或导出为文本文件(*.txt)。");
+}
+
+// The rows a sheet cannot hold are left out, the others are saved; the message says what
+// the file holds, which reminders are not in it, why, and what to do.
+void TestWorkbookExchange::exportLeavesOut()
+{
+    QFETCH(std::vector<ExchangeRow>, rows);
+    QFETCH(QList<qsizetype>, leftOut);
+    QFETCH(QString, message);
+    const QString path = Path(QStringLiteral("limits.xls"));
+    const WorkbookExport result = ExportWorkbook(path, rows);
+    QCOMPARE(int(result.outcome), int(WorkbookExport::Outcome::RowRefused));
+    QCOMPARE(result.error, message.replace(QLatin1String("%PATH%"), path));
+
+    QList<qsizetype> gotLeftOut;
+    std::vector<ExchangeRow> kept;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (std::any_of(result.leftOut.begin(), result.leftOut.end(),
+                        [i](const WorkbookExport::LeftOut &row) { return row.position == qsizetype(i); }))
+            gotLeftOut.append(qsizetype(i));
+        else
+            kept.push_back(rows[i]);
+    }
+    QCOMPARE(gotLeftOut, leftOut);
+    QCOMPARE(result.written, qsizetype(kept.size()));
+    QCOMPARE(SheetRows(path, QStringLiteral("Sheet1")), Expected(kept));
 }
 
 void TestWorkbookExchange::exportOtherNameAsSheetText()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "exchange/exchangerow.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// The reminders an export's message names: those a file cannot hold as they are.
+
+// How many reminders a message names before it says how many more there are.
+inline constexpr qsizetype kListedReminders = 10;
+
+// The reminders at these positions of rows, in the order given, one line each, indented:
+// the title in “” (line ends as spaces, "(无标题)" for none) and the begin text. After
+// kListedReminders lines, one line "……另有N条" stands for the rest. Every line ends in "\n";
+// no positions give the empty text.
+QString ListReminders(const std::vector<ExchangeRow> &rows, const std::vector<qsizetype> &positions);
