@@ -187,6 +187,12 @@ bool ProfileFile::WriteString(const QString &section, const QString &key,
         file.write(line.bytes);
         file.write(line.lineBreak);
     }
+    // commit() renames the new file over the old one even when the last write, which it makes
+    // from its buffer as it closes the file, fails (a full disk): flush first.
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

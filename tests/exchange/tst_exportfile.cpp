@@ -2,7 +2,7 @@
 #include "exchange/workbook.h"
 #include "exchange/workbookexport.h"
 #include "exchange/writeproblem.h"
-#include "tests/exchange/fileconditions.h"
+#include "tests/support/fileconditions.h"
 #include "tests/exchange/filebytes.h"
 #include "tests/support/suiteguard.h"
 

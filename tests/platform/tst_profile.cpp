@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "tests/support/fileconditions.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDir>
@@ -53,6 +54,7 @@ private slots:
     void writeIntReadsBack();
     void writeFails_data();
     void writeFails();
+    void fullDiskKeepsTheFile();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -221,6 +223,27 @@ void TestProfile::writeFails()
         QCOMPARE(ReadBytes(path), kSettings);
     }
     QVERIFY(!written);
+}
+
+// A write that fails only as the file is closed (a small file on a full disk) must not replace
+// the settings with an empty or cut-short file and report success.
+void TestProfile::fullDiskKeepsTheFile()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(folder));
+    SmallDisk disk(folder, 64);
+    if (!disk.Ok())
+        QSKIP(qPrintable(disk.Why()));
+    const QString path = folder + QStringLiteral("/SetInfo.ini");
+    QVERIFY(WriteBytes(path, kSettings));
+    QVERIFY(disk.Fill(QStringLiteral("filler")));
+
+    const bool written =
+        ProfileFile(path).WriteString(QStringLiteral("SizeInfo"), QStringLiteral("Left"), QStringLiteral("1"));
+    QVERIFY(!written);
+    QCOMPARE(ReadBytes(path), kSettings);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
 }
 
 QTEST_GUILESS_MAIN(TestProfile)
