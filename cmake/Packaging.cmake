@@ -26,10 +26,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links are found by dpkg-shlibdeps (dpkg-dev). Qt loads the rest
 # at run time, where dpkg-shlibdeps cannot see it: the SQLite driver, without which no store
 # opens; the platform plugins (on Debian 12 the xcb one ships in libqt6gui6, which the program
-# links); and a font with the Chinese glyphs of the whole interface.
+# links); Qt's own catalogues, which put its dialogs and menus in Chinese (qtbase_zh_CN.qm); and
+# a font with the Chinese glyphs of the whole interface.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei | fonts-arphic-uming")
+    "libqt6sql6-sqlite, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei | fonts-arphic-uming")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
 
 include(CPack)

@@ -2,8 +2,8 @@
 # package.sh <cpack> <build dir> <expected file list> <version>
 # Makes the Debian package of the build into a scratch directory and checks its control data
 # and contents: name and version, dependencies computed from the linked libraries, the Qt plugins
-# the program loads at run time (the SQLite driver, the xcb platform) held by packages it depends
-# on, a font with Chinese glyphs, and the same files as an install. Exits 77 (skipped) when a
+# the program loads at run time (the SQLite driver, the xcb platform) and Qt's Chinese catalogue
+# held by packages it depends on, a font with Chinese glyphs, and the same files as an install. Exits 77 (skipped) when a
 # tool CPack needs for a Debian package is missing.
 set -euo pipefail
 cpack=$1
@@ -48,6 +48,10 @@ for plugin in sqldrivers/libqsqlite.so platforms/libqxcb.so; do
         || fail "no installed package holds the Qt plugin $plugin"
     has_dep "$owner" || fail "Depends lacks $owner, which holds the Qt plugin $plugin"
 done
+# Qt's own texts in Chinese: the catalogue the program loads at start.
+owner=$(dpkg -S '*/qt6/translations/qtbase_zh_CN.qm' 2>/dev/null | head -n1 | cut -d: -f1) \
+    || fail "no installed package holds qtbase_zh_CN.qm (qt6-translations-l10n)"
+has_dep "$owner" || fail "Depends lacks $owner, which holds Qt's Chinese texts"
 printf '%s\n' "$depends" | grep -q '^fonts-' || fail "Depends names no font: $(field Depends)"
 
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' | LC_ALL=C sort >"$out/contents"
