@@ -25,5 +25,5 @@ QString QtTranslationsDirectory();
 // QCoreApplication (one must exist); it stays installed while the returned translator lives.
 // Nothing when no catalogue could be loaded: Qt's texts then stay English, and nothing is
 // reported, since the program works as before.
-std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale &userLocale,
-                                                   const QString &directory = QtTranslationsDirectory());
+std::unique_ptr<QTranslator>
+InstallQtTranslations(const QLocale &userLocale, const QString &directory = QtTranslationsDirectory());
