@@ -1,18 +1,16 @@
 # The Debian package, made by CPack from the install rules: `cpack --preset deb`, or
 # `cpack -G DEB` in the build directory, after the build.
-set(QUANDEL_PACKAGE_MAINTAINER "quandel developers <maintainers@quandel.invalid>" CACHE STRING
-    "Maintainer field of the Debian package: a name and an address")
-
+# The maintainer is QUANDEL_PACKAGE_MAINTAINER (dist/), who signs the changelog too.
 set(CPACK_PACKAGE_NAME quandel)
 set(CPACK_PACKAGE_VENDOR "quandel developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "see-through reminder calendar on the desktop")
-# The control file's long description, line by line as it is shown. (No semicolons: CMake would
-# take them for list separators.)
+# The control file's long description, line by line as it is shown, each line under 80
+# characters. (No semicolons: CMake would take them for list separators.)
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "A month calendar that sits on the desktop without a taskbar button, see-through\n"
-    "and skinnable, and keeps reminders in an embedded database. Each day shows up to\n"
-    "three red dots for its reminders. A due reminder pops up in a small always-on-top\n"
-    "window until it ends, is snoozed or is stopped.\n"
+    "A month calendar that sits on the desktop without a taskbar button,\n"
+    "see-through and skinnable, and keeps reminders in an embedded database.\n"
+    "Each day shows up to three red dots for its reminders. A due reminder pops\n"
+    "up in a small always-on-top window until it ends, is snoozed or is stopped.\n"
     "The interface is in Simplified Chinese.")
 set(CPACK_PACKAGE_CONTACT "${QUANDEL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
