@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -111,6 +113,13 @@ void TestQtTranslations::saveDialog()
     QCOMPARE(label("lookInLabel"), QStringLiteral("查找范围："));
     QCOMPARE(label("fileNameLabel"), QStringLiteral("文件名称(&N)："));
     QCOMPARE(label("fileTypeLabel"), QStringLiteral("文件类型："));
+
+    // The list's type column of a folder, as its icon provider words it (files are named by
+    // the MIME database).
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("提醒")));
+    const QFileIconProvider icons;
+    QCOMPARE(icons.type(QFileInfo(dir.filePath(QStringLiteral("提醒")))), QStringLiteral("文件夹"));
 }
 
 void TestQtTranslations::overwriteQuestion()
