@@ -1,9 +1,11 @@
 #include "app/cquandelapp.h"
+#include "app/qttranslations.h"
 #include "desk/zoravorurav.h"
 #include "platform/displayplatform.h"
 #include "platform/imagememory.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("quandel"));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUANDEL_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(QUANDEL_VERSION));
+    // Qt's own texts (the file dialog, the edit fields' menu, standard buttons) in Chinese too.
+    const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations(QLocale::system());
     // The desk window ends the program itself; popups and dialogs closing do not.
     QApplication::setQuitOnLastWindowClosed(false);
 

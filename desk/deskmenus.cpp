@@ -2,6 +2,7 @@
 
 #include "desk/deskcommands.h"
 
+#include <QActionGroup>
 #include <QMenu>
 
 namespace {
@@ -13,9 +14,21 @@ QAction *AddCommand(QMenu &menu, int command, const QString &text)
     return action;
 }
 
+// The skin entries as radio items, the one of skin ticked.
+void MarkSkin(QMenu &skins, int skin)
+{
+    auto *group = new QActionGroup(&skins);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (QAction *action : skins.actions()) {
+        action->setCheckable(true);
+        action->setChecked(SkinSelectOfCommand(CommandOf(action)) == skin);
+        group->addAction(action);
+    }
+}
+
 } // namespace
 
-std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn,
+std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn, int skin,
                                      QWidget *parent)
 {
     auto menu = std::make_unique<QMenu>(parent);
@@ -36,6 +49,7 @@ std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool
     AddCommand(*skins, ID_SKIN_HANDSOME, QStringLiteral("帅哥"));
     AddCommand(*skins, ID_SKIN_ANCIENT, QStringLiteral("古人"));
     AddCommand(*skins, ID_SKIN_SCENERY, QStringLiteral("风景"));
+    MarkSkin(*skins, skin);
 
     QAction *lunar = AddCommand(*menu, ID_LUNAR, QStringLiteral("农历"));
     lunar->setCheckable(true);

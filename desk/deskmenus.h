@@ -16,9 +16,10 @@ class QWidget;
 //   WithoutAddQuery  自动启动, 换肤, 农历, 关于, separator, 退出
 //   Day              增加提醒, 查询
 // (None opens no menu; it builds the whole one.) Every entry carries its command id (CommandOf).
-// 自动启动 is ticked when autoStartOn and 农历 when lunarOn, in the variants that show them. No
-// skin entry is ever ticked.
-std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn,
+// 自动启动 is ticked when autoStartOn and 农历 when lunarOn, in the variants that show them. The
+// skin entries are one exclusive group in which the entry of skin (a value of "Select") is
+// ticked; a value that no entry stands for ticks none.
+std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn, int skin,
                                      QWidget *parent = nullptr);
 // The tray menu: 关于, separator, 退出.
 void FillTrayMenu(QMenu &menu);

@@ -64,6 +64,7 @@ QString UnescapeValue(const QString &value)
 struct Entry
 {
     QString exec;
+    QString tryExec;
     bool hidden = false;
     bool isEntry = false;
 };
@@ -90,6 +91,8 @@ std::optional<Entry> ReadEntry(const QString &path)
         const QString value = line.mid(eq + 1).trimmed();
         if (key == QLatin1String("Exec"))
             entry.exec = UnescapeValue(value);
+        else if (key == QLatin1String("TryExec"))
+            entry.tryExec = UnescapeValue(value);
         else if (key == QLatin1String("Hidden"))
             entry.hidden = value == QLatin1String("true");
     }
@@ -183,19 +186,32 @@ bool AutoStart::Write(const QString &data) const
     const bool off = data == QLatin1String("0");
     // "Off" keeps the program the entry starts, so that the entry stays a valid one.
     QString exec = QuoteExec(data);
+    // TryExec, a plain string: a desktop skips the entry once that file is gone (the program
+    // removed), rather than fail to start it at every login.
+    std::optional<QString> tryExec = data;
     if (off) {
         const auto entry = ReadEntry(path);
         exec = entry && !entry->exec.isEmpty() ? EscapeValue(entry->exec) : QStringLiteral("true");
+        // An entry of an older build has no TryExec: its Exec names the program.
+        tryExec = !entry ? std::nullopt
+            : !entry->tryExec.isEmpty() ? std::optional(entry->tryExec)
+                                        : UnquoteExec(entry->exec);
+        if (tryExec && tryExec->isEmpty())
+            tryExec.reset();
     }
+    const QString tryExecLine =
+        tryExec ? QStringLiteral("TryExec=%1\n").arg(EscapeValue(*tryExec)) : QString();
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=quandel\n"
                                         "Comment=桌面提醒日历\n"
                                         "Exec=%1\n"
+                                        "%2"
                                         "Terminal=false\n"
-                                        "Hidden=%2\n"
-                                        "X-GNOME-Autostart-enabled=%3\n")
-                             .arg(exec, off ? QStringLiteral("true") : QStringLiteral("false"),
+                                        "Hidden=%3\n"
+                                        "X-GNOME-Autostart-enabled=%4\n")
+                             .arg(exec, tryExecLine,
+                                  off ? QStringLiteral("true") : QStringLiteral("false"),
                                   off ? QStringLiteral("false") : QStringLiteral("true"));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;

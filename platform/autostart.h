@@ -10,7 +10,10 @@
 // On Linux the value is an XDG autostart entry of the current user,
 // $XDG_CONFIG_HOME/autostart/<name>.desktop (~/.config/autostart by default). "On" is an enabled
 // entry whose Exec starts the path, quoted as desktop entries require when the path holds blanks
-// or other reserved characters; "0" keeps the entry and marks it disabled (Hidden=true).
+// or other reserved characters, and whose TryExec names the path, so that a desktop passes the
+// entry over once the program is gone; "0" keeps the entry, with the program it started, and
+// marks it disabled (Hidden=true). An entry without TryExec (written by an older build) reads
+// the same.
 class AutoStart
 {
 public:

@@ -1,23 +1,41 @@
 #!/usr/bin/env bash
-# Installs what building, running, testing and packaging quandel needs on Debian 12, when it is
-# missing.
+# Installs what quandel needs on Debian 12, when it is missing:
+#   setup.sh           building and running the program (scripts/run.sh)
+#   setup.sh package   that, and making its Debian package (scripts/package.sh)
+#   setup.sh test      all of that, and the tests and benchmarks (scripts/test.sh)
 # Runs apt-get as root, or through sudo for other users.
 set -euo pipefail
 
+# Building and running the program.
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n
   libxcb1-dev
-  libfreexl-dev
   fonts-wqy-microhei fonts-liberation2
+)
+
+# Making the Debian package.
+package_packages=(dpkg-dev file)
+
+# The tests and the benchmarks.
+test_packages=(
+  lintian python3-debian
+  libfreexl-dev
   tzdata
   libbenchmark-dev
   desktop-file-utils appstream groff-base dpkg-dev file
   xvfb openbox tint2  # the popups tested under a real window manager and panel
 )
 
+case "${1:-}" in
+'') wanted=("${packages[@]}") ;;
+package) wanted=("${packages[@]}" "${package_packages[@]}") ;;
+test) wanted=("${packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+*) echo "usage: $0 [package|test]" >&2; exit 2 ;;
+esac
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -11,6 +11,7 @@
 #include "tests/support/suiteguard.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -146,6 +147,8 @@ private slots:
     void enterDoesNothing();
     void menus_data();
     void menus();
+    void skinMenu_data();
+    void skinMenu();
     void autoStart();
     void moveWritesLeftAndTop();
     void windowManagerPlacementWritesNothing();
@@ -375,6 +378,77 @@ void TestZoravoruRav::menus()
         QCOMPARE(desk.ViewState().day, quint16(15));
     if (shown.contains(QStringLiteral("自动启动")))
         QVERIFY(ticked); // the first start wrote the entry
+}
+
+void TestZoravoruRav::skinMenu_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("ticked"); // empty: none
+    QTest::newRow("first start: 无") << QByteArray() << "无";
+    QTest::newRow("Select=3: 古人") << QByteArray("[BackGrond]\r\nSelect=3\r\n") << "古人";
+    QTest::newRow("Select=4, the last: 风景") << QByteArray("[BackGrond]\r\nSelect=4\r\n") << "风景";
+    QTest::newRow("Select=9, no skin: none ticked")
+        << QByteArray("[BackGrond]\r\nSelect=9\r\n") << QString();
+}
+
+void TestZoravoruRav::skinMenu()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, ticked);
+    DeskFixture f;
+    if (!settings.isEmpty())
+        f.WriteSettings(settings);
+    ZoravoruRav &desk = f.Start();
+
+    // The 换肤 entries as the menu shows them: all radio items of one exclusive group, and the
+    // ticked ones; then the runner chooses the entry named by choose.
+    QStringList entries;
+    QStringList tickedNow;
+    bool radio = false;
+    QString choose;
+    const auto runner = [&](QMenu &menu, QPoint) {
+        entries.clear();
+        tickedNow.clear();
+        radio = true;
+        int chosen = 0;
+        for (const QAction *action : menu.actions()) {
+            if (action->text() != QStringLiteral("换肤") || !action->menu())
+                continue;
+            for (const QAction *skin : action->menu()->actions()) {
+                entries.append(skin->text());
+                radio = radio && skin->isCheckable() && skin->actionGroup()
+                    && skin->actionGroup()->isExclusive()
+                    && skin->actionGroup() == action->menu()->actions().constFirst()->actionGroup();
+                if (skin->isChecked())
+                    tickedNow.append(skin->text());
+                if (skin->text() == choose)
+                    chosen = CommandOf(skin);
+            }
+        }
+        return chosen;
+    };
+    desk.SetMenuRunner(runner);
+    const QPoint handle = Centre(desk.ViewState().dragHandle);
+    QTest::mousePress(&desk, Qt::RightButton, {}, handle);
+    QCOMPARE(entries, (QStringList{QStringLiteral("无"), QStringLiteral("美女"),
+                                   QStringLiteral("帅哥"), QStringLiteral("古人"),
+                                   QStringLiteral("风景")}));
+    QVERIFY(radio);
+    QCOMPARE(tickedNow, ticked.isEmpty() ? QStringList() : QStringList{ticked});
+
+    // A skin chosen is the one ticked the next time, and after a restart.
+    choose = QStringLiteral("美女");
+    QTest::mousePress(&desk, Qt::RightButton, {}, handle);
+    choose.clear();
+    QTest::mousePress(&desk, Qt::RightButton, {}, handle);
+    QCOMPARE(tickedNow, QStringList{QStringLiteral("美女")});
+    QCOMPARE(desk.CurrentSkin(), 1);
+    f.desk.reset();
+    ZoravoruRav &again = f.Start();
+    again.SetMenuRunner(runner);
+    tickedNow.clear();
+    QTest::mousePress(&again, Qt::RightButton, {}, handle);
+    QCOMPARE(tickedNow, QStringList{QStringLiteral("美女")});
 }
 
 void TestZoravoruRav::autoStart()

@@ -2,10 +2,24 @@
 #include "tests/support/suiteguard.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+
+namespace {
+
+QStringList EntryLines(const AutoStart &entry)
+{
+    QFile file(entry.EntryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
 
 class TestAutoStart : public QObject
 {
@@ -20,6 +34,8 @@ private slots:
     void isOn_data();
     void isOn();
     void unwritableDirectoryChangesNothing();
+    void entryOfAnOlderBuild();
+    void entriesPassTheValidator();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -29,21 +45,27 @@ void TestAutoStart::quoting_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain path, no quotes") << "/opt/quandel/quandel" << "/opt/quandel/quandel";
-    QTest::newRow("blank") << "/home/u/My Apps/quandel" << "\"/home/u/My Apps/quandel\"";
-    QTest::newRow("Chinese characters need no quotes") << "/home/u/提醒/quandel"
-                                                       << "/home/u/提醒/quandel";
+    QTest::addColumn<QString>("tryExec"); // a plain string value: escapes, never quotes
+    QTest::newRow("plain path, no quotes")
+        << "/opt/quandel/quandel" << "/opt/quandel/quandel" << "/opt/quandel/quandel";
+    QTest::newRow("blank") << "/home/u/My Apps/quandel" << "\"/home/u/My Apps/quandel\""
+                           << "/home/u/My Apps/quandel";
+    QTest::newRow("Chinese characters need no quotes")
+        << "/home/u/提醒/quandel" << "/home/u/提醒/quandel" << "/home/u/提醒/quandel";
     QTest::newRow("dollar and backquote escaped inside quotes")
-        << "/a$b`c/quandel" << "\"/a\\\\$b\\\\`c/quandel\"";
-    QTest::newRow("double quote") << "/a\"b/quandel" << "\"/a\\\\\"b/quandel\"";
-    QTest::newRow("backslash doubled twice") << "/a\\b/quandel" << "\"/a\\\\\\\\b/quandel\"";
-    QTest::newRow("percent is not a field code") << "/100%/quandel" << "/100%%/quandel";
+        << "/a$b`c/quandel" << "\"/a\\\\$b\\\\`c/quandel\"" << "/a$b`c/quandel";
+    QTest::newRow("double quote") << "/a\"b/quandel" << "\"/a\\\\\"b/quandel\"" << "/a\"b/quandel";
+    QTest::newRow("backslash doubled twice")
+        << "/a\\b/quandel" << "\"/a\\\\\\\\b/quandel\"" << "/a\\\\b/quandel";
+    QTest::newRow("percent is not a field code")
+        << "/100%/quandel" << "/100%%/quandel" << "/100%/quandel";
 }
 
 void TestAutoStart::quoting()
 {
     QFETCH(QString, path);
     QFETCH(QString, exec);
+    QFETCH(QString, tryExec);
     QCOMPARE(AutoStart::QuoteExec(path), exec);
 
     // What a reader of the entry gets back is the path itself.
@@ -51,6 +73,9 @@ void TestAutoStart::quoting()
     const AutoStart entry(QStringLiteral("brindlecoder"), dir.path());
     QVERIFY(entry.Write(path));
     QCOMPARE(entry.Read(), std::optional<QString>(path));
+    const QStringList lines = EntryLines(entry);
+    QVERIFY2(lines.contains(QStringLiteral("Exec=") + exec), qPrintable(lines.join(u'|')));
+    QVERIFY2(lines.contains(QStringLiteral("TryExec=") + tryExec), qPrintable(lines.join(u'|')));
 }
 
 void TestAutoStart::onOffRoundTrip()
@@ -71,7 +96,8 @@ void TestAutoStart::onOffRoundTrip()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QVERIFY(text.contains("Hidden=true"));
-    QVERIFY(text.contains("Exec=/opt/quandel/quandel"));
+    QVERIFY(text.contains("\nExec=/opt/quandel/quandel\n"));
+    QVERIFY(text.contains("\nTryExec=/opt/quandel/quandel\n"));
     file.close();
 
     QVERIFY(entry.Write(path));
@@ -117,6 +143,55 @@ void TestAutoStart::unwritableDirectoryChangesNothing()
     const AutoStart autoStart(QStringLiteral("brindlecoder"), blocked);
     QVERIFY(!autoStart.Write(QStringLiteral("/opt/quandel/quandel")));
     QVERIFY(!autoStart.Read());
+}
+
+void TestAutoStart::entryOfAnOlderBuild()
+{
+    // As builds before TryExec wrote it: still on, and turned off it keeps its program and
+    // gains the TryExec that its Exec names.
+    QTemporaryDir dir;
+    const AutoStart autoStart(QStringLiteral("brindlecoder"), dir.path());
+    QFile file(autoStart.EntryPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=quandel\nComment=桌面提醒日历\n"
+               "Exec=\"/home/u/My Apps/quandel\"\nTerminal=false\nHidden=false\n"
+               "X-GNOME-Autostart-enabled=true\n");
+    file.close();
+    const QString path = QStringLiteral("/home/u/My Apps/quandel");
+    QVERIFY(autoStart.IsOn(path));
+
+    QVERIFY(autoStart.Write(QStringLiteral("0")));
+    QCOMPARE(autoStart.Read(), std::optional<QString>(QStringLiteral("0")));
+    const QStringList off = EntryLines(autoStart);
+    const QByteArray shown = off.join(u'|').toUtf8();
+    QVERIFY2(off.contains(QStringLiteral("Exec=\"/home/u/My Apps/quandel\"")), shown);
+    QVERIFY2(off.contains(QStringLiteral("TryExec=/home/u/My Apps/quandel")), shown);
+    QVERIFY2(off.contains(QStringLiteral("Hidden=true")), shown);
+
+    QVERIFY(autoStart.Write(path));
+    QVERIFY(autoStart.IsOn(path));
+}
+
+void TestAutoStart::entriesPassTheValidator()
+{
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        QSKIP("desktop-file-validate not found (Debian package desktop-file-utils)");
+    QTemporaryDir dir;
+    const AutoStart autoStart(QStringLiteral("brindlecoder"), dir.path());
+    // On with a path that needs quotes and escapes, then off.
+    for (const QString &data :
+         {QStringLiteral("/home/u/My Apps/提醒 $1/quandel"), QStringLiteral("0")}) {
+        QVERIFY(autoStart.Write(data));
+        QProcess check;
+        check.start(validator, {autoStart.EntryPath()});
+        QVERIFY(check.waitForFinished());
+        const QString said =
+            QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+        QVERIFY2(check.exitCode() == 0 && !said.contains(QStringLiteral("warning")),
+                 qPrintable(data + QStringLiteral(": ") + said));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestAutoStart)
