@@ -74,13 +74,13 @@ QString WriteProblem(const QFileInfo &file)
     return reasons.join(u'\n');
 }
 
-// The reason an engine message gives for a file that cannot be used.
-QString EngineReason(const QString &engine)
+// The reason an engine error gives for a file that cannot be used.
+QString EngineReason(const DatabaseError &error)
 {
+    const QString &engine = error.Message();
     if (engine.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
         return QStringLiteral("这个文件不是 SQLite 数据库（%1）。").arg(engine);
-    if (engine.contains(QStringLiteral("locked"), Qt::CaseInsensitive)
-        || engine.contains(QStringLiteral("busy"), Qt::CaseInsensitive))
+    if (error.Why() == DatabaseError::Cause::Busy)
         return QStringLiteral("数据库被另一个程序锁定（%1）。").arg(engine);
     return QStringLiteral("打开数据库时出错：%1").arg(engine);
 }
@@ -119,7 +119,7 @@ QString CheckExisting(Database &db, const QString &path)
         return {};
     } catch (const DatabaseError &error) {
         db.Close();
-        return EngineReason(error.Message());
+        return EngineReason(error);
     }
 }
 
@@ -188,9 +188,10 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
             db.Execute(QString::fromLatin1(kCreateTable));
         db.Execute(QString::fromLatin1(kCreateExchangeIndex));
         batch.Commit();
+        db.SetBusyWait(kCommandBusyWait);
     } catch (const DatabaseError &error) {
         db.Close();
-        return {false, Unusable(path, EngineReason(error.Message()))};
+        return {false, Unusable(path, EngineReason(error))};
     }
     return {true, {}};
 }
