@@ -12,7 +12,8 @@ class QWidget;
 // A box fits the work area of its screen, frame included: a text too long for it wraps (at a
 // word, or anywhere in a word longer than a line) and scrolls, so that its buttons stay on the
 // screen. A box is at least as wide as its caption needs in a title bar beside the window
-// manager's buttons.
+// manager's buttons. Lists of texts from outside are shortened by their builders
+// (platform/listedtext.h).
 namespace Messages {
 
 // The caption of plain and exclamation messages: the application's name.

@@ -1,6 +1,7 @@
 #include "store/planstore.h"
 
 #include "platform/database.h"
+#include "platform/listedtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,7 +143,8 @@ std::optional<TimeValue> ReadDate(const DbRow &row, int index, const QString &co
     if (text.trimmed().isEmpty())
         problems.append(QStringLiteral("%1为空").arg(DateColumnName(column)));
     else
-        problems.append(QStringLiteral("%1“%2”不是有效的日期时间").arg(DateColumnName(column), text));
+        problems.append(
+            QStringLiteral("%1“%2”不是有效的日期时间").arg(DateColumnName(column), ListedText(text)));
     return std::nullopt;
 }
 
@@ -221,8 +223,9 @@ std::vector<UnreadablePlan> LoadPlans(Database &db, std::vector<PlanItem> &plans
         const std::optional<TimeValue> endDate = ReadDate(row, c->end, end, problems);
         if (!problems.isEmpty()) {
             UnreadablePlan left{row.Text(c->id), row.Text(c->title), {}};
-            left.description = QStringLiteral("提醒记录 %1（%2）：%3")
-                                   .arg(left.id, left.title, problems.join(QStringLiteral("；")));
+            left.description =
+                QStringLiteral("提醒记录 %1（%2）：%3")
+                    .arg(ListedText(left.id), ListedText(left.title), problems.join(QStringLiteral("；")));
             unreadable.push_back(std::move(left));
             return;
         }

@@ -48,6 +48,7 @@ struct UnreadablePlan
     QString title; // the row's Title
     // Names the row, each unreadable column and its text, e.g.
     // 提醒记录 8（会议）：结束时间“2027-02-30 10:00:00”不是有效的日期时间
+    // The texts of the row in it are put on one line and shortened (ListedText).
     QString description;
 
     friend bool operator==(const UnreadablePlan &, const UnreadablePlan &) = default;

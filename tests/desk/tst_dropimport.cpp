@@ -145,6 +145,7 @@ private slots:
     void refusedStatement_data();
     void refusedStatement();
     void anotherProgramWritingEndsTheDrop();
+    void refusedRowsOfABinaryFileListedShort();
     void longImport_data();
     void longImport();
     void roundTrip();
@@ -458,6 +459,34 @@ void TestDropImport::anotherProgramWritingEndsTheDrop()
     QCOMPARE(stored[2].front(), StoreWriter::kTitle);
     QCOMPARE(stored.mid(3), Stored({kNew3, kNew4}));
     QCOMPARE(m_desk->db.Query(QStringLiteral("PRAGMA integrity_check"))[0].Text(0), QStringLiteral("ok"));
+}
+
+void TestDropImport::refusedRowsOfABinaryFileListedShort()
+{
+    // Date fields that hold half a file's worth of bytes, line breaks and control bytes among them.
+    QByteArray junk;
+    for (int i = 0; i < 4000; ++i)
+        junk += char(0x20 + (i * 7) % 90) + QByteArray(i % 50 == 0 ? "\r\n\x01" : "");
+    junk.replace('"', 'q');
+    QByteArray bytes = "header\r\n";
+    for (int row = 0; row < 30; ++row)
+        bytes += "\"t\" \"c\" \"" + junk + "\" \"" + junk + "\" \"否\" \"是\"\r\n";
+    const QStringList paths = Write({{QStringLiteral("binary.txt"), bytes}});
+    Drop(*m_desk, paths);
+
+    QCOMPARE(m_messages->Texts().size(), 2);
+    const QStringList lines = m_messages->Texts().front().split(u'\n');
+    // 20 rows named, the rest counted.
+    QCOMPARE(lines.size(), 21);
+    QCOMPARE(lines.last(), QStringLiteral("……另有10行没有导入"));
+    for (const QString &line : lines.first(20)) {
+        QVERIFY2(line.startsWith(QStringLiteral("文件“")) && line.contains(QStringLiteral("binary.txt”第")),
+                 qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("”不是有效的日期时间")), qPrintable(line));
+        QVERIFY2(line.size() < 150, qPrintable(line));
+        QVERIFY(!line.contains(u'\r') && !line.contains(QChar(1)));
+    }
+    QCOMPARE(m_messages->Texts().back(), Summary(0, 0));
 }
 
 void TestDropImport::longImport_data()

@@ -321,6 +321,11 @@ void TestPlanStore::unreadableRowIsLeftOut_data()
                                    << QStringLiteral("开始时间“garbage”不是有效的日期时间");
     QTest::newRow("both unreadable") << QVariant(QStringLiteral("garbage")) << QVariant()
                                      << QStringLiteral("开始时间“garbage”不是有效的日期时间；结束时间为空");
+    // What a binary file put there: one line, 60 characters, its start and its end.
+    QTest::newRow("begin of many lines") << QVariant(QStringLiteral("2015-06-01\n") + QString(200, u'x'))
+                                         << QVariant(QStringLiteral("2015-06-01 01:00:00"))
+                                         << QStringLiteral("开始时间“2015-06-01 %1…%2”不是有效的日期时间")
+                                                .arg(QString(28, u'x'), QString(20, u'x'));
 }
 
 void TestPlanStore::unreadableRowIsLeftOut()
