@@ -1,5 +1,7 @@
 // Reading the reminder store: LoadPlans over 10,000 and 100,000 rows of a real store file, and
-// the index of the loaded list that each reload makes (PlanList::Reload does both).
+// the index of the loaded list that each reload makes (PlanList::Reload does both). And how long
+// a change waits while another program holds the store's write lock before it fails (the time
+// the window stands still before the user is told; the goal: well under a second).
 //
 //   cmake --preset bench && cmake --build --preset bench
 //   build-bench/bench/bench_store
@@ -59,6 +61,25 @@ void PlanIndexBench(benchmark::State &state)
     }
 }
 BENCHMARK(PlanIndexBench)->Name("PlanIndex/reminders")->Apply(Sizes);
+
+void LockedChangeBench(benchmark::State &state)
+{
+    LoadedStore store(0);
+    Database other;
+    other.Open(store.dir.filePath(kStoreFileName), Database::Mode::ReadWrite);
+    other.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+    for (auto _ : state) {
+        try {
+            InsertPlan(store.db, QStringLiteral("t"), QString(), QStringLiteral("2024-01-01 08:00:00"),
+                       QStringLiteral("2024-01-01 09:00:00"), 1, 0);
+            state.SkipWithError("the change went through a held lock");
+        } catch (const DatabaseError &error) {
+            if (error.Why() != DatabaseError::Cause::Busy)
+                state.SkipWithError("the change failed otherwise than busy");
+        }
+    }
+}
+BENCHMARK(LockedChangeBench)->Name("change while another program writes")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

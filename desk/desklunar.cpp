@@ -1,5 +1,6 @@
 #include "desk/desklunar.h"
 
+#include "platform/listedtext.h"
 #include "platform/messages.h"
 
 #include <QDir>
@@ -15,11 +16,11 @@ constexpr qsizetype kNamed = 20;
 
 QString Describe(const HolidayLineError &error)
 {
-    const QString file = QDir::toNativeSeparators(error.source);
+    const QString file = ListedText(QDir::toNativeSeparators(error.source));
     if (error.line == 0)
         return QStringLiteral("%1：%2").arg(file, error.reason);
     return QStringLiteral("%1 第 %2 行“%3”：%4")
-        .arg(file, QString::number(error.line), error.text, error.reason);
+        .arg(file, QString::number(error.line), ListedText(error.text), error.reason);
 }
 
 } // namespace

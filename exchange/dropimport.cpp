@@ -2,6 +2,7 @@
 
 #include "exchange/exchangefile.h"
 #include "exchange/longwork.h"
+#include "platform/listedtext.h"
 #include "platform/messages.h"
 #include "store/planlist.h"
 
@@ -15,7 +16,10 @@ constexpr qsizetype kListedRefusals = 20;
 
 QString RefusedList(const QStringList &refused)
 {
-    QString text = refused.mid(0, kListedRefusals).join(u'\n');
+    QStringList listed;
+    for (const QString &line : refused.mid(0, kListedRefusals))
+        listed.append(ListedLine(line)); // what a file holds may be anything, of any length
+    QString text = listed.join(u'\n');
     if (refused.size() > kListedRefusals)
         text += QStringLiteral("\n……另有%1行没有导入").arg(refused.size() - kListedRefusals);
     return text;

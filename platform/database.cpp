@@ -1,12 +1,14 @@
 #include "platform/database.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -26,11 +28,75 @@ QString EngineMessage(const QSqlError &error)
     return text.trimmed();
 }
 
+// The cause behind SQLite's result code, which QSQLITE gives as the native error code (the
+// primary code; an extended one carries it in its low byte).
+DatabaseError::Cause EngineCause(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return DatabaseError::Cause::Other;
+    switch (code) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return DatabaseError::Cause::Busy;
+    case 13: // SQLITE_FULL
+        return DatabaseError::Cause::DiskFull;
+    case 8:  // SQLITE_READONLY
+        return DatabaseError::Cause::ReadOnly;
+    case 14: // SQLITE_CANTOPEN
+        return DatabaseError::Cause::CannotOpen;
+    case 10: // SQLITE_IOERR
+        return DatabaseError::Cause::IoError;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return DatabaseError::Cause::Damaged;
+    default:
+        return DatabaseError::Cause::Other;
+    }
+}
+
+DatabaseError EngineError(const QSqlError &error, const QString &file)
+{
+    return DatabaseError(EngineMessage(error), EngineCause(error), file);
+}
+
 } // namespace
 
-DatabaseError::DatabaseError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
+DatabaseError::DatabaseError(const QString &message, Cause cause, const QString &file)
+    : std::runtime_error(message.toStdString()), m_message(message), m_cause(cause),
+      m_file(QDir::toNativeSeparators(file))
 {
+}
+
+QString DatabaseError::Advice() const
+{
+    // " 文件" and the path, or nothing when the file is not known.
+    const QString file = m_file.isEmpty() ? QString() : QStringLiteral(" %1 ").arg(m_file);
+    switch (m_cause) {
+    case Cause::Other:
+        return {};
+    case Cause::Busy:
+        return QStringLiteral("另一个程序正在写入提醒数据库，请稍后再试。");
+    case Cause::DiskFull:
+        return QStringLiteral("磁盘已满，提醒数据库无法写入。请在磁盘上腾出空间后再试。");
+    case Cause::ReadOnly:
+        return QStringLiteral("提醒数据库文件%1不能写入：它或它所在的磁盘是只读的。"
+                              "请让当前用户可以写入这个文件和它所在的目录，然后再试。")
+            .arg(file);
+    case Cause::CannotOpen:
+        return QStringLiteral("无法打开提醒数据库文件%1或它的日志文件。"
+                              "请确认这个文件和它所在的目录还在，并且当前用户可以写入它们，然后再试。")
+            .arg(file);
+    case Cause::IoError:
+        return QStringLiteral("读写提醒数据库文件%1时出错，可能是磁盘或文件系统出了问题。"
+                              "请检查磁盘后再试。")
+            .arg(file);
+    case Cause::Damaged:
+        return QStringLiteral("提醒数据库文件%1已损坏，无法读写。请退出程序，用备份替换这个文件。")
+            .arg(file);
+    }
+    return {};
 }
 
 DbRow::DbRow(QSharedPointer<const QHash<QString, int>> columns, QStringList values, QList<bool> nulls)
@@ -100,15 +166,15 @@ void Database::Open(const QString &path, Mode mode)
         }
         db.setDatabaseName(path);
         // Wait for a lock held by another program for a while before giving up.
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kOpenBusyWait);
         if (mode == Mode::ReadOnly)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
         if (!db.open()) {
-            const QString message = EngineMessage(db.lastError());
+            const DatabaseError error = EngineError(db.lastError(), path);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            throw DatabaseError(message);
+            throw error;
         }
     }
     m_path = path;
@@ -140,6 +206,12 @@ void Database::Close()
     m_inBatch = false;
 }
 
+void Database::SetBusyWait(int milliseconds)
+{
+    // A pragma takes no bound value; the number is ours.
+    Query(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max(milliseconds, 0)));
+}
+
 bool Database::IsOpen() const
 {
     return QSqlDatabase::contains(m_connectionName)
@@ -161,7 +233,7 @@ QSqlQuery &Run(const QString &connectionName, QHash<QString, QSqlQuery> &prepare
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(statement))
-            throw DatabaseError(EngineMessage(query.lastError()));
+            throw EngineError(query.lastError(), db.databaseName());
         if (prepared.size() >= kPreparedLimit)
             prepared.clear();
         found = prepared.insert(statement, std::move(query));
@@ -177,9 +249,9 @@ QSqlQuery &Run(const QString &connectionName, QHash<QString, QSqlQuery> &prepare
             query.bindValue(int(i), value);
     }
     if (!query.exec()) {
-        const QString message = EngineMessage(query.lastError());
+        const DatabaseError error = EngineError(query.lastError(), db.databaseName());
         query.finish();
-        throw DatabaseError(message);
+        throw error;
     }
     return query;
 }
@@ -232,9 +304,9 @@ void Database::QueryEach(const QString &statement, const QVariantList &values,
         throw;
     }
     if (query.lastError().isValid()) {
-        const QString message = EngineMessage(query.lastError());
+        const DatabaseError error = EngineError(query.lastError(), m_path);
         query.finish();
-        throw DatabaseError(message);
+        throw error;
     }
     query.finish();
 }

@@ -12,15 +12,34 @@
 #include <vector>
 
 // A statement that the database engine refused, or a connection that failed. Carries the engine's
-// own message, which is what the user is shown.
+// own message and, where the engine says so, a cause the user can do something about.
 class DatabaseError : public std::runtime_error
 {
 public:
-    explicit DatabaseError(const QString &message);
+    enum class Cause {
+        Other,      // a statement refused, a table missing, ...: the message says what
+        Busy,       // another connection holds the lock the statement needs
+        DiskFull,   // no room left for the file or its log
+        ReadOnly,   // the file, or the file system it is on, cannot be written
+        CannotOpen, // the file, its directory or its log cannot be opened
+        IoError,    // the system failed to read or write the file
+        Damaged,    // the file is not a database, or not a sound one
+    };
+
+    // file: the database file, named by the advice; may be empty.
+    explicit DatabaseError(const QString &message, Cause cause = Cause::Other,
+                           const QString &file = QString());
     const QString &Message() const { return m_message; }
+    Cause Why() const { return m_cause; }
+    // For the user, in Chinese: what happened and what to do about it, e.g.
+    // 另一个程序正在写入提醒数据库，请稍后再试。 Empty for Cause::Other, whose Message is what
+    // the user is told.
+    QString Advice() const;
 
 private:
     QString m_message;
+    Cause m_cause;
+    QString m_file;
 };
 
 // One row of a query result. Every column reads as text, by name (names compare without regard
@@ -65,6 +84,10 @@ private:
 // synchronisation), unless a Batch is open, in which case everything up to the batch's Commit
 // is one transaction. A query is read completely and finished before Query returns, so no read
 // keeps a transaction open.
+//
+// A statement that needs a lock another connection holds waits for it up to the busy wait
+// (kOpenBusyWait from Open on, then what SetBusyWait says) and then fails with Cause::Busy;
+// it changes nothing then.
 class Database
 {
 public:
@@ -81,8 +104,16 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // How long a statement waits for a lock of another connection from Open on, until
+    // SetBusyWait says otherwise.
+    static constexpr int kOpenBusyWait = 3000; // milliseconds
+
     // Opens the file at path. Throws DatabaseError.
     void Open(const QString &path, Mode mode);
+    // How long each later statement waits for a lock of another connection before it fails
+    // with Cause::Busy; 0 fails at once. The wait blocks the calling thread. Throws
+    // DatabaseError when the connection is not open.
+    void SetBusyWait(int milliseconds);
     void Close();
     bool IsOpen() const;
     QString Path() const { return m_path; }

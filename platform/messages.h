@@ -8,6 +8,12 @@
 class QWidget;
 
 // The program's message boxes. Texts and captions are shown exactly as given.
+//
+// A box fits the work area of its screen, frame included: a text too long for it wraps (at a
+// word, or anywhere in a word longer than a line) and scrolls, so that its buttons stay on the
+// screen. A box is at least as wide as its caption needs in a title bar beside the window
+// manager's buttons. Lists of texts from outside are shortened by their builders
+// (platform/listedtext.h).
 namespace Messages {
 
 // The caption of plain and exclamation messages: the application's name.
@@ -22,9 +28,10 @@ void ShowExclamation(const QString &text, QWidget *parent = nullptr);
 // Yes and No under " 提示"; true only for Yes.
 bool Ask(const QString &text, QWidget *parent = nullptr);
 
-// Runs one user command. A DatabaseError escaping it is shown to the user as a plain message
-// with the engine's text and ends the command; what the command wrote before stays written.
-// Returns false when the command ended that way.
+// Runs one user command. A DatabaseError escaping it ends the command and is shown to the user
+// as a plain message: its Advice (what happened and what to do, in Chinese) with the engine's
+// text as the detail, or the engine's text alone when there is no advice. What the command
+// wrote before stays written. Returns false when the command ended that way.
 bool RunCommand(const std::function<void()> &command, QWidget *parent = nullptr);
 
 enum class Kind { Plain, Exclamation, Question };
@@ -34,6 +41,7 @@ struct Shown
     Kind kind;
     QString caption;
     QString text;
+    QString detail; // shown below the text, paler; empty for most messages
 };
 
 // Stands in for the user while it exists: records every message instead of showing it and
@@ -56,7 +64,8 @@ public:
     QStringList Texts() const;
     void Clear() { m_shown.clear(); }
 
-    bool Record(Kind kind, const QString &caption, const QString &text);
+    bool Record(Kind kind, const QString &caption, const QString &text,
+                const QString &detail = QString());
 
 private:
     std::vector<Shown> m_shown;

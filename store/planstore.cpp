@@ -1,6 +1,7 @@
 #include "store/planstore.h"
 
 #include "platform/database.h"
+#include "platform/listedtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,13 +75,13 @@ QString WriteProblem(const QFileInfo &file)
     return reasons.join(u'\n');
 }
 
-// The reason an engine message gives for a file that cannot be used.
-QString EngineReason(const QString &engine)
+// The reason an engine error gives for a file that cannot be used.
+QString EngineReason(const DatabaseError &error)
 {
+    const QString &engine = error.Message();
     if (engine.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
         return QStringLiteral("这个文件不是 SQLite 数据库（%1）。").arg(engine);
-    if (engine.contains(QStringLiteral("locked"), Qt::CaseInsensitive)
-        || engine.contains(QStringLiteral("busy"), Qt::CaseInsensitive))
+    if (error.Why() == DatabaseError::Cause::Busy)
         return QStringLiteral("数据库被另一个程序锁定（%1）。").arg(engine);
     return QStringLiteral("打开数据库时出错：%1").arg(engine);
 }
@@ -119,7 +120,7 @@ QString CheckExisting(Database &db, const QString &path)
         return {};
     } catch (const DatabaseError &error) {
         db.Close();
-        return EngineReason(error.Message());
+        return EngineReason(error);
     }
 }
 
@@ -142,7 +143,8 @@ std::optional<TimeValue> ReadDate(const DbRow &row, int index, const QString &co
     if (text.trimmed().isEmpty())
         problems.append(QStringLiteral("%1为空").arg(DateColumnName(column)));
     else
-        problems.append(QStringLiteral("%1“%2”不是有效的日期时间").arg(DateColumnName(column), text));
+        problems.append(
+            QStringLiteral("%1“%2”不是有效的日期时间").arg(DateColumnName(column), ListedText(text)));
     return std::nullopt;
 }
 
@@ -188,9 +190,10 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
             db.Execute(QString::fromLatin1(kCreateTable));
         db.Execute(QString::fromLatin1(kCreateExchangeIndex));
         batch.Commit();
+        db.SetBusyWait(kCommandBusyWait);
     } catch (const DatabaseError &error) {
         db.Close();
-        return {false, Unusable(path, EngineReason(error.Message()))};
+        return {false, Unusable(path, EngineReason(error))};
     }
     return {true, {}};
 }
@@ -220,8 +223,9 @@ std::vector<UnreadablePlan> LoadPlans(Database &db, std::vector<PlanItem> &plans
         const std::optional<TimeValue> endDate = ReadDate(row, c->end, end, problems);
         if (!problems.isEmpty()) {
             UnreadablePlan left{row.Text(c->id), row.Text(c->title), {}};
-            left.description = QStringLiteral("提醒记录 %1（%2）：%3")
-                                   .arg(left.id, left.title, problems.join(QStringLiteral("；")));
+            left.description =
+                QStringLiteral("提醒记录 %1（%2）：%3")
+                    .arg(ListedText(left.id), ListedText(left.title), problems.join(QStringLiteral("；")));
             unreadable.push_back(std::move(left));
             return;
         }

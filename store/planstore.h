@@ -31,8 +31,14 @@ struct StoreOpenResult
 // the result; the message names the file's absolute path. So is a store this user may not write
 // (the file read-only, or its directory, where the engine keeps its log, not writable or
 // missing), before the engine opens anything. A usable file is switched to WAL and gets the
-// index of the duplicate test (IsPlanStored) when it has none yet.
+// index of the duplicate test (IsPlanStored) when it has none yet. Once it is open, a statement
+// waits at most kCommandBusyWait for a lock another program holds.
 StoreOpenResult OpenPlanStore(Database &db, const QString &path);
+
+// How long a statement on the open store waits for another program's lock before it fails with
+// DatabaseError::Cause::Busy: enough for another program's commit to end, too short for the user
+// to take the wait for a frozen window. (The statements run on the user interface thread.)
+constexpr int kCommandBusyWait = 250; // milliseconds
 
 // A row of TPlan that LoadPlans left out because a date-time of it cannot be read (a table
 // written by another program, without the checks of ours).
@@ -42,6 +48,7 @@ struct UnreadablePlan
     QString title; // the row's Title
     // Names the row, each unreadable column and its text, e.g.
     // 提醒记录 8（会议）：结束时间“2027-02-30 10:00:00”不是有效的日期时间
+    // The texts of the row in it are put on one line and shortened (ListedText).
     QString description;
 
     friend bool operator==(const UnreadablePlan &, const UnreadablePlan &) = default;

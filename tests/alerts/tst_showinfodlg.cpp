@@ -4,6 +4,7 @@
 #include "alerts/cshowinfodlg.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
+#include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
 
 #include <QAbstractItemView>
@@ -71,6 +72,7 @@ private slots:
     void stopOfAReminderEditedMeanwhileStopsItsOwnRow();
     void failingStopShowsTheEngineMessage();
     void popupClosedWhileTheErrorBoxIsOpen();
+    void stopWhileAnotherProgramWrites();
     void keysAreSwallowed_data();
     void keysAreSwallowed();
     void closeDoesNothing();
@@ -458,6 +460,43 @@ void TestShowInfoDlg::popupClosedWhileTheErrorBoxIsOpen()
     Confirm(popup);
     QCOMPARE(recorder.Messages().size(), size_t(1));
     QVERIFY(f.m_board->Popups().empty());
+}
+
+void TestShowInfoDlg::stopWhileAnotherProgramWrites()
+{
+    AlertsFixture f;
+    f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
+    f.m_plans.Reload();
+    f.m_board->CreateDuePopups(f.m_now);
+    CShowInfodlg &popup = f.Popup(0);
+    const QStringList before = f.Rows();
+    auto *stop = Control<QRadioButton>(popup, CShowInfodlg::IDC_STOP);
+    QTest::mouseClick(stop, Qt::LeftButton);
+
+    // The answer comes back while the other program still holds its lock: the window never
+    // waits for it to end.
+    auto writer = std::make_unique<StoreWriter>(f.m_dir.filePath(kStoreFileName));
+    Messages::Recorder recorder;
+    Confirm(popup);
+    QCOMPARE(recorder.Messages().size(), size_t(1));
+    QCOMPARE(recorder.Messages().front().kind, Messages::Kind::Plain);
+    QCOMPARE(recorder.Messages().front().text, QStringLiteral("另一个程序正在写入提醒数据库，请稍后再试。"));
+    QCOMPARE(recorder.Messages().front().detail, QStringLiteral("database is locked"));
+    QCOMPARE(f.Rows(), before);
+    QCOMPARE(f.m_loads, 1);
+    QVERIFY(f.m_board->Contains(&popup));
+    QVERIFY(popup.isVisible());
+    QVERIFY(stop->isChecked());
+
+    // Once the other program is done the same answer goes through, beside its row.
+    writer->Commit();
+    Confirm(popup);
+    QCOMPARE(recorder.Messages().size(), size_t(1));
+    const QStringList after = f.Rows();
+    QCOMPARE(after.size(), 2);
+    QCOMPARE(after[0], before[0].chopped(1) + u'0');
+    QVERIFY(after[1].contains(StoreWriter::kTitle));
+    QCOMPARE(f.m_loads, 2);
 }
 
 void TestShowInfoDlg::keysAreSwallowed_data()

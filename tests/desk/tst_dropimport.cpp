@@ -11,6 +11,7 @@
 #include "tests/exchange/filebytes.h"
 #include "tests/exchange/storedrows.h"
 #include "tests/support/dialogcontrols.h"
+#include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
 
 #include <QCheckBox>
@@ -143,6 +144,8 @@ private slots:
     void dropsRefused();
     void refusedStatement_data();
     void refusedStatement();
+    void anotherProgramWritingEndsTheDrop();
+    void refusedRowsOfABinaryFileListedShort();
     void longImport_data();
     void longImport();
     void roundTrip();
@@ -418,6 +421,72 @@ void TestDropImport::refusedStatement()
     QCOMPARE(StoredRows(m_desk->db).mid(2), kept);
     QCOMPARE(m_desk->reloads, 1);
     QCOMPARE(m_desk->window->Plans().Items().size(), size_t(2 + kept.size()));
+}
+
+void TestDropImport::anotherProgramWritingEndsTheDrop()
+{
+    // The other program starts writing while the drop tells of its second file.
+    const QStringList paths = Write({{QStringLiteral("first.txt"), Text({kNew1, kNew2})},
+                                     {QStringLiteral("wrong.xlsx"), Text({kNew3})},
+                                     {QStringLiteral("third.txt"), Text({kNew3, kNew4})}});
+    std::unique_ptr<StoreWriter> writer;
+    const QString store = m_dir->filePath(QStringLiteral("desk/") + kStoreFileName);
+    m_messages->SetOnShown([&](const Messages::Shown &shown) {
+        if (shown.text == QStringLiteral("文件格式不对"))
+            writer = std::make_unique<StoreWriter>(store);
+    });
+    Drop(*m_desk, paths);
+    m_messages->SetOnShown({});
+
+    // Told while the lock is still held; what was stored before stays, is reloaded and counted.
+    QVERIFY(writer);
+    QCOMPARE(m_messages->Texts(), (QStringList{QStringLiteral("文件格式不对"),
+                                               QStringLiteral("另一个程序正在写入提醒数据库，请稍后再试。"),
+                                               Summary(2, 0)}));
+    QCOMPARE(m_messages->Messages()[1].detail, QStringLiteral("database is locked"));
+    QCOMPARE(StoredRows(m_desk->db).mid(2), Stored({kNew1, kNew2}));
+    QCOMPARE(m_desk->reloads, 1);
+    QCOMPARE(m_desk->window->Plans().Items().size(), size_t(4));
+
+    // Dropped again once the other program is done: the rest comes in, nothing twice.
+    writer->Commit();
+    m_messages->Clear();
+    Drop(*m_desk, {paths[0], paths[2]});
+    QCOMPARE(m_messages->Texts(), QStringList{Summary(2, 2)});
+    const Rows stored = StoredRows(m_desk->db).mid(2);
+    QCOMPARE(stored.size(), 5);
+    QCOMPARE(stored.mid(0, 2), Stored({kNew1, kNew2}));
+    QCOMPARE(stored[2].front(), StoreWriter::kTitle);
+    QCOMPARE(stored.mid(3), Stored({kNew3, kNew4}));
+    QCOMPARE(m_desk->db.Query(QStringLiteral("PRAGMA integrity_check"))[0].Text(0), QStringLiteral("ok"));
+}
+
+void TestDropImport::refusedRowsOfABinaryFileListedShort()
+{
+    // Date fields that hold half a file's worth of bytes, line breaks and control bytes among them.
+    QByteArray junk;
+    for (int i = 0; i < 4000; ++i)
+        junk += char(0x20 + (i * 7) % 90) + QByteArray(i % 50 == 0 ? "\r\n\x01" : "");
+    junk.replace('"', 'q');
+    QByteArray bytes = "header\r\n";
+    for (int row = 0; row < 30; ++row)
+        bytes += "\"t\" \"c\" \"" + junk + "\" \"" + junk + "\" \"否\" \"是\"\r\n";
+    const QStringList paths = Write({{QStringLiteral("binary.txt"), bytes}});
+    Drop(*m_desk, paths);
+
+    QCOMPARE(m_messages->Texts().size(), 2);
+    const QStringList lines = m_messages->Texts().front().split(u'\n');
+    // 20 rows named, the rest counted.
+    QCOMPARE(lines.size(), 21);
+    QCOMPARE(lines.last(), QStringLiteral("……另有10行没有导入"));
+    for (const QString &line : lines.first(20)) {
+        QVERIFY2(line.startsWith(QStringLiteral("文件“")) && line.contains(QStringLiteral("binary.txt”第")),
+                 qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("”不是有效的日期时间")), qPrintable(line));
+        QVERIFY2(line.size() < 150, qPrintable(line));
+        QVERIFY(!line.contains(u'\r') && !line.contains(QChar(1)));
+    }
+    QCOMPARE(m_messages->Texts().back(), Summary(0, 0));
 }
 
 void TestDropImport::longImport_data()

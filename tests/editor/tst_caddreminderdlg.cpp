@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "store/planlist.h"
 #include "tests/support/dialogcontrols.h"
+#include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
 
 #include <QApplication>
@@ -98,6 +99,8 @@ private slots:
     void failingStatementKeepsTheDialog_data();
     void failingStatementKeepsTheDialog();
     void failingReloadAfterTheWriteStillEndsTheSave();
+    void anotherProgramWritingKeepsTheDialog_data();
+    void anotherProgramWritingKeepsTheDialog();
 
     void tabOrder_data();
     void tabOrder();
@@ -856,6 +859,53 @@ void TestAddReminderDlg::failingReloadAfterTheWriteStillEndsTheSave()
     // Written once; a second click finds an empty title instead of storing it again.
     QCOMPARE(Control<QLineEdit>(dialog.get(), 1000)->text(), QString());
     QVERIFY(!dialog->IsChanged());
+}
+
+void TestAddReminderDlg::anotherProgramWritingKeepsTheDialog_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::newRow("add") << false;
+    QTest::newRow("modify") << true;
+}
+
+void TestAddReminderDlg::anotherProgramWritingKeepsTheDialog()
+{
+    QFETCH(bool, modify);
+
+    std::unique_ptr<CAddReminderdlg> dialog;
+    if (modify)
+        dialog = ModifyDialog(StorePlan(QStringLiteral("周会"), QString(), QStringLiteral("2014-10-28 08:00:00"),
+                                        QStringLiteral("2014-10-28 17:00:00"), 1, 0));
+    else
+        dialog = AddDialog();
+    ShowActive(dialog.get());
+    Control<QLineEdit>(dialog.get(), 1000)->end(false);
+    Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("新"));
+    const std::vector<StoredRow> before = Rows();
+
+    // The save comes back while the other program still holds its lock.
+    auto writer = std::make_unique<StoreWriter>(m_dir->filePath(kStoreFileName));
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->Texts().front(), QStringLiteral("另一个程序正在写入提醒数据库，请稍后再试。"));
+    QCOMPARE(m_messages->Messages().front().detail, QStringLiteral("database is locked"));
+    QCOMPARE(Rows().size(), before.size());
+    QCOMPARE(m_board->reloads, 0);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->IsChanged());
+    const QString title = modify ? QStringLiteral("周会新") : QStringLiteral("新");
+    QCOMPARE(Control<QLineEdit>(dialog.get(), 1000)->text(), title);
+
+    // Tried again once the other program is done: saved once, beside the other's row.
+    writer->Commit();
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts().last(), modify ? QStringLiteral("修改事件提醒成功") : QStringLiteral("添加事件提醒成功"));
+    QStringList titles;
+    for (const StoredRow &row : Rows())
+        titles.append(row.title);
+    titles.sort();
+    QCOMPARE(titles, (QStringList{StoreWriter::kTitle, title}));
+    QCOMPARE(m_board->reloads, 1);
 }
 
 // ---- keyboard -------------------------------------------------------------------------------

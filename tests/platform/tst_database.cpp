@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -23,7 +24,13 @@ QString Count(Database &db)
     return db.Query(QStringLiteral("select count(*) as n from TPlan"))[0].Text(QStringLiteral("n"));
 }
 
+// Brings about a failure of the engine on the test's store (db, open on path) or beside it in dir.
+using Failure = std::function<void(Database &db, const QString &path, const QString &dir)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(DatabaseError::Cause)
+Q_DECLARE_METATYPE(Failure)
 
 class TestDatabase : public QObject
 {
@@ -44,6 +51,9 @@ private slots:
     void batchCommitsOrRollsBack();
     void failingStatementThrowsEngineMessage_data();
     void failingStatementThrowsEngineMessage();
+    void engineFailureCarriesItsCause_data();
+    void engineFailureCarriesItsCause();
+    void lockOfAnotherConnection();
     void queryFinishesItsStatement();
     void walAndFullSynchronisation();
     void inspectLeavesFileAndSideFilesAsTheyWere();
@@ -257,8 +267,114 @@ void TestDatabase::failingStatementThrowsEngineMessage()
     } catch (const DatabaseError &error) {
         QVERIFY2(error.Message().contains(engine), qPrintable(error.Message()));
         QVERIFY(QString::fromStdString(error.what()).contains(engine));
+        // Nothing the user can do but read the engine's words.
+        QCOMPARE(error.Why(), DatabaseError::Cause::Other);
+        QCOMPARE(error.Advice(), QString());
     }
     QVERIFY_THROWS_EXCEPTION(DatabaseError, m_db->Query(statement));
+}
+
+void TestDatabase::engineFailureCarriesItsCause_data()
+{
+    QTest::addColumn<Failure>("fail");
+    QTest::addColumn<DatabaseError::Cause>("cause");
+    QTest::addColumn<QString>("advice"); // a part of it
+    QTest::addColumn<QString>("file");   // the file the advice names, in dir; empty: none
+
+    const QString busy = QStringLiteral("另一个程序正在写入提醒数据库，请稍后再试。");
+    const QString insert = QStringLiteral("insert into TPlan (Title) values ('x')");
+    QTest::newRow("another connection holds the write lock: a change")
+        << Failure([=](Database &db, const QString &path, const QString &) {
+               Database other;
+               other.Open(path, Database::Mode::ReadWrite);
+               other.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+               db.SetBusyWait(0);
+               db.Execute(insert);
+           })
+        << DatabaseError::Cause::Busy << busy << QString();
+    QTest::newRow("another connection holds the write lock: a batch")
+        << Failure([](Database &db, const QString &path, const QString &) {
+               Database other;
+               other.Open(path, Database::Mode::ReadWrite);
+               other.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+               db.SetBusyWait(0);
+               Database::Batch batch(db);
+           })
+        << DatabaseError::Cause::Busy << busy << QString();
+    QTest::newRow("no room for the file to grow")
+        << Failure([](Database &db, const QString &, const QString &) {
+               // The engine's limit of pages answers as a full disk does (SQLITE_FULL).
+               db.Query(QStringLiteral("PRAGMA max_page_count = 1"));
+               db.Execute(QStringLiteral("insert into TPlan (Title, ReminderText) values ('x', randomblob(200000))"));
+           })
+        << DatabaseError::Cause::DiskFull << QStringLiteral("磁盘已满") << QString();
+    QTest::newRow("a connection that may only read")
+        << Failure([=](Database &, const QString &path, const QString &) {
+               Database reader;
+               reader.Open(path, Database::Mode::ReadOnly);
+               reader.Execute(insert);
+           })
+        << DatabaseError::Cause::ReadOnly << QStringLiteral("不能写入") << QStringLiteral("test.jep");
+    QTest::newRow("a file in a directory that is not there")
+        << Failure([](Database &, const QString &, const QString &dir) {
+               Database missing;
+               missing.Open(QDir(dir).filePath(QStringLiteral("gone/test.jep")), Database::Mode::ReadWrite);
+           })
+        << DatabaseError::Cause::CannotOpen << QStringLiteral("无法打开") << QStringLiteral("gone/test.jep");
+    QTest::newRow("a file that is no database")
+        << Failure([](Database &, const QString &, const QString &dir) {
+               const QString path = QDir(dir).filePath(QStringLiteral("other.jep"));
+               QFile file(path);
+               if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(8192, 'x')) != 8192)
+                   qFatal("cannot write %s", qPrintable(path));
+               file.close();
+               Database other;
+               other.Open(path, Database::Mode::ReadWrite);
+           })
+        << DatabaseError::Cause::Damaged << QStringLiteral("已损坏") << QStringLiteral("other.jep");
+}
+
+void TestDatabase::engineFailureCarriesItsCause()
+{
+    QFETCH(Failure, fail);
+    QFETCH(DatabaseError::Cause, cause);
+    QFETCH(QString, advice);
+    QFETCH(QString, file);
+    try {
+        fail(*m_db, Path(), m_dir->path());
+        QFAIL("the engine did not fail");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(!error.Message().isEmpty(), "the engine's words are kept");
+        QCOMPARE(error.Why(), cause);
+        QVERIFY2(error.Advice().contains(advice), qPrintable(error.Advice()));
+        if (!file.isEmpty())
+            QVERIFY2(error.Advice().contains(QDir::toNativeSeparators(m_dir->filePath(file))),
+                     qPrintable(error.Advice()));
+    }
+    // The store is as it was, and takes changes again.
+    QCOMPARE(Count(*m_db), QStringLiteral("0"));
+    m_db->Query(QStringLiteral("PRAGMA max_page_count = 1000000"));
+    m_db->Execute(QStringLiteral("insert into TPlan (Title) values ('x')"));
+    QCOMPARE(Count(*m_db), QStringLiteral("1"));
+}
+
+void TestDatabase::lockOfAnotherConnection()
+{
+    Database other;
+    other.Open(Path(), Database::Mode::ReadWrite);
+    other.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+    other.Execute(QStringLiteral("insert into TPlan (Title) values ('theirs')"));
+
+    // A wait of none fails at once, while the lock is held; reads go on beside the writer.
+    m_db->SetBusyWait(0);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_db->Execute(QStringLiteral("insert into TPlan (Title) values ('ours')")));
+    QCOMPARE(Count(*m_db), QStringLiteral("0"));
+
+    // Once the lock is gone the same statement runs; the other's row stays.
+    other.Execute(QStringLiteral("COMMIT"));
+    m_db->Execute(QStringLiteral("insert into TPlan (Title) values ('ours')"));
+    QCOMPARE(Count(*m_db), QStringLiteral("2"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, Database().SetBusyWait(0));
 }
 
 void TestDatabase::queryFinishesItsStatement()

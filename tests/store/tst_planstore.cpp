@@ -3,14 +3,19 @@
 #include "store/timevalue.h"
 #include "tests/support/suiteguard.h"
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -62,6 +67,8 @@ private slots:
     void unreadableRowIsLeftOut();
     void stopPlanTwinsChangesOnlyActiveTwins();
     void updateOfAVanishedRowFails();
+    void writeLockOfAnotherProcess();
+    void briefLockOfAnotherProgramIsWaitedFor();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -314,6 +321,11 @@ void TestPlanStore::unreadableRowIsLeftOut_data()
                                    << QStringLiteral("开始时间“garbage”不是有效的日期时间");
     QTest::newRow("both unreadable") << QVariant(QStringLiteral("garbage")) << QVariant()
                                      << QStringLiteral("开始时间“garbage”不是有效的日期时间；结束时间为空");
+    // What a binary file put there: one line, 60 characters, its start and its end.
+    QTest::newRow("begin of many lines") << QVariant(QStringLiteral("2015-06-01\n") + QString(200, u'x'))
+                                         << QVariant(QStringLiteral("2015-06-01 01:00:00"))
+                                         << QStringLiteral("开始时间“2015-06-01 %1…%2”不是有效的日期时间")
+                                                .arg(QString(28, u'x'), QString(20, u'x'));
 }
 
 void TestPlanStore::unreadableRowIsLeftOut()
@@ -398,6 +410,99 @@ void TestPlanStore::updateOfAVanishedRowFails()
     } catch (const DatabaseError &error) {
         QVERIFY(error.Message().contains(QString::number(plans[0].ID)));
     }
+}
+
+void TestPlanStore::writeLockOfAnotherProcess()
+{
+    // The engine's own shell, as a user runs it beside the program.
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        QSKIP("sqlite3 is not installed");
+    InsertPlan(*m_db, QStringLiteral("开会"), QString(), kBegin, kEnd, 1, 0);
+    const std::vector<RawRow> before = RawRows(*m_db);
+
+    QProcess other;
+    other.setProgram(shell);
+    other.setArguments({m_dir->filePath(kStoreFileName)});
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start();
+    QVERIFY(other.waitForStarted());
+    other.write("BEGIN IMMEDIATE;\n"
+                "insert into TPlan (Title, BeginDate, EndDate) values ('theirs', '2020-01-01 08:00:00', "
+                "'2020-01-01 09:00:00');\n"
+                "select 'locked';\n");
+    QByteArray said;
+    while (!said.contains("locked") && other.waitForReadyRead(10000))
+        said += other.readAll();
+    QVERIFY2(said.contains("locked"), said.constData());
+
+    // Every change fails as busy, changing nothing; reads go on.
+    const auto busy = [](const std::function<void()> &change) {
+        try {
+            change();
+        } catch (const DatabaseError &error) {
+            return error.Why() == DatabaseError::Cause::Busy
+                && error.Advice() == QStringLiteral("另一个程序正在写入提醒数据库，请稍后再试。");
+        }
+        return false;
+    };
+    QVERIFY(busy([&] { InsertPlan(*m_db, QStringLiteral("ours"), QString(), kBegin, kEnd, 1, 0); }));
+    QVERIFY(busy([&] { StopPlanTwins(*m_db, QStringLiteral("开会"), QString(), kBegin, kEnd); }));
+    QVERIFY(busy([&] { DeletePlan(*m_db, before[0].id); }));
+    QVERIFY(busy([&] { Database::Batch batch(*m_db); }));
+    QCOMPARE(RawRows(*m_db), before);
+    std::vector<PlanItem> plans;
+    LoadPlans(*m_db, plans);
+    QCOMPARE(plans.size(), size_t(1));
+
+    // The lock released, the same change goes through beside the other program's row.
+    other.write("COMMIT;\n.quit\n");
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished());
+    QCOMPARE(other.exitCode(), 0);
+    InsertPlan(*m_db, QStringLiteral("ours"), QString(), kBegin, kEnd, 1, 0);
+    const std::vector<RawRow> after = RawRows(*m_db);
+    QCOMPARE(after.size(), size_t(3));
+    QCOMPARE(after[0], before[0]);
+    QCOMPARE(after[1].title, QStringLiteral("theirs"));
+    QCOMPARE(after[2].title, QStringLiteral("ours"));
+    QCOMPARE(m_db->Query(QStringLiteral("PRAGMA integrity_check"))[0].Text(0), QStringLiteral("ok"));
+}
+
+void TestPlanStore::briefLockOfAnotherProgramIsWaitedFor()
+{
+    // A commit of another program is over in a moment; a change meanwhile waits for it rather
+    // than failing. The lock here is held for a small part of the store's wait.
+    static_assert(kCommandBusyWait >= 100, "the wait must outlast another program's commit");
+    static_assert(kCommandBusyWait < 1000, "a longer wait reads as a frozen window");
+    QCOMPARE(m_db->Query(QStringLiteral("PRAGMA busy_timeout"))[0].Text(0), QString::number(kCommandBusyWait));
+    const QString path = m_dir->filePath(kStoreFileName);
+    std::promise<void> locked;
+    std::thread writer([&] {
+        Database other;
+        other.Open(path, Database::Mode::ReadWrite);
+        other.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        other.Execute(QStringLiteral("insert into TPlan (Title, BeginDate, EndDate) values ('theirs', "
+                                     "'2020-01-01 08:00:00', '2020-01-01 09:00:00')"));
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kCommandBusyWait / 20));
+        other.Execute(QStringLiteral("COMMIT"));
+    });
+    locked.get_future().wait();
+    bool stored = false;
+    QString failure;
+    try {
+        InsertPlan(*m_db, QStringLiteral("ours"), QString(), kBegin, kEnd, 1, 0);
+        stored = true;
+    } catch (const DatabaseError &error) {
+        failure = error.Message();
+    }
+    writer.join();
+    QVERIFY2(stored, qPrintable(failure));
+    const std::vector<RawRow> rows = RawRows(*m_db);
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows[0].title, QStringLiteral("theirs"));
+    QCOMPARE(rows[1].title, QStringLiteral("ours"));
 }
 
 QTEST_GUILESS_MAIN(TestPlanStore)
