@@ -219,6 +219,12 @@ bool AutoStart::Write(const QString &data) const
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(text.toUtf8());
+    // commit() would put a file cut short by a full disk in place of the old entry: its last
+    // write, from the buffer as the file closes, is not checked.
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

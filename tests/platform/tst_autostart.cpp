@@ -1,5 +1,7 @@
 #include "platform/autostart.h"
+#include "tests/support/fileconditions.h"
 #include "tests/support/suiteguard.h"
+#include <QDir>
 
 #include <QFile>
 #include <QProcess>
@@ -34,6 +36,7 @@ private slots:
     void isOn_data();
     void isOn();
     void unwritableDirectoryChangesNothing();
+    void fullDiskKeepsTheEntry();
     void entryOfAnOlderBuild();
     void entriesPassTheValidator();
 
@@ -143,6 +146,26 @@ void TestAutoStart::unwritableDirectoryChangesNothing()
     const AutoStart autoStart(QStringLiteral("brindlecoder"), blocked);
     QVERIFY(!autoStart.Write(QStringLiteral("/opt/quandel/quandel")));
     QVERIFY(!autoStart.Read());
+}
+
+// Turning the entry off on a full disk must leave it on, whole, rather than cut short.
+void TestAutoStart::fullDiskKeepsTheEntry()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("autostart"));
+    QVERIFY(QDir().mkdir(folder));
+    SmallDisk disk(folder, 64);
+    if (!disk.Ok())
+        QSKIP(qPrintable(disk.Why()));
+    const AutoStart entry(QStringLiteral("brindlecoder"), folder);
+    const QString path = QStringLiteral("/opt/quandel/quandel");
+    QVERIFY(entry.Write(path));
+    const QStringList before = EntryLines(entry);
+    QVERIFY(disk.Fill(QStringLiteral("filler")));
+
+    QVERIFY(!entry.Write(QStringLiteral("0")));
+    QCOMPARE(EntryLines(entry), before);
+    QVERIFY(entry.IsOn(path));
 }
 
 void TestAutoStart::entryOfAnOlderBuild()
