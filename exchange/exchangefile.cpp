@@ -41,3 +41,11 @@ QString DecodeExchangeText(QByteArrayView bytes)
         text.chop(1);
     return text;
 }
+
+QString UnreadableTextFileMessage(const QString &path, const FileRead &read, qint64 limit)
+{
+    QString reason = DescribeFileProblem(read);
+    if (read.problem == FileProblem::TooLarge)
+        reason += QStringLiteral("(超过%1 MB)").arg(limit >> 20);
+    return QStringLiteral("无法读取文件“%1”：%2").arg(path, reason);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/regularfile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -26,3 +28,15 @@ QByteArray EncodeExchangeText(QStringView text);
 // Bytes that are no GB18030 sequence (a lone lead byte, one cut short by the end of the
 // bytes) read as U+FFFD each; the bytes after them read as they stand.
 QString DecodeExchangeText(QByteArrayView bytes);
+
+// The largest text file an import reads, the export's layout and CXlsSheet's UTF-16 text
+// alike: 64 MiB. The export of 100,000 reminders with the longest texts the editor takes (20
+// and 200 Chinese characters) is 50 MB in GB18030 and 58 MiB as CXlsSheet's text; typical
+// reminders take a fifth of that. An import holds the file and its rows in memory at once,
+// several times the file's size, so a larger file (a video or a disk image dropped by mistake)
+// is refused before it is read.
+inline constexpr qint64 kLargestTextFile = qint64(64) << 20;
+
+// What an import says of a text file it cannot read: 无法读取文件“path”：reason, the reason in
+// Chinese words (DescribeFileProblem); for a file over the limit the limit too.
+QString UnreadableTextFileMessage(const QString &path, const FileRead &read, qint64 limit);

@@ -52,12 +52,14 @@ int PlanImport::ImportWorkbook(const QString &path)
 
 int PlanImport::ImportTextFile(const QString &path)
 {
-    const std::optional<TextImport> read = ReadTextImportFile(path);
-    if (!read)
+    const TextImport read = ReadTextImportFile(path);
+    if (!read.fileProblem.isEmpty()) {
+        m_sink.FileProblem(read.fileProblem);
         return 0;
-    const int result = StoreRecords(path, read->records, {});
-    if (!read->error.isEmpty() && !m_bStopped)
-        m_sink.FileProblem(read->error);
+    }
+    const int result = StoreRecords(path, read.records, {});
+    if (!read.error.isEmpty() && !m_bStopped)
+        m_sink.FileProblem(read.error);
     return result;
 }
 

@@ -18,7 +18,7 @@ class ImportSink
 public:
     virtual ~ImportSink() = default;
     // A problem of a file, to be shown at once: "文件格式不对", "第%d行数据 有错误", "文件错误",
-    // or why a workbook cannot be read. Never called while a file's transaction is open.
+    // or why a file cannot be read. Never called while a file's transaction is open.
     virtual void FileProblem(const QString &message) = 0;
     // A row left out, the import going on: the message names the file and the row
     // (RefusedRowMessage).
@@ -51,11 +51,12 @@ public:
     // A workbook through CXlsSheet on its sheet "Sheet1" (workbookimport.h): nothing for a
     // missing or empty sheet, "文件格式不对" for a header row that is not the six labels (no row
     // of the file is stored), "第%d行数据 有错误" for a data row of fewer than six cells, why
-    // for a file that is no workbook. 1 when it inserted a row, otherwise 0.
+    // for a file that cannot be read or is no workbook. 1 when it inserted a row, otherwise 0.
     int ImportWorkbook(const QString &path);
-    // A text file in the export's layout (textimport.h), which needs only to be readable; one
-    // that cannot be read is skipped without a word. The records before an unfinished one are
-    // stored, then "文件错误". 1 when it inserted a row, otherwise 0.
+    // A text file in the export's layout (textimport.h), which needs only to be readable; for
+    // one that cannot be read (missing, a folder, a FIFO or device, no permission, too large)
+    // why, naming it. The records before an unfinished one are stored, then "文件错误". 1 when
+    // it inserted a row, otherwise 0.
     //
     // Both throw DatabaseError when the store refuses a statement (another program holds it,
     // the disk is full, ...), after committing what the file's transaction holds. When the

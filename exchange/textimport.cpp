@@ -1,11 +1,11 @@
 #include "exchange/textimport.h"
 
-#include "exchange/exchangefile.h"
+#include "platform/regularfile.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -100,13 +100,13 @@ TextImport ReadTextImport(QByteArrayView bytes)
     }
 }
 
-std::optional<TextImport> ReadTextImportFile(const QString &path)
+TextImport ReadTextImportFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return ReadTextImport(bytes);
+    const FileRead read = ReadRegularFile(path, kLargestTextFile);
+    if (!read.Ok()) {
+        TextImport result;
+        result.fileProblem = UnreadableTextFileMessage(path, read, kLargestTextFile);
+        return result;
+    }
+    return ReadTextImport(read.bytes);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "exchange/exchangefile.h"
 #include "exchange/exchangerow.h"
 
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 // Reading a dropped text file in the layout of the export (textexport.h).
@@ -31,10 +31,14 @@ struct TextImport
     std::vector<ExchangeRecord> records; // in file order; line: the line of the title's quote
     QString error;                        // kTextFileError, or empty when the bytes end well
     qint32 errorLine = 0;                 // the line the unfinished record starts on
+    // Set by ReadTextImportFile alone: the file cannot be read, and why, naming the file
+    // ("无法读取文件“/tmp/q.txt”：它不是普通文件(可能是管道、设备或套接字)"); nothing else is set.
+    QString fileProblem;
 };
 
 TextImport ReadTextImport(QByteArrayView bytes);
 
-// The file's bytes read as above. Nothing when the file cannot be opened or read (the import
-// then skips it without a message); a file that is only readable is read.
-std::optional<TextImport> ReadTextImportFile(const QString &path);
+// The file's bytes read as above. Only what is a regular file once links are followed is read
+// (a FIFO is not waited on, a device not read), of kLargestTextFile bytes at most, counted as
+// they come in; a file that is only readable is read. Otherwise fileProblem says why.
+TextImport ReadTextImportFile(const QString &path);

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 // The header line in code page 936, as a Chinese Windows system writes it (bytes from iconv).
@@ -76,7 +78,10 @@ private slots:
     void read_data();
     void read();
     void readRandomBytes();
+    void readFile_data();
     void readFile();
+    void readFileBeyondTheLimit();
+    void readFileWithoutPermission();
     void roundTrip();
     void formatOfPath_data();
     void formatOfPath();
@@ -256,17 +261,67 @@ void TestTextExchange::readRandomBytes()
     }
 }
 
+void TestTextExchange::readFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind"); // a SpecialFile, or -1 for the file's bytes, -2 for no file
+    QTest::addColumn<QString>("reason"); // empty: read
+
+    const QString notRegular = QStringLiteral("它不是普通文件(可能是管道、设备或套接字)");
+    QTest::newRow("a FIFO named .txt") << QStringLiteral("q.txt") << int(SpecialFile::Fifo) << notRegular;
+    QTest::newRow("a link to /dev/zero") << QStringLiteral("zero.txt") << int(SpecialFile::LinkToZero) << notRegular;
+    QTest::newRow("a link to /dev/urandom") << QStringLiteral("random.txt") << int(SpecialFile::LinkToRandom) << notRegular;
+    QTest::newRow("a folder") << QStringLiteral("folder.txt") << int(SpecialFile::Directory)
+                              << QStringLiteral("它是一个文件夹，不是文件");
+    QTest::newRow("no such file") << QStringLiteral("missing.txt") << -2 << QStringLiteral("文件不存在");
+    QTest::newRow("a read-only file is read") << QStringLiteral("read-only.txt") << -1 << QString();
+}
+
 void TestTextExchange::readFile()
 {
-    QVERIFY(!ReadTextImportFile(m_dir.filePath(QStringLiteral("missing.txt"))));
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath(name);
+    if (kind >= 0) {
+        QVERIFY(MakeSpecialFile(path, SpecialFile(kind)));
+    } else if (kind == -1) {
+        QVERIFY(WriteBytes(path, kHeader + Line(QStringLiteral("开会"), QStringLiteral("三楼"))));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
 
-    const QString path = m_dir.filePath(QStringLiteral("read-only.txt"));
-    QVERIFY(WriteBytes(path, kHeader + Line(QStringLiteral("开会"), QStringLiteral("三楼"))));
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    const std::optional<TextImport> read = ReadTextImportFile(path);
-    QVERIFY(read);
-    QCOMPARE(read->records.size(), size_t(1));
-    QCOMPARE(read->records[0].row, Row(QStringLiteral("开会"), QStringLiteral("三楼")));
+    const TextImport read = ReadTextImportFile(path);
+    if (reason.isEmpty()) {
+        QCOMPARE(read.fileProblem, QString());
+        QCOMPARE(read.records.size(), size_t(1));
+        QCOMPARE(read.records[0].row, Row(QStringLiteral("开会"), QStringLiteral("三楼")));
+    } else {
+        QCOMPARE(read.fileProblem, QStringLiteral("无法读取文件“%1”：%2").arg(path, reason));
+        QVERIFY(read.records.empty());
+    }
+}
+
+void TestTextExchange::readFileBeyondTheLimit()
+{
+    // Sparse: it claims the size without taking the disk.
+    const QString path = m_dir.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kLargestTextFile + 1));
+    }
+    QCOMPARE(ReadTextImportFile(path).fileProblem,
+             QStringLiteral("无法读取文件“%1”：文件过大(超过64 MB)").arg(path));
+}
+
+void TestTextExchange::readFileWithoutPermission()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file; run as a normal user");
+    const QString path = m_dir.filePath(QStringLiteral("secret.txt"));
+    QVERIFY(WriteBytes(path, kHeader));
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    QCOMPARE(ReadTextImportFile(path).fileProblem, QStringLiteral("无法读取文件“%1”：没有读取它的权限").arg(path));
 }
 
 void TestTextExchange::roundTrip()
