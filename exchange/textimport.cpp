@@ -3,6 +3,7 @@
 #include "platform/regularfile.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <array>
 #include <optional>
@@ -62,12 +63,47 @@ private:
     qint32 m_line = 1;
 };
 
-QString DecodeField(const QByteArray &bytes, bool joinsLines)
+// Fields in GB18030, or in UTF-8 (a UTF-16 file is read as UTF-8).
+class FieldDecoder
 {
-    QString text = DecodeExchangeText(bytes);
-    if (joinsLines)
-        text.replace(u'|', u'\n');
-    return text;
+public:
+    explicit FieldDecoder(bool utf8) : m_utf8(utf8) {}
+
+    QString Decode(QByteArrayView bytes, bool joinsLines) const
+    {
+        QString text = m_utf8 ? QString::fromUtf8(bytes) : DecodeExchangeText(bytes);
+        if (joinsLines)
+            text.replace(u'|', u'\n');
+        return text;
+    }
+
+    ExchangeRow Row(const std::array<QByteArrayView, kExchangeColumnCount> &fields) const
+    {
+        return {Decode(fields[0], true),  Decode(fields[1], true),  Decode(fields[2], false),
+                Decode(fields[3], false), Decode(fields[4], false), Decode(fields[5], false)};
+    }
+
+private:
+    bool m_utf8;
+};
+
+// UTF-16 code units as the same text in UTF-8; an unpaired surrogate becomes U+FFFD, an odd
+// last byte is left out.
+QByteArray Utf16AsUtf8(QByteArrayView bytes, bool bigEndian)
+{
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char *unit = bytes.data() + 2 * i;
+        out[i] = QChar(bigEndian ? qFromBigEndian<quint16>(unit) : qFromLittleEndian<quint16>(unit));
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return text.toUtf8();
 }
 
 } // namespace
@@ -75,7 +111,17 @@ QString DecodeField(const QByteArray &bytes, bool joinsLines)
 TextImport ReadTextImport(QByteArrayView bytes)
 {
     TextImport result;
-    TextModeBytes input(bytes);
+    const DetectedEncoding detected = DetectTextEncoding(bytes);
+    result.encoding = detected.encoding;
+    QByteArrayView text = bytes.sliced(detected.markSize);
+    QByteArray converted;
+    if (detected.encoding == TextEncoding::Utf16Le || detected.encoding == TextEncoding::Utf16Be) {
+        converted = Utf16AsUtf8(text, detected.encoding == TextEncoding::Utf16Be);
+        text = converted;
+    }
+    const FieldDecoder decoder(detected.encoding != TextEncoding::Gb18030);
+
+    TextModeBytes input(text);
     if (!input.SkipPast(kLineFeed))
         return result;
 
@@ -91,10 +137,8 @@ TextImport ReadTextImport(QByteArrayView bytes)
                 return result;
             }
         }
-        result.records.push_back({line,
-                                  {DecodeField(fields[0], true), DecodeField(fields[1], true),
-                                   DecodeField(fields[2], false), DecodeField(fields[3], false),
-                                   DecodeField(fields[4], false), DecodeField(fields[5], false)}});
+        result.records.push_back(
+            {line, decoder.Row({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]})});
         if (!input.SkipPast(kLineFeed))
             return result;
     }

@@ -10,16 +10,20 @@
 
 // Reading a dropped text file in the layout of the export (textexport.h).
 //
+// The encoding is found first (DetectTextEncoding): GB18030, as the export writes, or UTF-8 or
+// UTF-16 as other programs save; a byte-order mark is skipped. UTF-16 is read as the same text
+// in UTF-8 would be, an unpaired surrogate as U+FFFD.
+//
 // The bytes are read as a Windows program reads a file in text mode: CR LF is one LF, a lone CR
 // stays. The first line is the header and is not looked at. Then, record by record: bytes up to
 // a double quote are skipped (a record may start on a later line; no further quote is the
 // normal end). The record is six fields, each the bytes between a double quote and the next
 // one, read whole however long it is; bytes between two fields are skipped (a field may start
 // on a later line). After the sixth field the rest of its line is skipped; the last record
-// needs no line end. Each field is decoded from GB18030 (a double quote is never part of a
-// multibyte character there, so a field cannot end inside one), and in the title and the
-// content every "|" becomes a line feed, after decoding: the byte of "|" is also the second
-// byte of some two-byte characters, which stay as they are.
+// needs no line end. Each field is decoded on its own (a double quote, a line feed and "|" are
+// never part of a multibyte character in GB18030 or UTF-8, so a field cannot end inside one),
+// and in the title and the content every "|" becomes a line feed, after decoding: the byte of
+// "|" is also the second byte of some two-byte GB18030 characters, which stay as they are.
 //
 // Bytes that end inside a record (inside a field, or before the opening quote of fields 2 to
 // 6) end the reading with kTextFileError; the records before it are kept.
@@ -31,6 +35,7 @@ struct TextImport
     std::vector<ExchangeRecord> records; // in file order; line: the line of the title's quote
     QString error;                        // kTextFileError, or empty when the bytes end well
     qint32 errorLine = 0;                 // the line the unfinished record starts on
+    TextEncoding encoding = TextEncoding::Gb18030;
     // Set by ReadTextImportFile alone: the file cannot be read, and why, naming the file
     // ("无法读取文件“/tmp/q.txt”：它不是普通文件(可能是管道、设备或套接字)"); nothing else is set.
     QString fileProblem;

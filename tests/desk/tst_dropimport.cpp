@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QStringEncoder>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -358,6 +359,19 @@ void TestDropImport::droppedFiles_data()
                        QStringLiteral("无法读取工作簿“%DIR%/random.xls”：") + notRegular,
                        Summary(2, 0)}
         << Stored({kNew1, kNew2}) << 1;
+    QByteArray euro = Text({Row(QStringLiteral("欧元€"), QStringLiteral("2024-06-05 08:00:00"),
+                                QStringLiteral("2024-06-05 09:00:00"))});
+    euro.replace("\xA2\xE3", "\x80");
+    const QString text = DecodeExchangeText(Text({kNew1}));
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::newRow("UTF-8, UTF-16 and code page 936's euro: read as written, reminding")
+        << Files{{QStringLiteral("utf8.txt"), DecodeExchangeText(Text({kNew3})).toUtf8()},
+                 {QStringLiteral("utf16.txt"), QByteArray(utf16.encode(text))},
+                 {QStringLiteral("euro.txt"), euro}}
+        << QStringList{Summary(3, 0)}
+        << Stored({kNew3, kNew1, Row(QStringLiteral("欧元€"), QStringLiteral("2024-06-05 08:00:00"),
+                                     QStringLiteral("2024-06-05 09:00:00"))})
+        << 1;
 }
 
 void TestDropImport::droppedFiles()

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,7 +62,16 @@ bool IsValidText(const QString &text)
     return QStringView(text).isValidUtf16() && !text.contains(u'"');
 }
 
+// The text in the given encoding, with its byte-order mark when asked.
+QByteArray Encoded(const QString &text, QStringConverter::Encoding encoding, bool mark)
+{
+    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(DetectedEncoding)
 
 class TestTextExchange : public QObject
 {
@@ -75,6 +85,12 @@ private slots:
     void exportKeepsRowOnOneLine();
     void codePage_data();
     void codePage();
+    void euroOfCodePage936_data();
+    void euroOfCodePage936();
+    void encoding_data();
+    void encoding();
+    void readEncodings_data();
+    void readEncodings();
     void read_data();
     void read();
     void readRandomBytes();
@@ -168,6 +184,109 @@ void TestTextExchange::codePage()
     QCOMPARE(read.records.size(), size_t(1));
     if (!text.contains(u'|') && !text.contains(u'"'))
         QCOMPARE(read.records[0].row, row);
+}
+
+void TestTextExchange::euroOfCodePage936_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0x80 alone: the euro sign of code page 936") << QByteArray("\x80") << QStringLiteral("€");
+    QTest::newRow("0x80 between ASCII") << QByteArray("a\x80" "b") << QStringLiteral("a€b");
+    QTest::newRow("0x80 twice") << QByteArray("\x80\x80") << QStringLiteral("€€");
+    QTest::newRow("0x80 after a two-byte character") << QByteArray("\xBB\xE1\x80") << QStringLiteral("会€");
+    QTest::newRow("0x80 after a four-byte character") << QByteArray("\x94\x39\xFC\x36\x80") << QStringLiteral("😀€");
+    QTest::newRow("0x80 as a second byte belongs to its character") << QByteArray("\x81\x80") << QStringLiteral("亐");
+    QTest::newRow("0x80 after a lead byte that starts no character")
+        << QByteArray("\x81\x30\x80") << QStringLiteral("\uFFFD0€");
+    QTest::newRow("GB18030's own euro") << QByteArray("\xA2\xE3") << QStringLiteral("€");
+}
+
+void TestTextExchange::euroOfCodePage936()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeExchangeText(bytes), text);
+    // The export writes GB18030's bytes, which read back as the same text.
+    QCOMPARE(DecodeExchangeText(EncodeExchangeText(text)), text);
+}
+
+void TestTextExchange::encoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<DetectedEncoding>("expected");
+
+    const DetectedEncoding gb{TextEncoding::Gb18030, 0};
+    const DetectedEncoding utf8{TextEncoding::Utf8, 0};
+    const QByteArray chineseUtf8 = QStringLiteral("\"开会\" \"是\"").toUtf8();
+
+    QTest::newRow("empty: GB18030") << QByteArray() << gb;
+    QTest::newRow("ASCII alone: GB18030, which reads it the same") << QByteArray("\"a\" \"2024-01-01 08:00:00\"\r\n") << gb;
+    QTest::newRow("the export's header line") << kHeader << gb;
+    QTest::newRow("是 in GB18030 is no UTF-8") << QByteArray("\"\xCA\xC7\"") << gb;
+    QTest::newRow("否 in GB18030 is no UTF-8") << QByteArray("\"\xB7\xF1\"") << gb;
+    QTest::newRow("code page 936's euro 0x80 is no UTF-8") << QByteArray("5\x80") << gb;
+    // The boundary: 末 is C4 A9 in GB18030, which is also the UTF-8 of U+0129.
+    QTest::newRow("a GB18030 character that is also UTF-8, alone: UTF-8") << QByteArray("\"\xC4\xA9\"") << utf8;
+    QTest::newRow("the same with 是 after it: GB18030") << QByteArray("\"\xC4\xA9\" \"\xCA\xC7\"") << gb;
+    QTest::newRow("Chinese in UTF-8") << chineseUtf8 << utf8;
+    QTest::newRow("UTF-8 cut short inside its last character") << chineseUtf8.chopped(4) + "\xE6\x98" << utf8;
+    QTest::newRow("UTF-8 cut short before more bytes: GB18030") << QByteArray("\xE6\x98" "a") << gb;
+    QTest::newRow("four-byte UTF-8 (emoji)") << QByteArray("\xF0\x9F\x98\x80") << utf8;
+    QTest::newRow("overlong form: GB18030") << QByteArray("\xC0\xA2") << gb;
+    QTest::newRow("overlong three-byte form: GB18030") << QByteArray("\xE0\x80\xA2") << gb;
+    QTest::newRow("a surrogate in UTF-8's form: GB18030") << QByteArray("\xED\xA0\x80") << gb;
+    QTest::newRow("beyond U+10FFFF: GB18030") << QByteArray("\xF4\x90\x80\x80") << gb;
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + chineseUtf8 << DetectedEncoding{TextEncoding::Utf8, 3};
+    QTest::newRow("UTF-8 mark before ASCII") << QByteArray("\xEF\xBB\xBF" "a") << DetectedEncoding{TextEncoding::Utf8, 3};
+    QTest::newRow("UTF-8 mark decides over malformed bytes") << QByteArray("\xEF\xBB\xBF\xCA\xC7") << DetectedEncoding{TextEncoding::Utf8, 3};
+    QTest::newRow("UTF-16 little-endian mark") << QByteArray("\xFF\xFE\"\x00", 4) << DetectedEncoding{TextEncoding::Utf16Le, 2};
+    QTest::newRow("UTF-16 big-endian mark") << QByteArray("\xFE\xFF\x00\"", 4) << DetectedEncoding{TextEncoding::Utf16Be, 2};
+    QTest::newRow("FE alone is a GB18030 lead byte") << QByteArray("\xFE\xA1") << gb;
+}
+
+void TestTextExchange::encoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(DetectedEncoding, expected);
+    const DetectedEncoding got = DetectTextEncoding(bytes);
+    QCOMPARE(int(got.encoding), int(expected.encoding));
+    QCOMPARE(got.markSize, expected.markSize);
+}
+
+void TestTextExchange::readEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+
+    // The export's file as other programs save the same text.
+    const QString text = DecodeExchangeText(ExportText({Row(QStringLiteral("UTF8标题"), QStringLiteral("第一行\r|€😀")),
+                                                        Row(QStringLiteral("a"), QStringLiteral("b"))}));
+    QTest::newRow("UTF-8, as Linux editors and today's Notepad save")
+        << Encoded(text, QStringConverter::Utf8, false) << int(TextEncoding::Utf8);
+    QTest::newRow("UTF-8 with mark, as Notepad saved before")
+        << Encoded(text, QStringConverter::Utf8, true) << int(TextEncoding::Utf8);
+    QTest::newRow("UTF-16 little-endian with mark, Notepad's Unicode")
+        << Encoded(text, QStringConverter::Utf16LE, true) << int(TextEncoding::Utf16Le);
+    QTest::newRow("UTF-16 big-endian with mark") << Encoded(text, QStringConverter::Utf16BE, true) << int(TextEncoding::Utf16Be);
+    QByteArray windows = ExportText({Row(QStringLiteral("UTF8标题"), QStringLiteral("第一行\r|€😀")),
+                                     Row(QStringLiteral("a"), QStringLiteral("b"))});
+    windows.replace("\xA2\xE3", "\x80");
+    QTest::newRow("GB18030 with code page 936's euro") << windows << int(TextEncoding::Gb18030);
+}
+
+void TestTextExchange::readEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    const TextImport read = ReadTextImport(bytes);
+    QCOMPARE(int(read.encoding), encoding);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.records.size(), size_t(2));
+    QCOMPARE(read.records[0], (ExchangeRecord{2, Row(QStringLiteral("UTF8标题"), QStringLiteral("第一行\r\n€😀"))}));
+    QCOMPARE(read.records[1], (ExchangeRecord{3, Row(QStringLiteral("a"), QStringLiteral("b"))}));
+    // The words decode, so the reminders come in reminding.
+    QCOMPARE(FlagOfWord(read.records[0].row.remindingWord), 1);
 }
 
 void TestTextExchange::read_data()
