@@ -1,5 +1,6 @@
 #include "exchange/textimport.h"
 
+#include "exchange/datetext.h"
 #include "platform/regularfile.h"
 
 #include <QByteArray>
@@ -12,6 +13,8 @@ namespace {
 
 constexpr char kQuote = '"';
 constexpr char kLineFeed = '\n';
+// Between two fields of the export's layout.
+constexpr QByteArrayView kFieldBreak = "\" \"";
 
 // The bytes as text mode hands them out: CR LF as LF. Counts the lines it has passed.
 class TextModeBytes
@@ -56,6 +59,21 @@ public:
 
     // The line the next byte lies on, the first line being 1.
     qint32 Line() const { return m_line; }
+    // Where the next byte is.
+    qsizetype Position() const { return m_at; }
+
+    // The bytes from position to the end of their line, its line end left out (CR LF as a
+    // whole; before a lone LF a CR is the line's own).
+    QByteArrayView LineFrom(qsizetype position) const
+    {
+        const qsizetype lineFeed = m_bytes.indexOf(kLineFeed, position);
+        if (lineFeed < 0)
+            return m_bytes.sliced(position);
+        qsizetype end = lineFeed;
+        if (end > position && m_bytes[end - 1] == '\r')
+            --end;
+        return m_bytes.sliced(position, end - position);
+    }
 
 private:
     QByteArrayView m_bytes;
@@ -106,6 +124,85 @@ QByteArray Utf16AsUtf8(QByteArrayView bytes, bool bigEndian)
     return text.toUtf8();
 }
 
+bool IsWord(const QString &text)
+{
+    return text == kYesWord || text == kNoWord;
+}
+
+// Two date-times and two flag words where the export writes them.
+bool HasAnchors(const ExchangeRow &row)
+{
+    return NormaliseDateText(row.beginText) && NormaliseDateText(row.endText) && IsWord(row.wholeDayWord)
+        && IsWord(row.remindingWord);
+}
+
+bool IsBlank(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\r';
+}
+
+// A line read from its end in the export's exact layout (see the header).
+struct EndReading
+{
+    enum class Outcome {
+        NoAnchors, // the last four fields are not two date-times and two words
+        Read,      // row holds the record
+        Ambiguous, // anchored, but the title and the content split in more ways than one, or none
+    };
+    Outcome outcome = Outcome::NoAnchors;
+    ExchangeRow row;
+};
+
+// line: from the title's opening quote to the end of its line.
+EndReading ReadFromEnd(QByteArrayView line, const FieldDecoder &decoder)
+{
+    using Outcome = EndReading::Outcome;
+    while (!line.isEmpty() && IsBlank(line.back()))
+        line.chop(1);
+    std::vector<qsizetype> quotes;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == kQuote)
+            quotes.push_back(i);
+    }
+    // The title's opening quote, the content's closing one, the last four fields' eight.
+    const qsizetype n = qsizetype(quotes.size());
+    if (n < 10 || quotes.back() != line.size() - 1)
+        return {};
+    // The bytes between quote k and quote k + 1.
+    const auto between = [&](qsizetype k) {
+        return line.sliced(quotes[k] + 1, quotes[k + 1] - quotes[k] - 1);
+    };
+    for (qsizetype k = n - 9; k < n - 1; k += 2) {
+        if (between(k) != " ")
+            return {};
+    }
+
+    EndReading reading;
+    reading.row.beginText = decoder.Decode(between(n - 8), false);
+    reading.row.endText = decoder.Decode(between(n - 6), false);
+    reading.row.wholeDayWord = decoder.Decode(between(n - 4), false);
+    reading.row.remindingWord = decoder.Decode(between(n - 2), false);
+    if (!HasAnchors(reading.row))
+        return {};
+
+    // Title, quote, space, quote, content: the one break between them.
+    const QByteArrayView texts = line.sliced(1, quotes[n - 9] - 1);
+    qsizetype at = -1;
+    int breaks = 0;
+    for (qsizetype from = texts.indexOf(kFieldBreak); from >= 0; from = texts.indexOf(kFieldBreak, from + 1)) {
+        at = from;
+        ++breaks;
+    }
+    if (breaks != 1) {
+        reading.outcome = Outcome::Ambiguous;
+        return reading;
+    }
+    reading.row.title = decoder.Decode(texts.first(at), true);
+    reading.row.content = decoder.Decode(texts.sliced(at + kFieldBreak.size()), true);
+    reading.outcome = Outcome::Read;
+    return reading;
+}
+
 } // namespace
 
 TextImport ReadTextImport(QByteArrayView bytes)
@@ -129,6 +226,7 @@ TextImport ReadTextImport(QByteArrayView bytes)
     for (;;) {
         if (!input.SkipPast(kQuote))
             return result;
+        const qsizetype start = input.Position() - 1;
         const qint32 line = input.Line();
         for (int f = 0; f < kExchangeColumnCount; ++f) {
             if ((f > 0 && !input.SkipPast(kQuote)) || !input.ReadField(fields[f])) {
@@ -137,8 +235,21 @@ TextImport ReadTextImport(QByteArrayView bytes)
                 return result;
             }
         }
-        result.records.push_back(
-            {line, decoder.Row({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]})});
+        ExchangeRow row = decoder.Row({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+        // More quotes on the line than its six fields took: a quote of a title or content.
+        if (input.Line() == line && input.LineFrom(input.Position()).contains(kQuote)) {
+            const EndReading fromEnd = ReadFromEnd(input.LineFrom(start), decoder);
+            if (fromEnd.outcome == EndReading::Outcome::Ambiguous
+                || (fromEnd.outcome == EndReading::Outcome::Read && HasAnchors(row))) {
+                result.refused.push_back({line, kQuoteInTextReason});
+                if (!input.SkipPast(kLineFeed))
+                    return result;
+                continue;
+            }
+            if (fromEnd.outcome == EndReading::Outcome::Read)
+                row = fromEnd.row;
+        }
+        result.records.push_back({line, std::move(row)});
         if (!input.SkipPast(kLineFeed))
             return result;
     }

@@ -2,6 +2,7 @@
 
 #include "exchange/exchangefile.h"
 #include "exchange/exchangerow.h"
+#include "exchange/workbookimport.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -25,14 +26,31 @@
 // and in the title and the content every "|" becomes a line feed, after decoding: the byte of
 // "|" is also the second byte of some two-byte GB18030 characters, which stay as they are.
 //
+// The export writes a double quote of a title or content as it stands, so such a record's line
+// holds more quotes than its six fields. When the six fields end on the line they start on and
+// more quotes follow there, the line is read again from its end, in the export's exact layout:
+// "title" "content" "begin" "end" "whole-day word" "reminding word", one space between two
+// fields, only blanks after the last. The last four fields hold no quote; when they are two
+// date-times (NormaliseDateText) and two words "是" or "否", they anchor the layout, and the
+// title and the content are what stands before them, split at their one " " (quote, space,
+// quote). The record is read so when that split is the only one and the reading from the start
+// does not also find two date-times and two such words; when it is not the only one, or both
+// readings find their anchors, the line is refused (kQuoteInTextReason). Without those anchors
+// at the end the reading from the start stands, as for every other line (a line of more than
+// six fields keeps its first six).
+//
 // Bytes that end inside a record (inside a field, or before the opening quote of fields 2 to
 // 6) end the reading with kTextFileError; the records before it are kept.
 
 inline const QString kTextFileError = QStringLiteral("文件错误");
+// Why a line whose title or content holds a double quote is not read.
+inline const QString kQuoteInTextReason = QStringLiteral("标题或内容含有双引号，无法分清各项");
 
 struct TextImport
 {
     std::vector<ExchangeRecord> records; // in file order; line: the line of the title's quote
+    // Lines refused as above, in file order: the line and kQuoteInTextReason.
+    std::vector<RowProblem> refused;
     QString error;                        // kTextFileError, or empty when the bytes end well
     qint32 errorLine = 0;                 // the line the unfinished record starts on
     TextEncoding encoding = TextEncoding::Gb18030;

@@ -359,6 +359,15 @@ void TestDropImport::droppedFiles_data()
                        QStringLiteral("无法读取工作簿“%DIR%/random.xls”：") + notRegular,
                        Summary(2, 0)}
         << Stored({kNew1, kNew2}) << 1;
+    const ExchangeRow quoted = Row(QStringLiteral("他说\"好\""), QStringLiteral("2024-06-03 08:00:00"),
+                                   QStringLiteral("2024-06-03 09:00:00"), QStringLiteral("5\"屏幕"));
+    const ExchangeRow doubtful = Row(QStringLiteral("t"), QStringLiteral("2024-06-04 08:00:00"),
+                                     QStringLiteral("2024-06-04 09:00:00"), QStringLiteral("x\" \"y"));
+    QTest::newRow("quotes in a title and a content come back; a row whose fields are in doubt is listed")
+        << Files{{QStringLiteral("quotes.txt"), Text({quoted, doubtful, kNew4})}}
+        << QStringList{QStringLiteral("文件“%DIR%/quotes.txt”第3行没有导入：标题或内容含有双引号，无法分清各项"),
+                       Summary(2, 0)}
+        << Stored({quoted, kNew4}) << 1;
     QByteArray euro = Text({Row(QStringLiteral("欧元€"), QStringLiteral("2024-06-05 08:00:00"),
                                 QStringLiteral("2024-06-05 09:00:00"))});
     euro.replace("\xA2\xE3", "\x80");

@@ -1,3 +1,4 @@
+#include "exchange/datetext.h"
 #include "exchange/exchangefile.h"
 #include "exchange/textexport.h"
 #include "exchange/textimport.h"
@@ -59,7 +60,7 @@ QStringList Flat(const ExchangeRecord &record)
 
 bool IsValidText(const QString &text)
 {
-    return QStringView(text).isValidUtf16() && !text.contains(u'"');
+    return QStringView(text).isValidUtf16();
 }
 
 // The text in the given encoding, with its byte-order mark when asked.
@@ -72,7 +73,6 @@ QByteArray Encoded(const QString &text, QStringConverter::Encoding encoding, boo
 } // namespace
 
 Q_DECLARE_METATYPE(DetectedEncoding)
-
 class TestTextExchange : public QObject
 {
     Q_OBJECT
@@ -93,6 +93,8 @@ private slots:
     void readEncodings();
     void read_data();
     void read();
+    void quotesInTexts_data();
+    void quotesInTexts();
     void readRandomBytes();
     void readFile_data();
     void readFile();
@@ -356,6 +358,78 @@ void TestTextExchange::read()
     QCOMPARE(read.errorLine, errorLine);
 }
 
+void TestTextExchange::quotesInTexts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Expected>("records");
+    QTest::addColumn<QList<int>>("refused"); // their lines
+
+    const auto exported = [](const QString &title, const QString &content) {
+        return ExportText({Row(title, content), Row(QStringLiteral("后"), QStringLiteral("一行"))});
+    };
+    const auto rows = [](const QString &title, const QString &content) {
+        return Expected{Flat(2, Row(title, content)), Flat(3, Row(QStringLiteral("后"), QStringLiteral("一行")))};
+    };
+    const Expected after{Flat(3, Row(QStringLiteral("后"), QStringLiteral("一行")))};
+
+    QTest::newRow("quotes around a word of the title") << exported(QStringLiteral("他说\"你好\""), QStringLiteral("c"))
+                                                       << rows(QStringLiteral("他说\"你好\""), QStringLiteral("c")) << QList<int>{};
+    QTest::newRow("one quote in the content") << exported(QStringLiteral("t"), QStringLiteral("5\"屏幕"))
+                                              << rows(QStringLiteral("t"), QStringLiteral("5\"屏幕")) << QList<int>{};
+    QTest::newRow("the title ends and the content starts with a quote")
+        << exported(QStringLiteral("a\""), QStringLiteral("\"b")) << rows(QStringLiteral("a\""), QStringLiteral("\"b")) << QList<int>{};
+    QTest::newRow("a title of one quote, no content") << exported(QStringLiteral("\""), QString())
+                                                      << rows(QStringLiteral("\""), QString()) << QList<int>{};
+    QTest::newRow("quotes and line feeds") << exported(QStringLiteral("\"a\"\nb"), QStringLiteral("x\r\n\"y"))
+                                           << rows(QStringLiteral("\"a\"\nb"), QStringLiteral("x\r\n\"y")) << QList<int>{};
+    QTest::newRow("quote, space, quote in the content: the break is in doubt")
+        << exported(QStringLiteral("t"), QStringLiteral("x\" \"y")) << after << QList<int>{2};
+    QTest::newRow("a title ending in quote and space: the break is in doubt")
+        << exported(QStringLiteral("a\" "), QStringLiteral("b")) << after << QList<int>{2};
+    QTest::newRow("a title that holds six fields itself: both readings anchored, in doubt")
+        << exported(QStringLiteral("x\"-\"y\"-\"2024-01-01 08:00:00\"-\"2024-01-01 09:00:00\"-\"是\"-\"否"), QStringLiteral("z"))
+        << after << QList<int>{2};
+    QTest::newRow("other programs' dates anchor too")
+        << kHeader + EncodeExchangeText(QStringLiteral("\"a\"b\" \"c\" \"2014/10/28 8:00:00\" \"2014-10-28 9:0:0\" \"否\" \"是\"\n"))
+        << Expected{Cells({u"2", u"a\"b", u"c", u"2014/10/28 8:00:00", u"2014-10-28 9:0:0", u"否", u"是"})} << QList<int>{};
+    QTest::newRow("blanks after the last quote")
+        << kHeader + EncodeExchangeText(QStringLiteral("\"a\"b\" \"c\" \"%1\" \"%2\" \"否\" \"是\" \t\r\r\n").arg(kBegin, kEnd))
+        << Expected{Flat(2, Row(QStringLiteral("a\"b"), QStringLiteral("c")))} << QList<int>{};
+    QTest::newRow("in UTF-8")
+        << (QStringLiteral("标题\n\"他说\"好\"\" \"c\" \"%1\" \"%2\" \"否\" \"是\"").arg(kBegin, kEnd)).toUtf8()
+        << Expected{Flat(2, Row(QStringLiteral("他说\"好\""), QStringLiteral("c")))} << QList<int>{};
+    // Without the anchors at the end, the reading from the start stands, as before.
+    QTest::newRow("a seventh field: the first six")
+        << kHeader + EncodeExchangeText(QStringLiteral("\"t\" \"c\" \"%1\" \"%2\" \"否\" \"是\" \"备注\"\r\n").arg(kBegin, kEnd))
+        << Expected{Flat(2, Row(QStringLiteral("t"), QStringLiteral("c")))} << QList<int>{};
+    QTest::newRow("two fields apart from the export's single space: from the start")
+        << kHeader + EncodeExchangeText(QStringLiteral("\"a\"b\" \"c\" \"%1\"  \"%2\" \"否\" \"是\"\r\n").arg(kBegin, kEnd))
+        << Expected{Cells({u"2", u"a", u" ", u" ", u"  ", u" ", u" "})} << QList<int>{};
+    QTest::newRow("fields on two lines, a quote after them: from the start")
+        << kHeader + "\"a\" \"b\" \"c\"\r\n\"d\" \"e\" \"f\" \"x\"\r\n"
+        << Expected{Cells({u"2", u"a", u"b", u"c", u"d", u"e", u"f"})} << QList<int>{};
+}
+
+void TestTextExchange::quotesInTexts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Expected, records);
+    QFETCH(QList<int>, refused);
+
+    const TextImport read = ReadTextImport(bytes);
+    Expected got;
+    for (const ExchangeRecord &r : read.records)
+        got.append(Flat(r));
+    QCOMPARE(got, records);
+    QList<int> gotRefused;
+    for (const RowProblem &problem : read.refused) {
+        gotRefused.append(problem.row);
+        QCOMPARE(problem.message, kQuoteInTextReason);
+    }
+    QCOMPARE(gotRefused, refused);
+    QCOMPARE(read.error, QString());
+}
+
 void TestTextExchange::readRandomBytes()
 {
     // Bytes rich in quotes, line ends, bars and lead bytes, so that records form and break.
@@ -372,8 +446,15 @@ void TestTextExchange::readRandomBytes()
             line = r.line;
             for (const QString &text : r.row.Cells())
                 QVERIFY(IsValidText(text));
+            for (const QString &text : {r.row.beginText, r.row.endText, r.row.wholeDayWord, r.row.remindingWord})
+                QVERIFY(!text.contains(u'"'));
+            // A quote of a title or content only where the anchors of the layout stand.
+            if (r.row.title.contains(u'"') || r.row.content.contains(u'"'))
+                QVERIFY(NormaliseDateText(r.row.beginText) && NormaliseDateText(r.row.endText));
             QVERIFY(!r.row.title.contains(u'|') && !r.row.content.contains(u'|'));
         }
+        for (const RowProblem &problem : read.refused)
+            QVERIFY(problem.row > 1 && problem.message == kQuoteInTextReason);
         QVERIFY(read.error.isEmpty() || read.error == kTextFileError);
         QVERIFY(read.error.isEmpty() == (read.errorLine == 0));
         QVERIFY(read.errorLine == 0 || read.errorLine >= line);
