@@ -87,9 +87,9 @@ void ImportTextFile(benchmark::State &state)
             state.SkipWithError("the file could not be written");
     }
     for (auto _ : state) {
-        std::optional<TextImport> read = ReadTextImportFile(path);
+        TextImport read = ReadTextImportFile(path);
         size_t stored = 0;
-        for (ExchangeRecord &record : read->records)
+        for (ExchangeRecord &record : read.records)
             stored += !NormaliseRowDates(record.row);
         if (stored != size_t(kRows))
             state.SkipWithError("the file did not read back whole");

@@ -1,8 +1,10 @@
 #include "exchange/cxlssheet.h"
 
+#include "exchange/exchangefile.h"
 #include "exchange/workbook.h"
+#include "exchange/workbookerror.h"
+#include "platform/regularfile.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -155,16 +157,15 @@ bool CXlsSheet::LoadWorkbook()
 
 bool CXlsSheet::LoadText()
 {
-    QFile file(m_strFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Whatever the file turns out to be: a FIFO is not waited on, a device not read.
+    const FileRead read = ReadRegularFile(m_strFileName, kLargestTextFile);
+    if (read.problem == FileProblem::Missing) {
         m_strLastError = kOpenFailed;
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_strLastError = kOpenFailed;
-        return false;
-    }
+    if (!read.Ok())
+        throw WorkbookError(UnreadableTextFileMessage(m_strFileName, read, kLargestTextFile));
+    const QByteArray &bytes = read.bytes;
 
     QString text = DecodeUtf16Le(bytes);
     if (text.startsWith(QChar(0xFEFF)))

@@ -15,7 +15,8 @@ class QWidget;
 // drop ends in one summary, "总共导入新提醒%d条(不包括重复或已存在的提醒%d条)", also when
 // nothing was imported; before it, one exclamation lists the rows left out (file and row
 // number each). When anything was inserted the reminder list is reloaded once, for the whole
-// drop.
+// drop. A file that cannot be read (a folder, a FIFO, a device, ...) is named with why, and the
+// next file of the drop follows.
 //
 // A statement the store refuses shows the engine's message and ends the drop: the files after
 // it are not read, but what was inserted before stays, is reloaded and counted in the summary.

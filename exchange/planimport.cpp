@@ -5,6 +5,8 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 
+#include <algorithm>
+
 namespace {
 
 // Ends the sink's file on every way out.
@@ -47,24 +49,27 @@ int PlanImport::ImportWorkbook(const QString &path)
     case WorkbookImport::Outcome::Read:
         break;
     }
-    return StoreRecords(path, read.records, read.problems);
+    return StoreRecords(path, read.records, read.problems, {});
 }
 
 int PlanImport::ImportTextFile(const QString &path)
 {
-    const std::optional<TextImport> read = ReadTextImportFile(path);
-    if (!read)
+    const TextImport read = ReadTextImportFile(path);
+    if (!read.fileProblem.isEmpty()) {
+        m_sink.FileProblem(read.fileProblem);
         return 0;
-    const int result = StoreRecords(path, read->records, {});
-    if (!read->error.isEmpty() && !m_bStopped)
-        m_sink.FileProblem(read->error);
+    }
+    const int result = StoreRecords(path, read.records, {}, read.refused);
+    if (!read.error.isEmpty() && !m_bStopped)
+        m_sink.FileProblem(read.error);
     return result;
 }
 
 int PlanImport::StoreRecords(const QString &path, const std::vector<ExchangeRecord> &records,
-                             const std::vector<RowProblem> &problems)
+                             const std::vector<RowProblem> &problems,
+                             const std::vector<RowProblem> &refused)
 {
-    if (records.empty() && problems.empty())
+    if (records.empty() && problems.empty() && refused.empty())
         return 0;
     // The problems are told once the file's transaction has ended: a message box waiting for
     // the user must not keep the store locked.
@@ -75,7 +80,7 @@ int PlanImport::StoreRecords(const QString &path, const std::vector<ExchangeReco
     };
     int result = 0;
     try {
-        result = StoreFile(path, records, problems, told);
+        result = StoreFile(path, records, problems, refused, told);
     } catch (const DatabaseError &) {
         tell();
         throw;
@@ -85,9 +90,29 @@ int PlanImport::StoreRecords(const QString &path, const std::vector<ExchangeReco
 }
 
 int PlanImport::StoreFile(const QString &path, const std::vector<ExchangeRecord> &records,
-                          const std::vector<RowProblem> &problems, QStringList &told)
+                          const std::vector<RowProblem> &problems,
+                          const std::vector<RowProblem> &refused, QStringList &told)
 {
-    const FileScope scope(m_sink, path, qsizetype(records.size() + problems.size()));
+    // The rows of the file in its order: each list is in that order already.
+    enum class Kind { Record, Problem, Refused };
+    struct Item
+    {
+        qint32 line;
+        Kind kind;
+        size_t index;
+    };
+    std::vector<Item> items;
+    items.reserve(records.size() + problems.size() + refused.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        items.push_back({records[i].line, Kind::Record, i});
+    for (size_t i = 0; i < problems.size(); ++i)
+        items.push_back({problems[i].row, Kind::Problem, i});
+    for (size_t i = 0; i < refused.size(); ++i)
+        items.push_back({refused[i].row, Kind::Refused, i});
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item &a, const Item &b) { return a.line < b.line; });
+
+    const FileScope scope(m_sink, path, qsizetype(items.size()));
     qint32 inserted = 0;
     Database::Batch batch(m_db);
     // Commits what the transaction holds. When the store has rolled it back itself (after
@@ -102,13 +127,20 @@ int PlanImport::StoreFile(const QString &path, const std::vector<ExchangeRecord>
         }
     };
     try {
-        size_t r = 0, p = 0;
         qsizetype done = 0;
-        while (r < records.size() || p < problems.size()) {
-            if (p < problems.size() && (r == records.size() || problems[p].row < records[r].line))
-                told.append(problems[p++].message);
-            else if (StoreRow(path, records[r++]))
-                ++inserted;
+        for (const Item &item : items) {
+            switch (item.kind) {
+            case Kind::Record:
+                if (StoreRow(path, records[item.index]))
+                    ++inserted;
+                break;
+            case Kind::Problem:
+                told.append(problems[item.index].message);
+                break;
+            case Kind::Refused:
+                m_sink.RowRefused(RefusedRowMessage(path, item.line, refused[item.index].message));
+                break;
+            }
             if (!m_sink.RowDone(++done)) {
                 m_bStopped = true;
                 break;

@@ -18,7 +18,7 @@ class ImportSink
 public:
     virtual ~ImportSink() = default;
     // A problem of a file, to be shown at once: "文件格式不对", "第%d行数据 有错误", "文件错误",
-    // or why a workbook cannot be read. Never called while a file's transaction is open.
+    // or why a file cannot be read. Never called while a file's transaction is open.
     virtual void FileProblem(const QString &message) = 0;
     // A row left out, the import going on: the message names the file and the row
     // (RefusedRowMessage).
@@ -51,11 +51,13 @@ public:
     // A workbook through CXlsSheet on its sheet "Sheet1" (workbookimport.h): nothing for a
     // missing or empty sheet, "文件格式不对" for a header row that is not the six labels (no row
     // of the file is stored), "第%d行数据 有错误" for a data row of fewer than six cells, why
-    // for a file that is no workbook. 1 when it inserted a row, otherwise 0.
+    // for a file that cannot be read or is no workbook. 1 when it inserted a row, otherwise 0.
     int ImportWorkbook(const QString &path);
-    // A text file in the export's layout (textimport.h), which needs only to be readable; one
-    // that cannot be read is skipped without a word. The records before an unfinished one are
-    // stored, then "文件错误". 1 when it inserted a row, otherwise 0.
+    // A text file in the export's layout (textimport.h), which needs only to be readable; for
+    // one that cannot be read (missing, a folder, a FIFO or device, no permission, too large)
+    // why, naming it. A line whose title or content holds a double quote that leaves its fields
+    // in doubt is refused and reported as a row left out. The records before an unfinished one
+    // are stored, then "文件错误". 1 when it inserted a row, otherwise 0.
     //
     // Both throw DatabaseError when the store refuses a statement (another program holds it,
     // the disk is full, ...), after committing what the file's transaction holds. When the
@@ -69,13 +71,15 @@ public:
     bool Stopped() const { return m_bStopped; }
 
 private:
-    // The records and the problems of one file, merged by their row numbers; the problems are
-    // told after the file's transaction.
+    // The records, the problems and the rows refused of one file, merged by their row numbers;
+    // the problems are told after the file's transaction, the refused rows where they stand
+    // (RefusedRowMessage, the problem's message as the reason).
     int StoreRecords(const QString &path, const std::vector<ExchangeRecord> &records,
-                     const std::vector<RowProblem> &problems);
+                     const std::vector<RowProblem> &problems, const std::vector<RowProblem> &refused);
     // The transaction of one file; the problems met go to told.
     int StoreFile(const QString &path, const std::vector<ExchangeRecord> &records,
-                  const std::vector<RowProblem> &problems, QStringList &told);
+                  const std::vector<RowProblem> &problems, const std::vector<RowProblem> &refused,
+                  QStringList &told);
     // True when it inserted the row.
     bool StoreRow(const QString &path, const ExchangeRecord &record);
 

@@ -1,16 +1,20 @@
 #include "exchange/textimport.h"
 
-#include "exchange/exchangefile.h"
+#include "exchange/datetext.h"
+#include "platform/regularfile.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QtEndian>
 
 #include <array>
+#include <optional>
 
 namespace {
 
 constexpr char kQuote = '"';
 constexpr char kLineFeed = '\n';
+// Between two fields of the export's layout.
+constexpr QByteArrayView kFieldBreak = "\" \"";
 
 // The bytes as text mode hands them out: CR LF as LF. Counts the lines it has passed.
 class TextModeBytes
@@ -55,6 +59,21 @@ public:
 
     // The line the next byte lies on, the first line being 1.
     qint32 Line() const { return m_line; }
+    // Where the next byte is.
+    qsizetype Position() const { return m_at; }
+
+    // The bytes from position to the end of their line, its line end left out (CR LF as a
+    // whole; before a lone LF a CR is the line's own).
+    QByteArrayView LineFrom(qsizetype position) const
+    {
+        const qsizetype lineFeed = m_bytes.indexOf(kLineFeed, position);
+        if (lineFeed < 0)
+            return m_bytes.sliced(position);
+        qsizetype end = lineFeed;
+        if (end > position && m_bytes[end - 1] == '\r')
+            --end;
+        return m_bytes.sliced(position, end - position);
+    }
 
 private:
     QByteArrayView m_bytes;
@@ -62,12 +81,126 @@ private:
     qint32 m_line = 1;
 };
 
-QString DecodeField(const QByteArray &bytes, bool joinsLines)
+// Fields in GB18030, or in UTF-8 (a UTF-16 file is read as UTF-8).
+class FieldDecoder
 {
-    QString text = DecodeExchangeText(bytes);
-    if (joinsLines)
-        text.replace(u'|', u'\n');
-    return text;
+public:
+    explicit FieldDecoder(bool utf8) : m_utf8(utf8) {}
+
+    QString Decode(QByteArrayView bytes, bool joinsLines) const
+    {
+        QString text = m_utf8 ? QString::fromUtf8(bytes) : DecodeExchangeText(bytes);
+        if (joinsLines)
+            text.replace(u'|', u'\n');
+        return text;
+    }
+
+    ExchangeRow Row(const std::array<QByteArrayView, kExchangeColumnCount> &fields) const
+    {
+        return {Decode(fields[0], true),  Decode(fields[1], true),  Decode(fields[2], false),
+                Decode(fields[3], false), Decode(fields[4], false), Decode(fields[5], false)};
+    }
+
+private:
+    bool m_utf8;
+};
+
+// UTF-16 code units as the same text in UTF-8; an unpaired surrogate becomes U+FFFD, an odd
+// last byte is left out.
+QByteArray Utf16AsUtf8(QByteArrayView bytes, bool bigEndian)
+{
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char *unit = bytes.data() + 2 * i;
+        out[i] = QChar(bigEndian ? qFromBigEndian<quint16>(unit) : qFromLittleEndian<quint16>(unit));
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return text.toUtf8();
+}
+
+bool IsWord(const QString &text)
+{
+    return text == kYesWord || text == kNoWord;
+}
+
+// Two date-times and two flag words where the export writes them.
+bool HasAnchors(const ExchangeRow &row)
+{
+    return NormaliseDateText(row.beginText) && NormaliseDateText(row.endText) && IsWord(row.wholeDayWord)
+        && IsWord(row.remindingWord);
+}
+
+bool IsBlank(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\r';
+}
+
+// A line read from its end in the export's exact layout (see the header).
+struct EndReading
+{
+    enum class Outcome {
+        NoAnchors, // the last four fields are not two date-times and two words
+        Read,      // row holds the record
+        Ambiguous, // anchored, but the title and the content split in more ways than one, or none
+    };
+    Outcome outcome = Outcome::NoAnchors;
+    ExchangeRow row;
+};
+
+// line: from the title's opening quote to the end of its line.
+EndReading ReadFromEnd(QByteArrayView line, const FieldDecoder &decoder)
+{
+    using Outcome = EndReading::Outcome;
+    while (!line.isEmpty() && IsBlank(line.back()))
+        line.chop(1);
+    std::vector<qsizetype> quotes;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == kQuote)
+            quotes.push_back(i);
+    }
+    // The title's opening quote, the content's closing one, the last four fields' eight.
+    const qsizetype n = qsizetype(quotes.size());
+    if (n < 10 || quotes.back() != line.size() - 1)
+        return {};
+    // The bytes between quote k and quote k + 1.
+    const auto between = [&](qsizetype k) {
+        return line.sliced(quotes[k] + 1, quotes[k + 1] - quotes[k] - 1);
+    };
+    for (qsizetype k = n - 9; k < n - 1; k += 2) {
+        if (between(k) != " ")
+            return {};
+    }
+
+    EndReading reading;
+    reading.row.beginText = decoder.Decode(between(n - 8), false);
+    reading.row.endText = decoder.Decode(between(n - 6), false);
+    reading.row.wholeDayWord = decoder.Decode(between(n - 4), false);
+    reading.row.remindingWord = decoder.Decode(between(n - 2), false);
+    if (!HasAnchors(reading.row))
+        return {};
+
+    // Title, quote, space, quote, content: the one break between them.
+    const QByteArrayView texts = line.sliced(1, quotes[n - 9] - 1);
+    qsizetype at = -1;
+    int breaks = 0;
+    for (qsizetype from = texts.indexOf(kFieldBreak); from >= 0; from = texts.indexOf(kFieldBreak, from + 1)) {
+        at = from;
+        ++breaks;
+    }
+    if (breaks != 1) {
+        reading.outcome = Outcome::Ambiguous;
+        return reading;
+    }
+    reading.row.title = decoder.Decode(texts.first(at), true);
+    reading.row.content = decoder.Decode(texts.sliced(at + kFieldBreak.size()), true);
+    reading.outcome = Outcome::Read;
+    return reading;
 }
 
 } // namespace
@@ -75,7 +208,17 @@ QString DecodeField(const QByteArray &bytes, bool joinsLines)
 TextImport ReadTextImport(QByteArrayView bytes)
 {
     TextImport result;
-    TextModeBytes input(bytes);
+    const DetectedEncoding detected = DetectTextEncoding(bytes);
+    result.encoding = detected.encoding;
+    QByteArrayView text = bytes.sliced(detected.markSize);
+    QByteArray converted;
+    if (detected.encoding == TextEncoding::Utf16Le || detected.encoding == TextEncoding::Utf16Be) {
+        converted = Utf16AsUtf8(text, detected.encoding == TextEncoding::Utf16Be);
+        text = converted;
+    }
+    const FieldDecoder decoder(detected.encoding != TextEncoding::Gb18030);
+
+    TextModeBytes input(text);
     if (!input.SkipPast(kLineFeed))
         return result;
 
@@ -83,6 +226,7 @@ TextImport ReadTextImport(QByteArrayView bytes)
     for (;;) {
         if (!input.SkipPast(kQuote))
             return result;
+        const qsizetype start = input.Position() - 1;
         const qint32 line = input.Line();
         for (int f = 0; f < kExchangeColumnCount; ++f) {
             if ((f > 0 && !input.SkipPast(kQuote)) || !input.ReadField(fields[f])) {
@@ -91,22 +235,33 @@ TextImport ReadTextImport(QByteArrayView bytes)
                 return result;
             }
         }
-        result.records.push_back({line,
-                                  {DecodeField(fields[0], true), DecodeField(fields[1], true),
-                                   DecodeField(fields[2], false), DecodeField(fields[3], false),
-                                   DecodeField(fields[4], false), DecodeField(fields[5], false)}});
+        ExchangeRow row = decoder.Row({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+        // More quotes on the line than its six fields took: a quote of a title or content.
+        if (input.Line() == line && input.LineFrom(input.Position()).contains(kQuote)) {
+            const EndReading fromEnd = ReadFromEnd(input.LineFrom(start), decoder);
+            if (fromEnd.outcome == EndReading::Outcome::Ambiguous
+                || (fromEnd.outcome == EndReading::Outcome::Read && HasAnchors(row))) {
+                result.refused.push_back({line, kQuoteInTextReason});
+                if (!input.SkipPast(kLineFeed))
+                    return result;
+                continue;
+            }
+            if (fromEnd.outcome == EndReading::Outcome::Read)
+                row = fromEnd.row;
+        }
+        result.records.push_back({line, std::move(row)});
         if (!input.SkipPast(kLineFeed))
             return result;
     }
 }
 
-std::optional<TextImport> ReadTextImportFile(const QString &path)
+TextImport ReadTextImportFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return ReadTextImport(bytes);
+    const FileRead read = ReadRegularFile(path, kLargestTextFile);
+    if (!read.Ok()) {
+        TextImport result;
+        result.fileProblem = UnreadableTextFileMessage(path, read, kLargestTextFile);
+        return result;
+    }
+    return ReadTextImport(read.bytes);
 }

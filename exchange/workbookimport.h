@@ -30,7 +30,8 @@ struct WorkbookImport
         Read,        // records and problems hold the data rows
         Empty,       // no sheet "Sheet1", or nothing in it: skipped without a message
         WrongFormat, // row 1 is not the header; message: kWrongFormatMessage
-        Unreadable,  // the file is not a readable workbook; message: why
+        Unreadable,  // the file cannot be read (not a workbook, damaged, a folder, a FIFO, a
+                     // device, no permission, too large); message: why, naming the file
     };
 
     Outcome outcome = Outcome::Empty;

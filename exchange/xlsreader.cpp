@@ -3,13 +3,13 @@
 #include "exchange/biffreader.h"
 #include "exchange/compoundfile.h"
 #include "exchange/workbookerror.h"
-
-#include <QFile>
+#include "platform/regularfile.h"
 
 namespace {
 
 // More than any workbook of 65,536-row sheets that people exchange; keeps a stray huge file
-// from being read into memory whole.
+// from being read into memory whole. Counted as the bytes come in, whatever size the file
+// claims.
 constexpr qint64 kLargestWorkbook = qint64(1) << 30;
 
 [[noreturn]] void Fail(const QString &path, const QString &reason)
@@ -24,14 +24,13 @@ const QString kDamaged = QStringLiteral("文件已损坏");
 
 std::vector<WorkbookSheet> ReadXlsSheets(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(path, QStringLiteral("文件无法打开(%1)").arg(file.errorString()));
-    if (file.size() > kLargestWorkbook)
-        Fail(path, QStringLiteral("文件过大"));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        Fail(path, QStringLiteral("文件无法读取(%1)").arg(file.errorString()));
+    // Whatever the file turns out to be: a FIFO is not waited on, a device not read.
+    FileRead read = ReadRegularFile(path, kLargestWorkbook);
+    if (!read.Ok())
+        Fail(path, read.problem == FileProblem::TooLarge
+                       ? QStringLiteral("文件过大(超过%1 MB)").arg(kLargestWorkbook >> 20)
+                       : DescribeFileProblem(read));
+    const QByteArray bytes = std::move(read.bytes);
 
     QByteArray stream;
     switch (ReadCompoundStream(bytes, QStringLiteral("Workbook"), &stream)) {

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QStringEncoder>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,12 +43,13 @@ QString Summary(int imported, int duplicates)
 }
 
 // A file to drop: its name in the test's directory and its bytes; a null bytes array makes a
-// directory of that name.
+// directory of that name, special one that is no regular file.
 struct DroppedFile
 {
     QString name;
     QByteArray bytes;
     bool readOnly = false;
+    std::optional<SpecialFile> special = std::nullopt;
 };
 using Files = QList<DroppedFile>;
 
@@ -221,7 +223,10 @@ QStringList TestDropImport::Write(const Files &files)
     QStringList paths;
     for (const DroppedFile &file : files) {
         const QString path = Path(file.name);
-        if (file.bytes.isNull())
+        if (file.special) {
+            if (!MakeSpecialFile(path, *file.special))
+                qFatal("cannot make %s", qPrintable(path));
+        } else if (file.bytes.isNull())
             QDir(m_dir->path()).mkpath(file.name);
         else if (!WriteBytes(path, file.bytes))
             qFatal("cannot write %s", qPrintable(path));
@@ -336,9 +341,49 @@ void TestDropImport::droppedFiles_data()
     QTest::newRow("a read-only file is read")
         << Files{{QStringLiteral("readonly.txt"), Text({kNew1}), true}} << QStringList{Summary(1, 0)}
         << Stored({kNew1}) << 1;
-    QTest::newRow("a directory cannot be read: skipped without a word")
+    QTest::newRow("a directory cannot be read: named, the next file read")
         << Files{{QStringLiteral("folder"), QByteArray()}, {QStringLiteral("after.txt"), Text({kWeekly})}}
-        << QStringList{Summary(0, 1)} << Rows{} << 0;
+        << QStringList{QStringLiteral("无法读取文件“%DIR%/folder”：它是一个文件夹，不是文件"), Summary(0, 1)} << Rows{} << 0;
+    const QString notRegular = QStringLiteral("它不是普通文件(可能是管道、设备或套接字)");
+    QTest::newRow("FIFOs and links to devices: each named, never waited on or read; the others stored")
+        << Files{{QStringLiteral("q.txt"), {}, false, SpecialFile::Fifo},
+                 {QStringLiteral("zero.txt"), {}, false, SpecialFile::LinkToZero},
+                 {QStringLiteral("a.txt"), Text({kNew1})},
+                 {QStringLiteral("random.txt"), {}, false, SpecialFile::LinkToRandom},
+                 {QStringLiteral("q.xls"), {}, false, SpecialFile::Fifo},
+                 {QStringLiteral("zero.xls"), {}, false, SpecialFile::LinkToZero},
+                 {QStringLiteral("random.xls"), {}, false, SpecialFile::LinkToRandom},
+                 {QStringLiteral("b.xls"), WorkbookBytes({kNew2})}}
+        << QStringList{QStringLiteral("无法读取文件“%DIR%/q.txt”：") + notRegular,
+                       QStringLiteral("无法读取文件“%DIR%/zero.txt”：") + notRegular,
+                       QStringLiteral("无法读取文件“%DIR%/random.txt”：") + notRegular,
+                       QStringLiteral("无法读取工作簿“%DIR%/q.xls”：") + notRegular,
+                       QStringLiteral("无法读取工作簿“%DIR%/zero.xls”：") + notRegular,
+                       QStringLiteral("无法读取工作簿“%DIR%/random.xls”：") + notRegular,
+                       Summary(2, 0)}
+        << Stored({kNew1, kNew2}) << 1;
+    const ExchangeRow quoted = Row(QStringLiteral("他说\"好\""), QStringLiteral("2024-06-03 08:00:00"),
+                                   QStringLiteral("2024-06-03 09:00:00"), QStringLiteral("5\"屏幕"));
+    const ExchangeRow doubtful = Row(QStringLiteral("t"), QStringLiteral("2024-06-04 08:00:00"),
+                                     QStringLiteral("2024-06-04 09:00:00"), QStringLiteral("x\" \"y"));
+    QTest::newRow("quotes in a title and a content come back; a row whose fields are in doubt is listed")
+        << Files{{QStringLiteral("quotes.txt"), Text({quoted, doubtful, kNew4})}}
+        << QStringList{QStringLiteral("文件“%DIR%/quotes.txt”第3行没有导入：标题或内容含有双引号，无法分清各项"),
+                       Summary(2, 0)}
+        << Stored({quoted, kNew4}) << 1;
+    QByteArray euro = Text({Row(QStringLiteral("欧元€"), QStringLiteral("2024-06-05 08:00:00"),
+                                QStringLiteral("2024-06-05 09:00:00"))});
+    euro.replace("\xA2\xE3", "\x80");
+    const QString text = DecodeExchangeText(Text({kNew1}));
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::newRow("UTF-8, UTF-16 and code page 936's euro: read as written, reminding")
+        << Files{{QStringLiteral("utf8.txt"), DecodeExchangeText(Text({kNew3})).toUtf8()},
+                 {QStringLiteral("utf16.txt"), QByteArray(utf16.encode(text))},
+                 {QStringLiteral("euro.txt"), euro}}
+        << QStringList{Summary(3, 0)}
+        << Stored({kNew3, kNew1, Row(QStringLiteral("欧元€"), QStringLiteral("2024-06-05 08:00:00"),
+                                     QStringLiteral("2024-06-05 09:00:00"))})
+        << 1;
 }
 
 void TestDropImport::droppedFiles()

@@ -1,9 +1,10 @@
-// libFuzzer target: arbitrary bytes as a dropped text file. Every input must end in records and
-// perhaps the file error, never in a crash, a hang or a sanitizer report; every record's texts
-// must be whole UTF-16 without a double quote, its title and content without "|", its dates
-// either refused or put into the stored form, and the records must come back when exported and
-// read again: unchanged, but for a CR LF in a date or word field (CR CR LF in the file), which
-// is written as it stands and so reads back as LF.
+// libFuzzer target: arbitrary bytes as a dropped text file. Every input must end in records,
+// lines refused and perhaps the file error, never in a crash, a hang or a sanitizer report;
+// every record's texts must be whole UTF-16, its dates and words without a double quote, its
+// title and content without "|" and with a double quote only where two date-times and two words
+// "是" or "否" anchor the line, its dates either refused or put into the stored form; the records
+// must come back when exported and read again: unchanged, but for a CR LF in a date or word
+// field (CR CR LF in the file), which is written as it stands and so reads back as LF.
 //
 // Then the bytes are dropped as a file into a store, as the calendar imports them:
 // no statement may be refused, the store must pass its integrity check, hold exactly the
@@ -42,9 +43,21 @@ void Check(bool condition, const char *what)
     }
 }
 
-bool IsValidText(const QString &text)
+bool IsValidRow(const ExchangeRow &row)
 {
-    return QStringView(text).isValidUtf16() && !text.contains(u'"');
+    for (const QString &text : row.Cells()) {
+        if (!QStringView(text).isValidUtf16())
+            return false;
+    }
+    for (const QString *text : {&row.beginText, &row.endText, &row.wholeDayWord, &row.remindingWord}) {
+        if (text->contains(u'"'))
+            return false;
+    }
+    if (!row.title.contains(u'"') && !row.content.contains(u'"'))
+        return true;
+    const auto isWord = [](const QString &word) { return word == kYesWord || word == kNoWord; };
+    return NormaliseDateText(row.beginText) && NormaliseDateText(row.endText) && isWord(row.wholeDayWord)
+        && isWord(row.remindingWord);
 }
 
 // The store and the file that is dropped, for the whole run: in memory, where the system has a
@@ -121,14 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const TextImport read = ReadTextImport(QByteArrayView(data, qsizetype(size)));
     Check(read.error.isEmpty() || read.error == kTextFileError, "an error other than the file error");
+    for (const RowProblem &refused : read.refused)
+        Check(refused.row > 1 && refused.message == kQuoteInTextReason, "a line refused for another reason");
 
     std::vector<ExchangeRow> rows;
     qint32 line = 1;
     for (const ExchangeRecord &record : read.records) {
         Check(record.line > line, "records out of line order");
         line = record.line;
-        for (const QString &text : record.row.Cells())
-            Check(IsValidText(text), "a text that is not whole UTF-16 or holds a quote");
+        Check(IsValidRow(record.row), "a text that is not whole UTF-16, or a quote where none can be");
         Check(!record.row.title.contains(u'|') && !record.row.content.contains(u'|'), "a | left in title or content");
 
         ExchangeRow dated = record.row;

@@ -1,10 +1,12 @@
 #include "exchange/cxlssheet.h"
 #include "exchange/workbook.h"
+#include "exchange/workbookerror.h"
 #include "tests/exchange/filebytes.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,7 @@ private slots:
     void textLoad_data();
     void textLoad();
     void textSaveBytes();
+    void unreadableTextFile_data();
     void unreadableTextFile();
     void workbookRoundTrip();
     void batch();
@@ -350,16 +353,39 @@ void TestCXlsSheet::textSaveBytes()
     QCOMPARE(ReadBytes(path), Utf16Le(QStringLiteral("\"标题\" \"内容\"\r\n\"\" \"\"\r\n\"a\rb\"\r\n")));
 }
 
+void TestCXlsSheet::unreadableTextFile_data()
+{
+    QTest::addColumn<int>("kind"); // a SpecialFile
+    QTest::addColumn<QString>("reason");
+
+    const QString notRegular = QStringLiteral("它不是普通文件(可能是管道、设备或套接字)");
+    QTest::newRow("a folder") << int(SpecialFile::Directory) << QStringLiteral("它是一个文件夹，不是文件");
+    QTest::newRow("a FIFO: not waited on") << int(SpecialFile::Fifo) << notRegular;
+    QTest::newRow("a link to /dev/zero: not read") << int(SpecialFile::LinkToZero) << notRegular;
+}
+
 void TestCXlsSheet::unreadableTextFile()
 {
-    const QString directory = Path(QStringLiteral("folder.txt"));
-    QVERIFY(QDir().mkpath(directory));
-    CXlsSheet sheet(directory, QStringLiteral(","), false);
-    QCOMPARE(sheet.RowCount(), 0);
-    QCOMPARE(sheet.LastError(), QStringLiteral("打开文件时产生错误\n"));
-    QVERIFY(sheet.PutRow({QStringLiteral("x")}, 0));
-    QCOMPARE(sheet.LastError(), QStringLiteral("写文件时产生错误\n"));
-    QDir(directory).removeRecursively();
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    // Text mode: a name that does not end in .xls.
+    const QString path = Path(QStringLiteral("special.xlsx"));
+    QVERIFY(MakeSpecialFile(path, SpecialFile(kind)));
+    const QFileInfo before(path);
+    try {
+        CXlsSheet sheet(path, QStringLiteral(","), true);
+        QFAIL("the sheet was made");
+    } catch (const WorkbookError &error) {
+        QCOMPARE(error.Message(), QStringLiteral("无法读取文件“%1”：%2").arg(path, reason));
+    }
+    // Nothing was written over it, and no backup made.
+    QCOMPARE(QFileInfo(path).isDir(), before.isDir());
+    QCOMPARE(QFileInfo(path).isSymLink(), before.isSymLink());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak")));
+    if (before.isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
 }
 
 // Whatever a cell holds comes back from the workbook as it was put.

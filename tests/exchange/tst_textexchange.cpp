@@ -1,3 +1,4 @@
+#include "exchange/datetext.h"
 #include "exchange/exchangefile.h"
 #include "exchange/textexport.h"
 #include "exchange/textimport.h"
@@ -6,10 +7,13 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,11 +60,19 @@ QStringList Flat(const ExchangeRecord &record)
 
 bool IsValidText(const QString &text)
 {
-    return QStringView(text).isValidUtf16() && !text.contains(u'"');
+    return QStringView(text).isValidUtf16();
+}
+
+// The text in the given encoding, with its byte-order mark when asked.
+QByteArray Encoded(const QString &text, QStringConverter::Encoding encoding, bool mark)
+{
+    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
 }
 
 } // namespace
 
+Q_DECLARE_METATYPE(DetectedEncoding)
 class TestTextExchange : public QObject
 {
     Q_OBJECT
@@ -75,10 +87,21 @@ private slots:
     void exportKeepsRowOnOneLine();
     void codePage_data();
     void codePage();
+    void euroOfCodePage936_data();
+    void euroOfCodePage936();
+    void encoding_data();
+    void encoding();
+    void readEncodings_data();
+    void readEncodings();
     void read_data();
     void read();
+    void quotesInTexts_data();
+    void quotesInTexts();
     void readRandomBytes();
+    void readFile_data();
     void readFile();
+    void readFileBeyondTheLimit();
+    void readFileWithoutPermission();
     void roundTrip();
     void formatOfPath_data();
     void formatOfPath();
@@ -210,6 +233,109 @@ void TestTextExchange::codePage()
         QCOMPARE(read.records[0].row, row);
 }
 
+void TestTextExchange::euroOfCodePage936_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0x80 alone: the euro sign of code page 936") << QByteArray("\x80") << QStringLiteral("€");
+    QTest::newRow("0x80 between ASCII") << QByteArray("a\x80" "b") << QStringLiteral("a€b");
+    QTest::newRow("0x80 twice") << QByteArray("\x80\x80") << QStringLiteral("€€");
+    QTest::newRow("0x80 after a two-byte character") << QByteArray("\xBB\xE1\x80") << QStringLiteral("会€");
+    QTest::newRow("0x80 after a four-byte character") << QByteArray("\x94\x39\xFC\x36\x80") << QStringLiteral("😀€");
+    QTest::newRow("0x80 as a second byte belongs to its character") << QByteArray("\x81\x80") << QStringLiteral("亐");
+    QTest::newRow("0x80 after a lead byte that starts no character")
+        << QByteArray("\x81\x30\x80") << QStringLiteral("\uFFFD0€");
+    QTest::newRow("GB18030's own euro") << QByteArray("\xA2\xE3") << QStringLiteral("€");
+}
+
+void TestTextExchange::euroOfCodePage936()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeExchangeText(bytes), text);
+    // The export writes GB18030's bytes, which read back as the same text.
+    QCOMPARE(DecodeExchangeText(EncodeExchangeText(text)), text);
+}
+
+void TestTextExchange::encoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<DetectedEncoding>("expected");
+
+    const DetectedEncoding gb{TextEncoding::Gb18030, 0};
+    const DetectedEncoding utf8{TextEncoding::Utf8, 0};
+    const QByteArray chineseUtf8 = QStringLiteral("\"开会\" \"是\"").toUtf8();
+
+    QTest::newRow("empty: GB18030") << QByteArray() << gb;
+    QTest::newRow("ASCII alone: GB18030, which reads it the same") << QByteArray("\"a\" \"2024-01-01 08:00:00\"\r\n") << gb;
+    QTest::newRow("the export's header line") << kHeader << gb;
+    QTest::newRow("是 in GB18030 is no UTF-8") << QByteArray("\"\xCA\xC7\"") << gb;
+    QTest::newRow("否 in GB18030 is no UTF-8") << QByteArray("\"\xB7\xF1\"") << gb;
+    QTest::newRow("code page 936's euro 0x80 is no UTF-8") << QByteArray("5\x80") << gb;
+    // The boundary: 末 is C4 A9 in GB18030, which is also the UTF-8 of U+0129.
+    QTest::newRow("a GB18030 character that is also UTF-8, alone: UTF-8") << QByteArray("\"\xC4\xA9\"") << utf8;
+    QTest::newRow("the same with 是 after it: GB18030") << QByteArray("\"\xC4\xA9\" \"\xCA\xC7\"") << gb;
+    QTest::newRow("Chinese in UTF-8") << chineseUtf8 << utf8;
+    QTest::newRow("UTF-8 cut short inside its last character") << chineseUtf8.chopped(4) + "\xE6\x98" << utf8;
+    QTest::newRow("UTF-8 cut short before more bytes: GB18030") << QByteArray("\xE6\x98" "a") << gb;
+    QTest::newRow("four-byte UTF-8 (emoji)") << QByteArray("\xF0\x9F\x98\x80") << utf8;
+    QTest::newRow("overlong form: GB18030") << QByteArray("\xC0\xA2") << gb;
+    QTest::newRow("overlong three-byte form: GB18030") << QByteArray("\xE0\x80\xA2") << gb;
+    QTest::newRow("a surrogate in UTF-8's form: GB18030") << QByteArray("\xED\xA0\x80") << gb;
+    QTest::newRow("beyond U+10FFFF: GB18030") << QByteArray("\xF4\x90\x80\x80") << gb;
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + chineseUtf8 << DetectedEncoding{TextEncoding::Utf8, 3};
+    QTest::newRow("UTF-8 mark before ASCII") << QByteArray("\xEF\xBB\xBF" "a") << DetectedEncoding{TextEncoding::Utf8, 3};
+    QTest::newRow("UTF-8 mark decides over malformed bytes") << QByteArray("\xEF\xBB\xBF\xCA\xC7") << DetectedEncoding{TextEncoding::Utf8, 3};
+    QTest::newRow("UTF-16 little-endian mark") << QByteArray("\xFF\xFE\"\x00", 4) << DetectedEncoding{TextEncoding::Utf16Le, 2};
+    QTest::newRow("UTF-16 big-endian mark") << QByteArray("\xFE\xFF\x00\"", 4) << DetectedEncoding{TextEncoding::Utf16Be, 2};
+    QTest::newRow("FE alone is a GB18030 lead byte") << QByteArray("\xFE\xA1") << gb;
+}
+
+void TestTextExchange::encoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(DetectedEncoding, expected);
+    const DetectedEncoding got = DetectTextEncoding(bytes);
+    QCOMPARE(int(got.encoding), int(expected.encoding));
+    QCOMPARE(got.markSize, expected.markSize);
+}
+
+void TestTextExchange::readEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+
+    // The export's file as other programs save the same text.
+    const QString text = DecodeExchangeText(ExportText({Row(QStringLiteral("UTF8标题"), QStringLiteral("第一行\r|€😀")),
+                                                        Row(QStringLiteral("a"), QStringLiteral("b"))}));
+    QTest::newRow("UTF-8, as Linux editors and today's Notepad save")
+        << Encoded(text, QStringConverter::Utf8, false) << int(TextEncoding::Utf8);
+    QTest::newRow("UTF-8 with mark, as Notepad saved before")
+        << Encoded(text, QStringConverter::Utf8, true) << int(TextEncoding::Utf8);
+    QTest::newRow("UTF-16 little-endian with mark, Notepad's Unicode")
+        << Encoded(text, QStringConverter::Utf16LE, true) << int(TextEncoding::Utf16Le);
+    QTest::newRow("UTF-16 big-endian with mark") << Encoded(text, QStringConverter::Utf16BE, true) << int(TextEncoding::Utf16Be);
+    QByteArray windows = ExportText({Row(QStringLiteral("UTF8标题"), QStringLiteral("第一行\r|€😀")),
+                                     Row(QStringLiteral("a"), QStringLiteral("b"))});
+    windows.replace("\xA2\xE3", "\x80");
+    QTest::newRow("GB18030 with code page 936's euro") << windows << int(TextEncoding::Gb18030);
+}
+
+void TestTextExchange::readEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    const TextImport read = ReadTextImport(bytes);
+    QCOMPARE(int(read.encoding), encoding);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.records.size(), size_t(2));
+    QCOMPARE(read.records[0], (ExchangeRecord{2, Row(QStringLiteral("UTF8标题"), QStringLiteral("第一行\r\n€😀"))}));
+    QCOMPARE(read.records[1], (ExchangeRecord{3, Row(QStringLiteral("a"), QStringLiteral("b"))}));
+    // The words decode, so the reminders come in reminding.
+    QCOMPARE(FlagOfWord(read.records[0].row.remindingWord), 1);
+}
+
 void TestTextExchange::read_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -277,6 +403,78 @@ void TestTextExchange::read()
     QCOMPARE(read.errorLine, errorLine);
 }
 
+void TestTextExchange::quotesInTexts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Expected>("records");
+    QTest::addColumn<QList<int>>("refused"); // their lines
+
+    const auto exported = [](const QString &title, const QString &content) {
+        return ExportText({Row(title, content), Row(QStringLiteral("后"), QStringLiteral("一行"))});
+    };
+    const auto rows = [](const QString &title, const QString &content) {
+        return Expected{Flat(2, Row(title, content)), Flat(3, Row(QStringLiteral("后"), QStringLiteral("一行")))};
+    };
+    const Expected after{Flat(3, Row(QStringLiteral("后"), QStringLiteral("一行")))};
+
+    QTest::newRow("quotes around a word of the title") << exported(QStringLiteral("他说\"你好\""), QStringLiteral("c"))
+                                                       << rows(QStringLiteral("他说\"你好\""), QStringLiteral("c")) << QList<int>{};
+    QTest::newRow("one quote in the content") << exported(QStringLiteral("t"), QStringLiteral("5\"屏幕"))
+                                              << rows(QStringLiteral("t"), QStringLiteral("5\"屏幕")) << QList<int>{};
+    QTest::newRow("the title ends and the content starts with a quote")
+        << exported(QStringLiteral("a\""), QStringLiteral("\"b")) << rows(QStringLiteral("a\""), QStringLiteral("\"b")) << QList<int>{};
+    QTest::newRow("a title of one quote, no content") << exported(QStringLiteral("\""), QString())
+                                                      << rows(QStringLiteral("\""), QString()) << QList<int>{};
+    QTest::newRow("quotes and line feeds") << exported(QStringLiteral("\"a\"\nb"), QStringLiteral("x\r\n\"y"))
+                                           << rows(QStringLiteral("\"a\"\nb"), QStringLiteral("x\r\n\"y")) << QList<int>{};
+    QTest::newRow("quote, space, quote in the content: the break is in doubt")
+        << exported(QStringLiteral("t"), QStringLiteral("x\" \"y")) << after << QList<int>{2};
+    QTest::newRow("a title ending in quote and space: the break is in doubt")
+        << exported(QStringLiteral("a\" "), QStringLiteral("b")) << after << QList<int>{2};
+    QTest::newRow("a title that holds six fields itself: both readings anchored, in doubt")
+        << exported(QStringLiteral("x\"-\"y\"-\"2024-01-01 08:00:00\"-\"2024-01-01 09:00:00\"-\"是\"-\"否"), QStringLiteral("z"))
+        << after << QList<int>{2};
+    QTest::newRow("other programs' dates anchor too")
+        << kHeader + EncodeExchangeText(QStringLiteral("\"a\"b\" \"c\" \"2014/10/28 8:00:00\" \"2014-10-28 9:0:0\" \"否\" \"是\"\n"))
+        << Expected{Cells({u"2", u"a\"b", u"c", u"2014/10/28 8:00:00", u"2014-10-28 9:0:0", u"否", u"是"})} << QList<int>{};
+    QTest::newRow("blanks after the last quote")
+        << kHeader + EncodeExchangeText(QStringLiteral("\"a\"b\" \"c\" \"%1\" \"%2\" \"否\" \"是\" \t\r\r\n").arg(kBegin, kEnd))
+        << Expected{Flat(2, Row(QStringLiteral("a\"b"), QStringLiteral("c")))} << QList<int>{};
+    QTest::newRow("in UTF-8")
+        << (QStringLiteral("标题\n\"他说\"好\"\" \"c\" \"%1\" \"%2\" \"否\" \"是\"").arg(kBegin, kEnd)).toUtf8()
+        << Expected{Flat(2, Row(QStringLiteral("他说\"好\""), QStringLiteral("c")))} << QList<int>{};
+    // Without the anchors at the end, the reading from the start stands, as before.
+    QTest::newRow("a seventh field: the first six")
+        << kHeader + EncodeExchangeText(QStringLiteral("\"t\" \"c\" \"%1\" \"%2\" \"否\" \"是\" \"备注\"\r\n").arg(kBegin, kEnd))
+        << Expected{Flat(2, Row(QStringLiteral("t"), QStringLiteral("c")))} << QList<int>{};
+    QTest::newRow("two fields apart from the export's single space: from the start")
+        << kHeader + EncodeExchangeText(QStringLiteral("\"a\"b\" \"c\" \"%1\"  \"%2\" \"否\" \"是\"\r\n").arg(kBegin, kEnd))
+        << Expected{Cells({u"2", u"a", u" ", u" ", u"  ", u" ", u" "})} << QList<int>{};
+    QTest::newRow("fields on two lines, a quote after them: from the start")
+        << kHeader + "\"a\" \"b\" \"c\"\r\n\"d\" \"e\" \"f\" \"x\"\r\n"
+        << Expected{Cells({u"2", u"a", u"b", u"c", u"d", u"e", u"f"})} << QList<int>{};
+}
+
+void TestTextExchange::quotesInTexts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Expected, records);
+    QFETCH(QList<int>, refused);
+
+    const TextImport read = ReadTextImport(bytes);
+    Expected got;
+    for (const ExchangeRecord &r : read.records)
+        got.append(Flat(r));
+    QCOMPARE(got, records);
+    QList<int> gotRefused;
+    for (const RowProblem &problem : read.refused) {
+        gotRefused.append(problem.row);
+        QCOMPARE(problem.message, kQuoteInTextReason);
+    }
+    QCOMPARE(gotRefused, refused);
+    QCOMPARE(read.error, QString());
+}
+
 void TestTextExchange::readRandomBytes()
 {
     // Bytes rich in quotes, line ends, bars and lead bytes, so that records form and break.
@@ -293,25 +491,82 @@ void TestTextExchange::readRandomBytes()
             line = r.line;
             for (const QString &text : r.row.Cells())
                 QVERIFY(IsValidText(text));
+            for (const QString &text : {r.row.beginText, r.row.endText, r.row.wholeDayWord, r.row.remindingWord})
+                QVERIFY(!text.contains(u'"'));
+            // A quote of a title or content only where the anchors of the layout stand.
+            if (r.row.title.contains(u'"') || r.row.content.contains(u'"'))
+                QVERIFY(NormaliseDateText(r.row.beginText) && NormaliseDateText(r.row.endText));
             QVERIFY(!r.row.title.contains(u'|') && !r.row.content.contains(u'|'));
         }
+        for (const RowProblem &problem : read.refused)
+            QVERIFY(problem.row > 1 && problem.message == kQuoteInTextReason);
         QVERIFY(read.error.isEmpty() || read.error == kTextFileError);
         QVERIFY(read.error.isEmpty() == (read.errorLine == 0));
         QVERIFY(read.errorLine == 0 || read.errorLine >= line);
     }
 }
 
+void TestTextExchange::readFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind"); // a SpecialFile, or -1 for the file's bytes, -2 for no file
+    QTest::addColumn<QString>("reason"); // empty: read
+
+    const QString notRegular = QStringLiteral("它不是普通文件(可能是管道、设备或套接字)");
+    QTest::newRow("a FIFO named .txt") << QStringLiteral("q.txt") << int(SpecialFile::Fifo) << notRegular;
+    QTest::newRow("a link to /dev/zero") << QStringLiteral("zero.txt") << int(SpecialFile::LinkToZero) << notRegular;
+    QTest::newRow("a link to /dev/urandom") << QStringLiteral("random.txt") << int(SpecialFile::LinkToRandom) << notRegular;
+    QTest::newRow("a folder") << QStringLiteral("folder.txt") << int(SpecialFile::Directory)
+                              << QStringLiteral("它是一个文件夹，不是文件");
+    QTest::newRow("no such file") << QStringLiteral("missing.txt") << -2 << QStringLiteral("文件不存在");
+    QTest::newRow("a read-only file is read") << QStringLiteral("read-only.txt") << -1 << QString();
+}
+
 void TestTextExchange::readFile()
 {
-    QVERIFY(!ReadTextImportFile(m_dir.filePath(QStringLiteral("missing.txt"))));
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath(name);
+    if (kind >= 0) {
+        QVERIFY(MakeSpecialFile(path, SpecialFile(kind)));
+    } else if (kind == -1) {
+        QVERIFY(WriteBytes(path, kHeader + Line(QStringLiteral("开会"), QStringLiteral("三楼"))));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
 
-    const QString path = m_dir.filePath(QStringLiteral("read-only.txt"));
-    QVERIFY(WriteBytes(path, kHeader + Line(QStringLiteral("开会"), QStringLiteral("三楼"))));
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    const std::optional<TextImport> read = ReadTextImportFile(path);
-    QVERIFY(read);
-    QCOMPARE(read->records.size(), size_t(1));
-    QCOMPARE(read->records[0].row, Row(QStringLiteral("开会"), QStringLiteral("三楼")));
+    const TextImport read = ReadTextImportFile(path);
+    if (reason.isEmpty()) {
+        QCOMPARE(read.fileProblem, QString());
+        QCOMPARE(read.records.size(), size_t(1));
+        QCOMPARE(read.records[0].row, Row(QStringLiteral("开会"), QStringLiteral("三楼")));
+    } else {
+        QCOMPARE(read.fileProblem, QStringLiteral("无法读取文件“%1”：%2").arg(path, reason));
+        QVERIFY(read.records.empty());
+    }
+}
+
+void TestTextExchange::readFileBeyondTheLimit()
+{
+    // Sparse: it claims the size without taking the disk.
+    const QString path = m_dir.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kLargestTextFile + 1));
+    }
+    QCOMPARE(ReadTextImportFile(path).fileProblem,
+             QStringLiteral("无法读取文件“%1”：文件过大(超过64 MB)").arg(path));
+}
+
+void TestTextExchange::readFileWithoutPermission()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file; run as a normal user");
+    const QString path = m_dir.filePath(QStringLiteral("secret.txt"));
+    QVERIFY(WriteBytes(path, kHeader));
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    QCOMPARE(ReadTextImportFile(path).fileProblem, QStringLiteral("无法读取文件“%1”：没有读取它的权限").arg(path));
 }
 
 void TestTextExchange::roundTrip()

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kFixtures = QStringLiteral(QUANDEL_TEST_DATA "/workbook/");
@@ -100,6 +102,8 @@ private slots:
     void import();
     void importSpreadsheetProgramsWorkbook();
     void importNotAWorkbook();
+    void importUnreadable_data();
+    void importUnreadable();
     void workbookNamedInCapitalsReadsAsText();
     void roundTrip();
 
@@ -374,6 +378,53 @@ void TestWorkbookExchange::importNotAWorkbook()
     QVERIFY(read.records.empty());
 }
 
+void TestWorkbookExchange::importUnreadable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind"); // a SpecialFile, or -1 for a workbook this user may not read
+    QTest::addColumn<QString>("message"); // %1: the path
+
+    const QString notRegular = QStringLiteral("它不是普通文件(可能是管道、设备或套接字)");
+    const QString workbook = QStringLiteral("无法读取工作簿“%1”：");
+    const QString text = QStringLiteral("无法读取文件“%1”：");
+    QTest::newRow("a FIFO named .xls") << QStringLiteral("q.xls") << int(SpecialFile::Fifo) << workbook + notRegular;
+    QTest::newRow("a link to /dev/zero named .xls") << QStringLiteral("zero.xls") << int(SpecialFile::LinkToZero)
+                                                    << workbook + notRegular;
+    QTest::newRow("a link to /dev/urandom named .xls") << QStringLiteral("random.xls") << int(SpecialFile::LinkToRandom)
+                                                       << workbook + notRegular;
+    QTest::newRow("a folder named .xls") << QStringLiteral("folder.xls") << int(SpecialFile::Directory)
+                                         << workbook + QStringLiteral("它是一个文件夹，不是文件");
+    QTest::newRow("sheet text: a FIFO named .xlsx") << QStringLiteral("q.xlsx") << int(SpecialFile::Fifo) << text + notRegular;
+    QTest::newRow("sheet text: a link to /dev/urandom named .xls.txt")
+        << QStringLiteral("random.xls.txt") << int(SpecialFile::LinkToRandom) << text + notRegular;
+    QTest::newRow("a workbook this user may not read: said in Chinese")
+        << QStringLiteral("secret.xls") << -1 << workbook + QStringLiteral("没有读取它的权限");
+}
+
+void TestWorkbookExchange::importUnreadable()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    const QString path = Path(name);
+    if (kind < 0) {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file; run as a normal user");
+        QVERIFY(ExportWorkbook(path, NumberedRows(1, 1)).Ok());
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    } else {
+        QVERIFY(MakeSpecialFile(path, SpecialFile(kind)));
+    }
+    const WorkbookImport read = ReadWorkbookImport(path);
+    QCOMPARE(int(read.outcome), int(WorkbookImport::Outcome::Unreadable));
+    QCOMPARE(read.message, message.arg(path));
+    QVERIFY(read.records.empty());
+    if (kind == int(SpecialFile::Directory))
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
 void TestWorkbookExchange::workbookNamedInCapitalsReadsAsText()
 {
     // The export writes a workbook for REPORT.XLS; the drop reads that name as a text file.
@@ -382,10 +433,10 @@ void TestWorkbookExchange::workbookNamedInCapitalsReadsAsText()
     QCOMPARE(SheetRows(path, QStringLiteral("Sheet1")).size(), 4);
     QCOMPARE(ImportFormatOf(path), ExchangeFormat::Text);
 
-    const std::optional<TextImport> read = ReadTextImportFile(path);
-    QVERIFY(read);
+    const TextImport read = ReadTextImportFile(path);
+    QCOMPARE(read.fileProblem, QString());
     // Whatever the workbook's bytes make of records, none has dates the store keeps.
-    for (ExchangeRecord record : read->records)
+    for (ExchangeRecord record : read.records)
         QVERIFY(NormaliseRowDates(record.row).has_value());
 }
 
