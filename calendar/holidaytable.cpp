@@ -1,6 +1,7 @@
 #include "calendar/holidaytable.h"
 
 #include "calendar/daynumber.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,29 +144,40 @@ QList<int> HolidayTable::Years() const
 
 namespace {
 
-std::optional<HolidayTable> ReadFile(const QString &path, QList<HolidayLineError> *errors)
+void ReportUnreadable(const QString &path, const QString &reason, QList<HolidayLineError> *errors)
 {
-    QFile file(path);
+    if (errors)
+        errors->append(HolidayLineError{path, 0, {}, QStringLiteral("无法读取：") + reason});
+}
+
+// The shipped table, a resource compiled into the program.
+HolidayTable ReadBuiltIn(QList<HolidayLineError> *errors)
+{
+    QFile file(kBuiltInHolidayFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (errors)
-            errors->append(HolidayLineError{path, 0, {},
-                                            QStringLiteral("无法读取：") + file.errorString()});
-        return std::nullopt;
+        ReportUnreadable(kBuiltInHolidayFile, file.errorString(), errors);
+        return {};
     }
-    return HolidayTable::Parse(QString::fromUtf8(file.readAll()), path, errors);
+    return HolidayTable::Parse(QString::fromUtf8(file.readAll()), kBuiltInHolidayFile, errors);
 }
 
 } // namespace
 
 HolidayTable LoadHolidayTable(const QString &dataDirectory, QList<HolidayLineError> *errors)
 {
-    HolidayTable table = ReadFile(kBuiltInHolidayFile, errors).value_or(HolidayTable());
+    HolidayTable table = ReadBuiltIn(errors);
     if (dataDirectory.isEmpty())
         return table;
+    // The data directory may hold anything under this name: a FIFO would block the start-up
+    // in open(), /dev/zero or /dev/urandom would fill the memory.
     const QString path = QDir(dataDirectory).filePath(kHolidayFileName);
-    if (!QFile::exists(path))
+    const FileRead read = ReadRegularFile(path, kMaxHolidayFileBytes);
+    if (read.problem == FileProblem::Missing)
         return table;
-    if (const std::optional<HolidayTable> own = ReadFile(path, errors))
-        table = HolidayTable::Merged(table, *own);
-    return table;
+    if (!read.Ok()) {
+        ReportUnreadable(path, DescribeFileProblem(read), errors);
+        return table;
+    }
+    return HolidayTable::Merged(table, HolidayTable::Parse(QString::fromUtf8(read.bytes), path,
+                                                           errors));
 }

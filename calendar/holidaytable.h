@@ -39,7 +39,7 @@ struct HolidayDay
 struct HolidayLineError
 {
     QString source; // the file the line came from
-    int line = 0;   // 1-based
+    int line = 0;   // 1-based; 0 when the whole file could not be read
     QString text;   // the line as it stands
     QString reason;
 };
@@ -70,8 +70,12 @@ private:
 inline const QString kHolidayFileName = QStringLiteral("holidays.txt");
 // The table shipped with the program (compiled in).
 inline const QString kBuiltInHolidayFile = QStringLiteral(":/calendar/holidays.txt");
+// The largest holidays.txt read: a century of notices is some 150 KB.
+inline constexpr qint64 kMaxHolidayFileBytes = 1024 * 1024;
 
 // The shipped table, overridden year by year by kHolidayFileName in dataDirectory when that file
-// exists (an empty directory name looks for no such file). A file that cannot be read is reported
-// as one error with line 0; its lines are then simply absent.
+// exists (an empty directory name looks for no such file). A file that is there but cannot be
+// read, or is no regular file (a FIFO, a device, a folder, a link to one of these) or is larger
+// than kMaxHolidayFileBytes, is not read from at all and is reported as one error with line 0,
+// the reason in the user's language; the shipped table then stands alone.
 HolidayTable LoadHolidayTable(const QString &dataDirectory, QList<HolidayLineError> *errors);

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 CalendarDate Day(int y, int m, int d)
@@ -37,6 +41,7 @@ private slots:
     void shippedTable_data();
     void shippedTable();
     void dataDirectoryFileWinsYearByYear();
+    void unreadableDataDirectoryFile_data();
     void unreadableDataDirectoryFile();
 
 private:
@@ -151,15 +156,60 @@ void TestHolidayTable::dataDirectoryFileWinsYearByYear()
     QVERIFY(LoadHolidayTable(dir.path(), nullptr).Find(Day(2026, 2, 15)));
 }
 
+void TestHolidayTable::unreadableDataDirectoryFile_data()
+{
+    // What stands at holidays.txt: a folder, a FIFO (whose open() blocks until a writer comes),
+    // links to character devices that never end, a file too large to be a holiday table, and
+    // a link to a good file, which is read.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: read, no error
+    QTest::newRow("a folder") << u"folder"_s << u"文件夹"_s;
+    QTest::newRow("a FIFO") << u"fifo"_s << u"不是普通文件"_s;
+    QTest::newRow("a link to /dev/zero") << u"/dev/zero"_s << u"不是普通文件"_s;
+    QTest::newRow("a link to /dev/urandom") << u"/dev/urandom"_s << u"不是普通文件"_s;
+    QTest::newRow("one byte over the limit") << u"large"_s << u"文件过大"_s;
+    QTest::newRow("a link to a good file") << u"link"_s << QString();
+}
+
 void TestHolidayTable::unreadableDataDirectoryFile()
 {
-    // A directory where the file should be cannot be read as one, whoever runs the test.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(kHolidayFileName));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(kHolidayFileName);
+    if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(kHolidayFileName));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"large") {
+        // Lines of a good table, the last one a byte too many.
+        QByteArray text;
+        while (text.size() < kMaxHolidayFileBytes)
+            text += "# 注释注释注释注释注释注释注释注释注释注释\n";
+        text.truncate(kMaxHolidayFileBytes);
+        text.prepend("2027-01-01 休 元旦\n");
+        Write(path, text.left(kMaxHolidayFileBytes + 1));
+    } else if (kind == u"link") {
+        Write(dir.filePath(u"mine.txt"_s), "2027-01-02 休 元旦\n");
+        QVERIFY(QFile::link(dir.filePath(u"mine.txt"_s), path));
+    } else {
+        QVERIFY(QFile::link(kind, path));
+    }
+
     QList<HolidayLineError> errors;
     const HolidayTable table = LoadHolidayTable(dir.path(), &errors);
+    if (reason.isEmpty()) {
+        QVERIFY(errors.isEmpty());
+        QVERIFY(table.Find(Day(2027, 1, 2)));
+        return;
+    }
     QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].source, path);
     QCOMPARE(errors[0].line, 0);
+    QVERIFY2(errors[0].reason.contains(reason), qPrintable(errors[0].reason));
+    // Nothing of the file is taken; the shipped table stands.
+    QCOMPARE(table.Years(), (QList<int>{2021, 2022, 2023, 2024, 2025, 2026}));
     QVERIFY(table.Find(Day(2026, 2, 15)));
 }
 

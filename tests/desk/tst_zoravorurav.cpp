@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -163,6 +166,7 @@ private slots:
     void lunarOption();
     void holidaysFromTheDataDirectory();
     void holidaysReadWhenFirstShown();
+    void holidaysFileThatIsNoFile();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -865,6 +869,31 @@ void TestZoravoruRav::holidaysFromTheDataDirectory()
     QVERIFY(markOf(kTodayCell + 1, kWorkdayMarkColour) > 5);      // 16 March
     QCOMPARE(markOf(kTodayCell + 2, kHolidayMarkColour), 0);      // 17 March: the bad line
     QCOMPARE(markOf(5 + 34, kHolidayMarkColour), 0);              // 4 April 2024
+}
+
+// A holidays.txt that is a FIFO would block the start in open() for a writer that never comes
+// (a link to /dev/zero would fill the memory): it is told as unreadable, the shipped holidays
+// are shown.
+void TestZoravoruRav::holidaysFileThatIsNoFile()
+{
+    DeskFixture f;
+    f.WriteSettings("[Lunar]\r\nShow=1\r\n");
+    const QString path = f.dir.filePath(QStringLiteral("holidays.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    Messages::Recorder recorder;
+    ZoravoruRav &desk = f.Start();
+    QVERIFY(desk.IsLunarShown());
+    QTRY_COMPARE(recorder.Messages().size(), std::size_t(1));
+    const QString told = recorder.Messages().front().text;
+    QVERIFY2(told.contains(QDir::toNativeSeparators(path)) && told.contains(QStringLiteral("不是普通文件")),
+             qPrintable(told));
+    const QImage image = desk.PushedImage();
+    const AlmanacCellLayout layout = NormalAlmanacCell(desk.ViewState());
+    // 清明节 2024 on 4 April, among March's trailing days, from the shipped table: its badge,
+    // half opaque there.
+    const auto badge = [](QRgb c) { return qAlpha(c) > 60 && qRed(c) > qGreen(c) + 80; };
+    QVERIFY(CountIn(image, DayCellRect(desk.ViewState(), 5 + 34), layout.mark, badge) > 5);
 }
 
 // With the Chinese calendar hidden the holiday files are not read: a bad line is told when the
