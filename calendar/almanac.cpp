@@ -35,11 +35,29 @@ bool IsNewYearsEve(CalendarDate date, const LunarDate &lunar)
     return false;
 }
 
+Festival PublicHolidayOn(CalendarDate date)
+{
+    if (date.year < kFirstPublicHolidayYear || date.day != 1)
+        return Festival::None;
+    switch (date.month) {
+    case 1:
+        return Festival::NewYearsDay;
+    case 5:
+        return Festival::LabourDay;
+    case 10:
+        return Festival::NationalDay;
+    default:
+        return Festival::None;
+    }
+}
+
 Festival FestivalOf(CalendarDate date, const LunarDate &lunar)
 {
     if (IsNewYearsEve(date, lunar))
         return Festival::NewYearsEve;
-    return FestivalOf(lunar);
+    if (const Festival festival = FestivalOf(lunar); festival != Festival::None)
+        return festival;
+    return PublicHolidayOn(date);
 }
 
 DayLabel LabelOf(CalendarDate date, const LunarDate &lunar)
@@ -80,6 +98,12 @@ QString FestivalName(Festival festival)
         return QStringLiteral("腊八");
     case Festival::NewYearsEve:
         return QStringLiteral("除夕");
+    case Festival::NewYearsDay:
+        return QStringLiteral("元旦");
+    case Festival::LabourDay:
+        return QStringLiteral("劳动节");
+    case Festival::NationalDay:
+        return QStringLiteral("国庆节");
     case Festival::None:
         break;
     }

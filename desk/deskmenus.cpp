@@ -16,7 +16,7 @@ QAction *AddCommand(QMenu &menu, int command, const QString &text)
 } // namespace
 
 std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn,
-                                     QWidget *parent)
+                                     QWidget *parent, const QString &lunarToolTip)
 {
     auto menu = std::make_unique<QMenu>(parent);
     if (variant != MenuVariant::WithoutAddQuery) {
@@ -40,6 +40,10 @@ std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool
     QAction *lunar = AddCommand(*menu, ID_LUNAR, QStringLiteral("农历"));
     lunar->setCheckable(true);
     lunar->setChecked(lunarOn);
+    if (!lunarToolTip.isEmpty()) {
+        lunar->setToolTip(lunarToolTip);
+        menu->setToolTipsVisible(true);
+    }
 
     AddCommand(*menu, ID_ABOUT, QStringLiteral("关于"));
     menu->addSeparator();

@@ -17,9 +17,10 @@ class QWidget;
 //   Day              增加提醒, 查询
 // (None opens no menu; it builds the whole one.) Every entry carries its command id (CommandOf).
 // 自动启动 is ticked when autoStartOn and 农历 when lunarOn, in the variants that show them. No
-// skin entry is ever ticked.
+// skin entry is ever ticked. 农历 shows lunarToolTip while the pointer rests on it.
 std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn,
-                                     QWidget *parent = nullptr);
+                                     QWidget *parent = nullptr,
+                                     const QString &lunarToolTip = QString());
 // The tray menu: 关于, separator, 退出.
 void FillTrayMenu(QMenu &menu);
 

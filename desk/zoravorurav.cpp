@@ -225,7 +225,8 @@ void ZoravoruRav::ToggleLunar()
 void ZoravoruRav::ShowDeskMenu(MenuVariant variant, QPoint screenPos)
 {
     const bool autoStartOn = variant != MenuVariant::Day && IsAutoStartOn();
-    std::unique_ptr<QMenu> menu = BuildDeskMenu(variant, autoStartOn, m_lunar.IsShown(), this);
+    std::unique_ptr<QMenu> menu =
+        BuildDeskMenu(variant, autoStartOn, m_lunar.IsShown(), this, m_lunar.ToolTip());
     activateWindow();
     const int command =
         m_menuRunner ? m_menuRunner(*menu, screenPos) : CommandOf(menu->exec(screenPos));

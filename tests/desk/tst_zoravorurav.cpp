@@ -814,18 +814,29 @@ void TestZoravoruRav::lunarOption()
     QVERIFY(CountIn(on, today, layout.label, white) > 5);
     QCOMPARE(CountIn(off, today, layout.label, white), 0);
 
-    // Kept across a start, ticked; turned off, the calendar is what it was before.
+    // Kept across a start, ticked; turned off, the calendar is what it was before. Its tool
+    // tip names the years with the notices' full arrangement, once they have been read.
     f.desk.reset();
     ZoravoruRav &again = f.Start();
     QVERIFY(again.IsLunarShown());
+    QString toolTip;
+    bool toolTipsShown = false;
     again.SetMenuRunner([&](QMenu &menu, QPoint) {
+        toolTipsShown = menu.toolTipsVisible();
         for (const QAction *action : menu.actions())
-            if (action->text() == QStringLiteral("农历"))
+            if (action->text() == QStringLiteral("农历")) {
                 ticked = action->isChecked();
+                toolTip = action->toolTip();
+            }
         return 0;
     });
     QTest::mousePress(&again, Qt::RightButton, {}, handle);
     QCOMPARE(ticked, std::optional(true));
+    QVERIFY(toolTipsShown);
+    for (const QString &named : {QStringLiteral("2021—2026 年"), QStringLiteral("调休"),
+                                 QStringLiteral("其余 2025 年起的年份"),
+                                 QStringLiteral("《全国年节及纪念日放假办法》")})
+        QVERIFY2(toolTip.contains(named), qPrintable(toolTip));
     QVERIFY(again.PushedImage() == on);
     again.OnCommand(ID_LUNAR);
     QVERIFY(!again.IsLunarShown());
