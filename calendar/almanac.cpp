@@ -60,15 +60,27 @@ Festival FestivalOf(CalendarDate date, const LunarDate &lunar)
     return PublicHolidayOn(date);
 }
 
+// Two characters at most. The longer labels are three characters, 劳动节, 国庆节 and the leap
+// months' 闰六月: each keeps its first two, which say as much.
+QString ShortText(const QString &text)
+{
+    return text.left(2);
+}
+
+DayLabel Labelled(const QString &text, DayLabelKind kind)
+{
+    return {text, kind, ShortText(text)};
+}
+
 DayLabel LabelOf(CalendarDate date, const LunarDate &lunar)
 {
     if (const Festival festival = FestivalOf(date, lunar); festival != Festival::None)
-        return {FestivalName(festival), DayLabelKind::Festival};
+        return Labelled(FestivalName(festival), DayLabelKind::Festival);
     if (const std::optional<int> term = SolarTermOn(date))
-        return {kSolarTermNames[*term], DayLabelKind::SolarTerm};
+        return Labelled(kSolarTermNames[*term], DayLabelKind::SolarTerm);
     if (lunar.day == 1)
-        return {LunarMonthName(lunar.month, lunar.leap), DayLabelKind::LunarMonth};
-    return {LunarDayName(lunar.day), DayLabelKind::LunarDay};
+        return Labelled(LunarMonthName(lunar.month, lunar.leap), DayLabelKind::LunarMonth);
+    return Labelled(LunarDayName(lunar.day), DayLabelKind::LunarDay);
 }
 
 } // namespace

@@ -54,6 +54,9 @@ struct DayLabel
 {
     QString text;
     DayLabelKind kind = DayLabelKind::LunarDay;
+    // The label in two characters, for a cell that has room for no more: the text itself where
+    // it is that short, "劳动" "国庆" for the holidays, "闰六" for a leap month's "闰六月".
+    QString shortText;
 };
 
 // The label under a day's number: a festival if there is one, else a solar term, else the month's

@@ -805,14 +805,16 @@ void TestZoravoruRav::lunarOption()
     QCOMPARE(ticked, std::optional(false));
     QVERIFY(desk.IsLunarShown());
     QVERIFY2(f.Settings().contains("[Lunar]\r\nShow=1\r\n"), f.Settings());
-    // Today, 15 March 2024, is selected: its label shows white on the blue disc.
+    // Today, 15 March 2024, is selected: its label shows dark on the blue disc (as dark as the
+    // edges of the number there, which the label's box takes in, so the box is compared too).
     const QImage on = desk.PushedImage();
     QVERIFY(on != off);
     const RegionRect today = DayCellRect(desk.ViewState(), kTodayCell);
     const AlmanacCellLayout layout = NormalAlmanacCell(desk.ViewState());
-    const auto white = [](QRgb c) { return Near(c, kLunarSelectedColour); };
-    QVERIFY(CountIn(on, today, layout.label, white) > 5);
-    QCOMPARE(CountIn(off, today, layout.label, white), 0);
+    const auto label = [](QRgb c) { return Near(c, kLunarSelectedColour); };
+    QVERIFY(CountIn(on, today, layout.label, label) > 5);
+    const QRect labelBox = layout.label.translated(today.left, today.top).toAlignedRect();
+    QVERIFY(on.copy(labelBox) != off.copy(labelBox));
 
     // Kept across a start, ticked; turned off, the calendar is what it was before. Its tool
     // tip names the years with the notices' full arrangement, once they have been read.
