@@ -29,6 +29,8 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kOutline = 0x9B858585;
 
 constexpr int kReminderDotSize = 5;
+// The width of the white ring around a dot on the selected and today's discs.
+constexpr double kDotRing = 1;
 
 const QString &WeekdayName(int j)
 {
@@ -248,10 +250,11 @@ void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const Cal
     for (int i = 0; i < kGridCells; ++i) {
         const CalendarDate date = CellDate(state.year, state.month, i);
         const RegionRect cell = DayCellRect(state, i);
+        const bool today = date == scene.today, selected = IsSelected(state, date);
         FillEllipse(painter, scene, InnerDisc(cell), kDayDisc);
-        if (date == scene.today)
+        if (today)
             FillEllipse(painter, scene, Box(cell), kTodayDisc);
-        if (IsSelected(state, date))
+        if (selected)
             FillEllipse(painter, scene, InnerDisc(cell), kSelectionBlue);
         DrawTextIn(painter, almanac ? lunarCell.number.translated(cell.left, cell.top) : Box(cell),
                    Qt::AlignCenter, QString::number(date.day), font,
@@ -260,6 +263,12 @@ void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const Cal
         for (int k = 1; cells && k <= cells->ListedCount(i); ++k) {
             const QRectF dot(Trunc(cell.left + 7 * w / 9), Trunc(cell.top + k * h / 4 - 2),
                              kReminderDotSize, kReminderDotSize);
+            // Red on the blue disc or today's orange is hardly darker or lighter than what is
+            // around it: a white ring sets the dot off there. Drawn directly: the raster engine
+            // draws ellipses of this size at a device pixel ratio of 2 a little differently from
+            // a stamp of them, and there are never more than six.
+            if (today || selected)
+                DrawEllipse(painter, dot.adjusted(-kDotRing, -kDotRing, kDotRing, kDotRing), kWhite);
             FillEllipse(painter, scene, dot, kRed);
         }
     }

@@ -52,9 +52,10 @@ void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const Re
 void DrawNormalHeader(QPainter &painter, const CalendarViewState &state,
                       const CalendarScene &scene);
 // The 42 day cells: white disc, today's orange disc, the selection disc, the day number (grey
-// outside the month, red on weekends, black otherwise) and up to three reminder dots. With the
-// scene's almanac the number moves up to leave room for the label under it (NormalAlmanacCell),
-// and a holiday's day off (休) is red, a weekend day worked (班) black.
+// outside the month, red on weekends, black otherwise) and up to three reminder dots, each with
+// a white ring on the selected and today's discs. With the scene's almanac the number moves up
+// to leave room for the label under it (NormalAlmanacCell), and a holiday's day off (休) is red,
+// a weekend day worked (班) black.
 void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
 // Year and month buttons, the title " %d年%d月" (with the scene's almanac, the lunar year
 // beside it where it fits), the today button with "今天" (underlined while the cursor is on

@@ -350,6 +350,10 @@ private slots:
     void fullViewLabelsReadable();
     void holidayNumberColours_data();
     void holidayNumberColours();
+    void reminderDotsStandOut_data();
+    void reminderDotsStandOut();
+    void multiLineReminderStaysOnItsLine_data();
+    void multiLineReminderStaysOnItsLine();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -1662,6 +1666,86 @@ void TestCalendarComposer::holidayNumberColours()
     QCOMPARE(Hex(colourOf(f.Compose())), Hex(off));
     f.ShowLunar();
     QCOMPARE(Hex(colourOf(f.Compose())), Hex(on));
+}
+
+void TestCalendarComposer::reminderDotsStandOut_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("ringed");
+    QTest::newRow("on the selected day's blue disc") << QDate(2026, 12, 10) << true;
+    QTest::newRow("on today's orange disc") << QDate(2026, 12, 24) << true;
+    QTest::newRow("today and selected") << QDate(2026, 12, 24) << true;
+    QTest::newRow("an ordinary day: as it was") << QDate(2026, 12, 16) << false;
+}
+
+// A red dot has hardly more contrast to the blue disc (1.2 to 1) or to today's orange than to
+// nothing: a white ring sets it off there; elsewhere the dot is drawn as it always was.
+void TestCalendarComposer::reminderDotsStandOut()
+{
+    QFETCH(QDate, date);
+    QFETCH(bool, ringed);
+
+    const bool bothDiscs = QString::fromUtf8(QTest::currentDataTag()).startsWith(u"today and");
+    Fixture f(2026, 12, bothDiscs ? 24 : 10);
+    const int i = f.CellOf({quint16(date.year()), quint16(date.month()), quint16(date.day())});
+    const QImage bare = f.Compose().copy();
+    f.plans.push_back(Plan(1, u"R"_s, Local(2026, 12, date.day(), 9), Local(2026, 12, date.day(), 10)));
+    const QImage image = f.Compose();
+    const QPoint centre = f.DotCentre(i, 1);
+    QCOMPARE(Hex(At(image, centre)), Hex(kRed));
+    // Just above and left of the dot, inside its ring.
+    for (const QPoint ring : {centre + QPoint(0, -3), centre + QPoint(-3, 0)}) {
+        const QRgb c = At(image, ring);
+        if (ringed) {
+            // White: 4 to 1 against the red dot.
+            QVERIFY2(Near(c, 0xFFFFFFFF, 16), Hex(c));
+            QVERIFY(!Near(At(bare, ring), 0xFFFFFFFF, 40));
+        } else {
+            QCOMPARE(Hex(c), Hex(At(bare, ring)));
+        }
+    }
+}
+
+void TestCalendarComposer::multiLineReminderStaysOnItsLine_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("bottom line, 960 by 532") << false << QSize(960, 532);
+    QTest::newRow("bottom line, 300 by 300") << false << QSize(300, 300);
+    QTest::newRow("full view listing") << true << QSize();
+}
+
+// A title and a text of several lines are drawn on one line each, as if their line breaks were
+// spaces: nothing is pushed up or spills into the next line of the bottom lines or the next
+// quarter of a full-view cell.
+void TestCalendarComposer::multiLineReminderStaysOnItsLine()
+{
+    QFETCH(bool, fullView);
+    QFETCH(QSize, window);
+
+    const auto compose = [&](const QString &title, const QString &text) {
+        Fixture f(2026, 12, NoDay, fullView);
+        if (!fullView)
+            f.Resize(window);
+        f.plans.push_back(Plan(1, title, Local(2026, 12, 24, 9), Local(2026, 12, 24, 10), text));
+        return std::pair(f.Compose().copy(), f.state);
+    };
+    const auto [image, state] = compose(u"会议\n下午"_s, u"带上资料\r\n第二行\n第三行"_s);
+    const QImage spaced = compose(u"会议 下午"_s, u"带上资料 第二行 第三行"_s).first;
+    QVERIFY(image == spaced);
+    if (!fullView) {
+        QVERIFY(CountPixels(image, Box(state.reminderLines[0]), IsReddish) > 0);
+        for (const int line : {1, 2})
+            QCOMPARE(CountPixels(image, Box(state.reminderLines[line]), IsReddish), 0);
+        return;
+    }
+    const RegionRect cell = DayCellRect(state, Fixture(2026, 12, NoDay, true).CellOf(kToday));
+    const double w = cell.Width(), h = cell.Height();
+    for (int k = 0; k < 4; ++k) {
+        const QRectF quarter(std::trunc(cell.left + w / 8), std::trunc(cell.top + k * h / 4),
+                             7 * w / 8, h / 4);
+        QCOMPARE(CountPixels(image, quarter, IsReddish) > 0, k == 0);
+    }
 }
 
 QTEST_MAIN(TestCalendarComposer)
