@@ -85,9 +85,10 @@ inline constexpr int kLongestLabel = 3;
 // each: the label's ink, kLongestLabel characters wide (two with shortLabels) and one em high,
 // and the number's, two digits of the bold font. The number gets a sixth smaller (bold 5S/6),
 // down to two thirds (2S/3) where the label needs the room. The label is about a quarter of the
-// cell high and smaller than the number, as large as the disc allows up to that; three
-// characters are chosen unless two can be a size larger; not below kMinLabelPixels, and where
-// that does not fit at all (the smallest windows) there is no label. The badge sits in the
+// cell high and smaller than the number, as large as the disc allows up to that; room for
+// three characters is kept unless that leaves them below 12 pixels where two could be two
+// pixels larger or more (a squarish window's narrow discs); not below kMinLabelPixels, and
+// where that does not fit at all (the smallest windows) there is no label. The badge sits in the
 // top-left corner, which the cell's disc leaves free, a third of the cell high; where that
 // would cover the number, a corner flag takes its place.
 AlmanacCellLayout NormalAlmanacCell(const CalendarViewState &state);
