@@ -35,22 +35,52 @@ bool IsNewYearsEve(CalendarDate date, const LunarDate &lunar)
     return false;
 }
 
+Festival PublicHolidayOn(CalendarDate date)
+{
+    if (date.year < kFirstPublicHolidayYear || date.day != 1)
+        return Festival::None;
+    switch (date.month) {
+    case 1:
+        return Festival::NewYearsDay;
+    case 5:
+        return Festival::LabourDay;
+    case 10:
+        return Festival::NationalDay;
+    default:
+        return Festival::None;
+    }
+}
+
 Festival FestivalOf(CalendarDate date, const LunarDate &lunar)
 {
     if (IsNewYearsEve(date, lunar))
         return Festival::NewYearsEve;
-    return FestivalOf(lunar);
+    if (const Festival festival = FestivalOf(lunar); festival != Festival::None)
+        return festival;
+    return PublicHolidayOn(date);
+}
+
+// Two characters at most. The longer labels are three characters, 劳动节, 国庆节 and the leap
+// months' 闰六月: each keeps its first two, which say as much.
+QString ShortText(const QString &text)
+{
+    return text.left(2);
+}
+
+DayLabel Labelled(const QString &text, DayLabelKind kind)
+{
+    return {text, kind, ShortText(text)};
 }
 
 DayLabel LabelOf(CalendarDate date, const LunarDate &lunar)
 {
     if (const Festival festival = FestivalOf(date, lunar); festival != Festival::None)
-        return {FestivalName(festival), DayLabelKind::Festival};
+        return Labelled(FestivalName(festival), DayLabelKind::Festival);
     if (const std::optional<int> term = SolarTermOn(date))
-        return {kSolarTermNames[*term], DayLabelKind::SolarTerm};
+        return Labelled(kSolarTermNames[*term], DayLabelKind::SolarTerm);
     if (lunar.day == 1)
-        return {LunarMonthName(lunar.month, lunar.leap), DayLabelKind::LunarMonth};
-    return {LunarDayName(lunar.day), DayLabelKind::LunarDay};
+        return Labelled(LunarMonthName(lunar.month, lunar.leap), DayLabelKind::LunarMonth);
+    return Labelled(LunarDayName(lunar.day), DayLabelKind::LunarDay);
 }
 
 } // namespace
@@ -80,6 +110,12 @@ QString FestivalName(Festival festival)
         return QStringLiteral("腊八");
     case Festival::NewYearsEve:
         return QStringLiteral("除夕");
+    case Festival::NewYearsDay:
+        return QStringLiteral("元旦");
+    case Festival::LabourDay:
+        return QStringLiteral("劳动节");
+    case Festival::NationalDay:
+        return QStringLiteral("国庆节");
     case Festival::None:
         break;
     }

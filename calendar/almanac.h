@@ -9,9 +9,9 @@
 #include <array>
 #include <optional>
 
-// What a calendar shows of the Chinese calendar beside a day's number: the traditional festivals,
-// the one short label a cell has room for, the holiday marks, and all of that for the 42 cells
-// of a month grid at once.
+// What a calendar shows of the Chinese calendar beside a day's number: the traditional festivals
+// and the public holidays of fixed Gregorian date, the one short label a cell has room for, the
+// holiday marks, and all of that for the 42 cells of a month grid at once.
 
 enum class Festival
 {
@@ -23,12 +23,23 @@ enum class Festival
     MidAutumn,      // 中秋, 八月十五
     DoubleNinth,    // 重阳, 九月初九
     Laba,           // 腊八, 腊月初八
-    NewYearsEve     // 除夕, the last day of the lunar year (腊月廿九 or 三十)
+    NewYearsEve,    // 除夕, the last day of the lunar year (腊月廿九 or 三十)
+    // The public holidays that no lunar festival or solar term names, on their first day.
+    NewYearsDay,    // 元旦, 1 January
+    LabourDay,      // 劳动节, 1 May
+    NationalDay     // 国庆节, 1 October
 };
 
-// Festivals fall in ordinary months only: a leap month repeats none of them.
+// The public holidays are named from the year after the regulation that made them (December
+// 1949) on.
+inline constexpr int kFirstPublicHolidayYear = 1950;
+
+// Lunar festivals fall in ordinary months only: a leap month repeats none of them. A lunar
+// festival on the day of a public holiday wins (中秋 on 1 October 2020). Nothing outside
+// 1901-01-01 .. 2100-12-31.
 Festival FestivalOn(CalendarDate date);
-// "春节" "元宵" "端午" "七夕" "中秋" "重阳" "腊八" "除夕"; empty for None.
+// "春节" "元宵" "端午" "七夕" "中秋" "重阳" "腊八" "除夕" "元旦" "劳动节" "国庆节"; empty for
+// None.
 QString FestivalName(Festival festival);
 
 enum class DayLabelKind
@@ -43,6 +54,9 @@ struct DayLabel
 {
     QString text;
     DayLabelKind kind = DayLabelKind::LunarDay;
+    // The label in two characters, for a cell that has room for no more: the text itself where
+    // it is that short, "劳动" "国庆" for the holidays, "闰六" for a leap month's "闰六月".
+    QString shortText;
 };
 
 // The label under a day's number: a festival if there is one, else a solar term, else the month's

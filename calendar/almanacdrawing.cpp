@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,28 +50,6 @@ void DrawText(QPainter &painter, PaintCache *cache, const QRectF &box, Qt::Align
     painter.restore();
 }
 
-// A label wider than its box less a pixel on each side (a leap month's three characters in a
-// narrow cell) gets a font small enough to fit.
-void DrawLabel(QPainter &painter, PaintCache *cache, const QRectF &box, Qt::Alignment alignment,
-               const QString &text, const QFont &font, QRgb colour)
-{
-    const qreal room = box.width() - 2;
-    // Each Chinese character is one em wide: only a label that may not fit is measured.
-    if (text.size() * font.pixelSize() > room) {
-        const qreal advance = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
-        if (advance > room) {
-            const int pixels = int(std::floor(font.pixelSize() * room / advance));
-            if (pixels <= 0)
-                return;
-            QFont smaller = font;
-            smaller.setPixelSize(pixels);
-            DrawText(painter, cache, box, alignment, text, smaller, colour);
-            return;
-        }
-    }
-    DrawText(painter, cache, box, alignment, text, font, colour);
-}
-
 // A rounded square in the kind's colour with its glyph in white, readable on the white disc, on
 // a skin and on the bare desktop alike; where the cell has no room for that, the flag: the
 // square's top-left half in that colour.
@@ -99,16 +78,18 @@ void DrawMark(QPainter &painter, PaintCache *cache, const QRectF &box, bool flag
 void DrawCells(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene,
                const MonthAlmanac &almanac, const AlmanacCellLayout &layout)
 {
-    const QFont labelFont = LunarFont(layout.labelPixels, false);
+    // A layout without labels has a size of 0, which no font takes.
+    const QFont labelFont = LunarFont(std::max(layout.labelPixels, 1), false);
     const QFont markFont = LunarFont(layout.markPixels, true);
     for (int i = 0; i < kGridCells; ++i) {
         const AlmanacDay &day = almanac.cells[i];
         const RegionRect cell = DayCellRect(state, i);
         const bool inMonth = day.date.month == state.month;
-        if (!day.label.text.isEmpty())
-            DrawLabel(painter, scene.cache, layout.label.translated(cell.left, cell.top),
-                      layout.labelAlignment, day.label.text, labelFont,
-                      LunarLabelColour(day, inMonth, IsSelectedDay(state, day.date)));
+        const QString &label = layout.shortLabels ? day.label.shortText : day.label.text;
+        if (layout.labelPixels > 0 && !label.isEmpty())
+            DrawText(painter, scene.cache, layout.label.translated(cell.left, cell.top),
+                     layout.labelAlignment, label, labelFont,
+                     LunarLabelColour(day, inMonth, IsSelectedDay(state, day.date)));
         if (day.holiday)
             DrawMark(painter, scene.cache, layout.mark.translated(cell.left, cell.top),
                      layout.markIsFlag, day.holiday->kind, markFont, inMonth);
@@ -160,32 +141,41 @@ bool DrawTitleWithLunarYear(QPainter &painter, const QRectF &box, bool topAligne
 {
     if (year.isEmpty())
         return false;
-    const QFontMetricsF titleMetrics(titleFont, painter.device());
-    const qreal titleWidth = titleMetrics.horizontalAdvance(title);
-    QFont yearFont = titleFont;
     // Points to pixels at the calendar's 96 dots per inch.
-    qreal pixels = titleFont.pointSizeF() > 0 ? titleFont.pointSizeF() * 4 / 3
-                                              : qreal(titleFont.pixelSize());
-    pixels = std::floor(pixels * 7 / 9);
-    qreal gap = 0, yearWidth = 0;
-    for (;; --pixels) {
-        if (pixels < kMinLabelPixels)
+    const qreal full = titleFont.pointSizeF() > 0 ? titleFont.pointSizeF() * 4 / 3
+                                                  : qreal(titleFont.pixelSize());
+    const QFontMetricsF fullMetrics(titleFont, painter.device());
+    QFont lineFont = titleFont, yearFont = titleFont;
+    qreal titleWidth = 0, gap = 0, yearWidth = 0;
+    // The title at its own size first, then both a pixel smaller at a time.
+    for (int step = 0;; ++step) {
+        const qreal pixels = step == 0 ? full : std::ceil(full) - step;
+        const qreal yearPixels = std::floor(pixels * 7 / 9);
+        if (yearPixels < kMinLabelPixels)
             return false;
-        yearFont.setPixelSize(int(pixels));
+        if (step > 0)
+            lineFont.setPixelSize(int(pixels));
+        yearFont.setPixelSize(int(yearPixels));
         const QFontMetricsF yearMetrics(yearFont, painter.device());
+        titleWidth = QFontMetricsF(lineFont, painter.device()).horizontalAdvance(title);
         gap = yearMetrics.height() / 3;
         yearWidth = yearMetrics.horizontalAdvance(year);
         if (titleWidth + gap + yearWidth <= box.width())
             break;
     }
 
+    // The baseline where the title alone would have it; a smaller line is lowered to keep the
+    // middle of its digits at the same height.
+    const QFontMetricsF lineMetrics(lineFont, painter.device());
+    const qreal fullBaseline = topAligned
+        ? box.top() + fullMetrics.ascent()
+        : box.center().y() + (fullMetrics.ascent() - fullMetrics.descent()) / 2;
+    const qreal baseline =
+        fullBaseline - (fullMetrics.capHeight() - lineMetrics.capHeight()) / 2;
     const qreal left = box.center().x() - (titleWidth + gap + yearWidth) / 2;
-    const qreal baseline = topAligned
-        ? box.top() + titleMetrics.ascent()
-        : box.center().y() + (titleMetrics.ascent() - titleMetrics.descent()) / 2;
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    painter.setFont(titleFont);
+    painter.setFont(lineFont);
     painter.setPen(QColor::fromRgba(titleColour));
     painter.drawText(QPointF(left, baseline), title);
     painter.setFont(yearFont);

@@ -19,13 +19,18 @@ struct CalendarScene;
 // and FullAlmanacCell (calendarlayout.h). Text is antialiased, except beside the normal view's
 // title, whose text is not.
 
-// Colours of the layer.
-inline constexpr QRgb kLunarLabelColour = 0xFF858585;  // lunar days and month names
-inline constexpr QRgb kLunarAccentColour = 0xFF1791E4; // festivals and solar terms
-inline constexpr QRgb kLunarOtherMonthColour = 0xFFB4B4B4; // labels of leading and trailing days
-inline constexpr QRgb kLunarSelectedColour = 0xFFFFFFFF;   // labels on the selected day
-inline constexpr QRgb kHolidayMarkColour = 0xFFFF0000;     // the 休 badge
-inline constexpr QRgb kWorkdayMarkColour = 0xFF1791E4;     // the 班 badge
+// Colours of the layer. The labels keep a contrast of at least 4.5 to 1 (WCAG 2) with what is
+// under them, whatever the desktop behind the translucent discs: the white disc over black
+// (200, 200, 200), today's orange over it, the selected day's blue disc, and the full view's
+// white, blue and light orange; and they keep it at the smallest label size, whose strokes are
+// thinner than a pixel and so never show their full colour. The badges' squares are dark
+// enough for 4.5 to 1 with the white of their glyphs.
+inline constexpr QRgb kLunarLabelColour = 0xFF222222;       // lunar days and month names
+inline constexpr QRgb kLunarAccentColour = 0xFF072C63;      // festivals and solar terms
+inline constexpr QRgb kLunarOtherMonthColour = 0xFF333333;  // labels of leading and trailing days
+inline constexpr QRgb kLunarSelectedColour = 0xFF00101F;    // labels on the selected day's blue
+inline constexpr QRgb kHolidayMarkColour = 0xFFD32F2F;      // the 休 badge
+inline constexpr QRgb kWorkdayMarkColour = 0xFF1565C0;      // the 班 badge
 inline constexpr QRgb kMarkGlyphColour = 0xFFFFFFFF;
 inline constexpr QRgb kLunarYearColour = 0xC8FF0000; // beside the title
 // Badges of leading and trailing days are drawn at this opacity.
@@ -34,23 +39,25 @@ inline constexpr qreal kOtherMonthMarkOpacity = 0.5;
 // The almanac the scene shows for the state's displayed month, or none.
 const MonthAlmanac *AlmanacOf(const CalendarViewState &state, const CalendarScene &scene);
 
-// The colour of a cell's label: white on the selected day, grey outside the displayed month,
-// the accent for festivals and solar terms, the label grey otherwise.
+// The colour of a cell's label: dark blue on the selected day, lighter outside the displayed
+// month, the accent for festivals, public holidays and solar terms, the label grey otherwise.
 QRgb LunarLabelColour(const AlmanacDay &day, bool inMonth, bool selected);
 
-// Labels under the day numbers (which DrawNormalGrid has moved up) and badges in the cells'
-// top-left corners.
+// Labels on the cells' discs under the day numbers (which DrawNormalGrid has moved up), in the
+// one size of the view, and badges in the cells' top-left corners. Without room for a label
+// (NormalAlmanacCell's labelPixels 0) only the badges.
 void DrawNormalAlmanac(QPainter &painter, const CalendarViewState &state,
                        const CalendarScene &scene);
-// Labels under the day numbers in the cells' left eighth, badges in its bottom-left corner.
+// Labels in the cells' bottom right, badges in their bottom-left corner.
 void DrawFullAlmanac(QPainter &painter, const CalendarViewState &state,
                      const CalendarScene &scene);
 
 // The title and the lunar year side by side, centred as one line in box (vertically: at its
-// top when topAligned, else centred), on the title's baseline, and kept inside the box so that
-// the arrows around it stay clear. The year's font is 7/9 of the title's, smaller while the two
-// do not fit, but not below kMinLabelPixels: when they do not fit then, nothing is drawn and
-// false is returned, for the caller to draw the title alone.
+// top when topAligned, else centred), on one baseline, and kept inside the box so that the
+// arrows around it stay clear. The year's font is 7/9 of the title's. Where the two do not fit
+// at the title's size, both get smaller together until they do, the line keeping its height in
+// the box; but the year not below kMinLabelPixels: when they do not fit then, nothing is drawn
+// and false is returned, for the caller to draw the title alone as always.
 bool DrawTitleWithLunarYear(QPainter &painter, const QRectF &box, bool topAligned,
                             const QString &title, const QFont &titleFont, QRgb titleColour,
                             const QString &year);

@@ -29,6 +29,8 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kOutline = 0x9B858585;
 
 constexpr int kReminderDotSize = 5;
+// The width of the white ring around a dot on the selected and today's discs.
+constexpr double kDotRing = 1;
 
 const QString &WeekdayName(int j)
 {
@@ -136,12 +138,22 @@ QRectF InnerDisc(const RegionRect &cell)
     return QRectF(cell.left + w / 8, cell.top + h / 8, 3 * w / 4, 3 * h / 4);
 }
 
-QRgb DayNumberColour(CalendarDate date, int displayedMonth)
+// With the Chinese calendar shown, a day off of the holidays (休) is drawn as a weekend day and
+// a weekend day worked (班) as a weekday; the days of other months stay grey.
+QRgb DayNumberColour(CalendarDate date, int displayedMonth, const AlmanacDay *almanac)
 {
     if (date.month != displayedMonth)
         return kGrey;
+    if (almanac && almanac->holiday)
+        return almanac->holiday->kind == HolidayKind::Off ? kWeekendRed : kBlack;
     const int weekday = DayOfWeek(date.year, date.month, date.day);
     return weekday == 0 || weekday == 6 ? kWeekendRed : kBlack;
+}
+
+// The cell's entry in the scene's almanac while it shows one.
+const AlmanacDay *AlmanacDayOf(const MonthAlmanac *almanac, int cell)
+{
+    return almanac ? &almanac->cells[cell] : nullptr;
 }
 
 bool IsSelected(const CalendarViewState &state, CalendarDate date)
@@ -231,25 +243,32 @@ void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const Cal
     const MonthReminders *cells = CellsOf(state, scene);
     // With the Chinese calendar shown the number moves up and gets smaller, the same in every
     // cell.
-    const bool lunar = AlmanacOf(state, scene) != nullptr;
-    const AlmanacCellLayout lunarCell = lunar ? NormalAlmanacCell(state) : AlmanacCellLayout();
+    const MonthAlmanac *almanac = AlmanacOf(state, scene);
+    const AlmanacCellLayout lunarCell = almanac ? NormalAlmanacCell(state) : AlmanacCellLayout();
     const auto font =
-        CalendarFont(lunar ? lunarCell.numberPoints : state.fontSize, true, false, true);
+        CalendarFont(almanac ? lunarCell.numberPoints : state.fontSize, true, false, true);
     for (int i = 0; i < kGridCells; ++i) {
         const CalendarDate date = CellDate(state.year, state.month, i);
         const RegionRect cell = DayCellRect(state, i);
+        const bool today = date == scene.today, selected = IsSelected(state, date);
         FillEllipse(painter, scene, InnerDisc(cell), kDayDisc);
-        if (date == scene.today)
+        if (today)
             FillEllipse(painter, scene, Box(cell), kTodayDisc);
-        if (IsSelected(state, date))
+        if (selected)
             FillEllipse(painter, scene, InnerDisc(cell), kSelectionBlue);
-        DrawTextIn(painter, lunar ? lunarCell.number.translated(cell.left, cell.top) : Box(cell),
+        DrawTextIn(painter, almanac ? lunarCell.number.translated(cell.left, cell.top) : Box(cell),
                    Qt::AlignCenter, QString::number(date.day), font,
-                   DayNumberColour(date, state.month));
+                   DayNumberColour(date, state.month, AlmanacDayOf(almanac, i)));
         const double w = cell.Width(), h = cell.Height();
         for (int k = 1; cells && k <= cells->ListedCount(i); ++k) {
             const QRectF dot(Trunc(cell.left + 7 * w / 9), Trunc(cell.top + k * h / 4 - 2),
                              kReminderDotSize, kReminderDotSize);
+            // Red on the blue disc or today's orange is hardly darker or lighter than what is
+            // around it: a white ring sets the dot off there. Drawn directly: the raster engine
+            // draws ellipses of this size at a device pixel ratio of 2 a little differently from
+            // a stamp of them, and there are never more than six.
+            if (today || selected)
+                DrawEllipse(painter, dot.adjusted(-kDotRing, -kDotRing, kDotRing, kDotRing), kWhite);
             FillEllipse(painter, scene, dot, kRed);
         }
     }
@@ -300,6 +319,7 @@ void DrawFullHeader(QPainter &painter, const CalendarViewState &state)
 void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene)
 {
     const MonthReminders *cells = CellsOf(state, scene);
+    const MonthAlmanac *almanac = AlmanacOf(state, scene);
     const auto numberFont = CalendarFont(state.fontSize, true, false, true);
     const auto listFont = CalendarFont((7 * state.fontSize) / 9, false, false, true);
     const QString more = QStringLiteral("...");
@@ -313,7 +333,7 @@ void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const Calen
         if (date == scene.today)
             FillEllipse(painter, scene, Box(cell), kFullTodayDisc);
         DrawTextIn(painter, Box(cell), Qt::AlignLeft | Qt::AlignTop, QString::number(date.day),
-                   numberFont, DayNumberColour(date, state.month));
+                   numberFont, DayNumberColour(date, state.month, AlmanacDayOf(almanac, i)));
 
         const double w = cell.Width(), h = cell.Height();
         const auto listingBox = [&](int k) {

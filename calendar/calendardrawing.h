@@ -52,8 +52,10 @@ void DrawPicture(QPainter &painter, const CalendarScene &scene, int id, const Re
 void DrawNormalHeader(QPainter &painter, const CalendarViewState &state,
                       const CalendarScene &scene);
 // The 42 day cells: white disc, today's orange disc, the selection disc, the day number (grey
-// outside the month, red on weekends, black otherwise) and up to three reminder dots. With the
-// scene's almanac the number moves up to leave room for the label under it (NormalAlmanacCell).
+// outside the month, red on weekends, black otherwise) and up to three reminder dots, each with
+// a white ring on the selected and today's discs. With the scene's almanac the number moves up
+// to leave room for the label under it (NormalAlmanacCell), and a holiday's day off (休) is red,
+// a weekend day worked (班) black.
 void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
 // Year and month buttons, the title " %d年%d月" (with the scene's almanac, the lunar year
 // beside it where it fits), the today button with "今天" (underlined while the cursor is on
@@ -67,8 +69,8 @@ void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
 // The seven weekday names in outlined cells, bold S, red.
 void DrawFullHeader(QPainter &painter, const CalendarViewState &state);
 // The 42 cells: white fill and outline, the selection rectangle, today's light orange disc, the
-// day number at the top left and up to three reminders by title, then "..." when there are
-// more.
+// day number at the top left (coloured as in DrawNormalGrid) and up to three reminders by
+// title, then "..." when there are more.
 void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
 // Year and month buttons, the title in 3S (with the scene's almanac, the lunar year beside it),
 // "今天" in 3S (underlined under the cursor), the restore button.

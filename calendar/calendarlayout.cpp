@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -105,15 +106,56 @@ int DayCellAt(const CalendarViewState &s, QPoint p)
 
 namespace {
 
-// The share of a font's em that digits and Chinese characters cover from top to bottom (cap
-// height of Liberation Sans; the ink of a CJK glyph).
+// The share of a font's em that the ink covers: from the baseline up to the top of a digit
+// (Liberation Sans, bold or not; hinting rounds it up to whole pixels), half the width of two
+// digits (their advance, a little more than their ink), and the height of a Chinese character,
+// which at the labels' small sizes is hinted to the whole em.
 constexpr double kDigitInk = 0.72;
-constexpr double kHanInk = 0.88;
+constexpr double kTwoDigitsHalf = 0.556;
+constexpr double kHanInk = 1.0;
+// Whole labels of three characters are drawn from this size on even where the short forms
+// could be larger.
+constexpr int kComfortableLabelPixels = 12;
+// The largest label for a number's em: a Chinese character's ink then stays lower than the
+// digits'.
+constexpr double kLabelOfNumber = 0.65;
+// Pixels of the disc kept free around the ink, for a glyph that lands half a pixel off the
+// centre of its box.
+constexpr double kOnDisc = 0.5;
 
 // The em of a font of S points on the calendar's 96 dots per inch.
 double PointsToPixels(int points)
 {
     return points * 4.0 / 3.0;
+}
+
+// How far above or below the centre of the ellipse with half-axes a and b a horizontal band of
+// half-width halfWidth, centred on it, may reach with its corners inside; negative when the
+// band is wider than the ellipse.
+double Reach(double a, double b, double halfWidth)
+{
+    if (halfWidth >= a)
+        return -1;
+    const double r = halfWidth / a;
+    return b * std::sqrt(1 - r * r);
+}
+
+// A stack of two inks centred on the disc's vertical axis, the number's (height digits,
+// half-width numberHalf) above the label's (height label, half-width labelHalf) with a gap:
+// the top of the number's ink relative to the disc's centre, in the middle of the room that
+// keeps both on the ellipse; nothing where there is none.
+std::optional<double> StackTop(double a, double b, double digits, double numberHalf, double gap,
+                               double label, double labelHalf)
+{
+    const double numberReach = Reach(a, b, numberHalf), labelReach = Reach(a, b, labelHalf);
+    if (numberReach < 0 || labelReach < 0)
+        return std::nullopt;
+    const double toLabel = digits + gap;
+    const double lowest = std::max(-numberReach, -labelReach - toLabel);
+    const double highest = std::min(numberReach - digits, labelReach - toLabel - label);
+    if (lowest > highest)
+        return std::nullopt;
+    return (lowest + highest) / 2;
 }
 
 } // namespace
@@ -122,38 +164,77 @@ AlmanacCellLayout NormalAlmanacCell(const CalendarViewState &s)
 {
     const double w = s.unitWidth, h = s.unitHeight;
     AlmanacCellLayout layout;
-    // A quarter of the cell high and two characters within the disc's width, but not below the
-    // floor; and two characters always fit the cell with a pixel to spare on each side, so that
-    // the labels of neighbouring cells never run together.
-    const int preferred = std::min(int(std::lround(0.27 * h)), int(std::floor(0.4 * w)));
-    const int fitting = int(std::floor((w - 2) / 2));
-    layout.labelPixels = std::max(1, std::min(std::max(kMinLabelPixels, preferred), fitting));
-
-    // A sixth smaller than without the label, which leaves the two room on the disc.
-    layout.numberPoints = (5 * s.fontSize) / 6;
-    const double em = PointsToPixels(std::max(layout.numberPoints, 0));
-    const double digits = kDigitInk * em;
-    const double label = kHanInk * layout.labelPixels;
+    const double a = 3 * w / 8 - kOnDisc, b = 3 * h / 8 - kOnDisc;
     const double gap = std::max(1.0, std::round(0.04 * h));
-    // The block of number and label, centred on the cell's disc; a cell too low for both
-    // keeps the number at its top.
-    const double top = std::max(0.0, (h - (digits + gap + label)) / 2);
-    const double numberCentre = top + digits / 2;
-    const double labelCentre = top + digits + gap + label / 2;
-    // Boxes a cell high around each centre, so that the line's leading never clips a glyph;
-    // the label's box keeps to the cell's width and bottom.
-    layout.number = QRectF(0, numberCentre - h / 2, w, h);
-    const double labelHalf = std::min(layout.labelPixels * 1.0, h - labelCentre);
-    layout.label = QRectF(0, labelCentre - labelHalf, w, 2 * labelHalf);
+
+    struct Stack
+    {
+        int points = 0, pixels = 0;
+        bool shortLabels = false;
+        double top = 0;    // of the number's ink, from the disc's centre
+        double digits = 0; // the number's ink height
+    };
+    // For whole and for short labels, the largest label, then the larger number.
+    std::optional<Stack> whole, shortened;
+    for (int points = (5 * s.fontSize) / 6; points >= std::max(1, (2 * s.fontSize) / 3);
+         --points) {
+        const double em = PointsToPixels(points);
+        const double digits = std::ceil(kDigitInk * em);
+        const double numberHalf = kTwoDigitsHalf * em;
+        // A quarter of the cell high, its ink lower than the digits', but not below the floor.
+        const int preferred = std::max(
+            kMinLabelPixels,
+            std::min(int(std::lround(0.27 * h)), int(std::floor(kLabelOfNumber * em))));
+        for (const int characters : {kLongestLabel, 2}) {
+            std::optional<Stack> &best = characters == kLongestLabel ? whole : shortened;
+            for (int pixels = preferred; pixels > (best ? best->pixels : kMinLabelPixels - 1);
+                 --pixels) {
+                if (const auto top = StackTop(a, b, digits, numberHalf, gap, kHanInk * pixels,
+                                              characters * pixels / 2.0)) {
+                    best = Stack{points, pixels, characters < kLongestLabel, *top, digits};
+                    break;
+                }
+            }
+        }
+    }
+    // The whole labels unless they would be small where the short ones are larger.
+    const std::optional<Stack> stack =
+        whole && (whole->pixels >= kComfortableLabelPixels || !shortened
+                  || whole->pixels + 1 >= shortened->pixels)
+        ? whole
+        : shortened;
+
+    double numberCentre = h / 2, numberTop = 0;
+    double em = PointsToPixels(std::max(s.fontSize, 0));
+    layout.numberPoints = s.fontSize;
+    layout.number = QRectF(0, 0, w, h);
+    if (stack) {
+        em = PointsToPixels(stack->points);
+        numberTop = h / 2 + stack->top;
+        numberCentre = numberTop + stack->digits / 2;
+        const double labelCentre = numberTop + stack->digits + gap + kHanInk * stack->pixels / 2;
+        layout.numberPoints = stack->points;
+        layout.labelPixels = stack->pixels;
+        layout.shortLabels = stack->shortLabels;
+        // Boxes a cell high around each centre, so that the line's leading never clips a glyph;
+        // the label's box keeps to the cell.
+        layout.number = QRectF(0, numberCentre - h / 2, w, h);
+        const double labelHalf =
+            std::min({double(stack->pixels), h - labelCentre, labelCentre});
+        layout.label = QRectF(0, labelCentre - labelHalf, w, 2 * labelHalf);
+    } else {
+        numberTop = h / 2 - kDigitInk * em / 2;
+    }
+
     // The badge: a third of the cell high and a third of it wide at most, its glyph four fifths
     // of it and not below the floor. It goes in the top-left corner where it clears the number:
-    // left of its widest (two digits, each 0.556 em wide, of which a side bearing of about
-    // 0.05 em is blank) or above it. A cell too small for that gets the corner flag.
+    // left of its widest (two digits, of which a side bearing of about 0.05 em is blank) or
+    // above it. A cell too small for that gets the corner flag.
     const double side = std::max(std::round(kMinMarkPixels / 0.8),
                                  std::min(std::round(h / 3), std::floor(w / 3)));
     layout.markPixels = std::max(kMinMarkPixels, int(std::lround(0.8 * side)));
-    const double numberLeft = w / 2 - 0.556 * em + 0.05 * em;
-    if (side + 1 <= std::max(numberLeft, top)) {
+    const double numberLeft = w / 2 - kTwoDigitsHalf * em + 0.05 * em;
+    if (side + 1 <= std::max(numberLeft, numberTop)) {
         layout.mark = QRectF(1, 1, side, side);
     } else {
         layout.markIsFlag = true;
@@ -171,20 +252,24 @@ AlmanacCellLayout FullAlmanacCell(const CalendarViewState &s)
     AlmanacCellLayout layout;
     layout.numberPoints = s.fontSize;
     layout.number = QRectF(0, 0, w, h);
-    const double em = PointsToPixels(std::max(s.fontSize, 0));
-    // Half a quarter of the cell high and smaller than the number, not below the floor; two
-    // characters always fit the column.
-    const int preferred = std::min(int(std::lround(0.5 * quarter)), int(std::lround(0.75 * em)));
-    // The column less a pixel at the cell's outline and one on either side of the text.
-    const int fitting = int(std::floor((column - 3) / 2));
-    layout.labelPixels = std::max(1, std::min(std::max(kMinLabelPixels, preferred), fitting));
+    // The bottom quarter holds at most the "..." of further reminders, at its left in the
+    // listings' font; the label keeps that much and as much again clear of it.
+    const double listEm = PointsToPixels(std::max((7 * s.fontSize) / 9, 0));
+    const double right = std::max(3.0, std::round(w / 48));
+    const double room = w - column - right - 3 * listEm;
+    // As large as the listed reminders' text, but not above three fifths of the quarter.
+    const int pixels = std::min(int(std::lround(0.6 * quarter)), int(std::floor(listEm)));
+    if (pixels >= kMinLabelPixels && kLongestLabel * pixels <= room) {
+        layout.labelPixels = pixels;
+    } else if (pixels >= kMinLabelPixels && 2 * pixels <= room) {
+        layout.labelPixels = pixels;
+        layout.shortLabels = true;
+    }
+    layout.label = QRectF(column, 3 * quarter, w - column - right, quarter);
+    layout.labelAlignment = Qt::AlignRight | Qt::AlignVCenter;
     const int side = std::max(int(std::lround(kMinMarkPixels / 0.8)),
                               std::min(int(std::lround(0.7 * quarter)), int(column) - 4));
     layout.markPixels = std::max(kMinMarkPixels, int(std::lround(0.8 * side)));
-    // Under the number's line (its em and a little), in the second quarter when it is free.
-    const double labelTop = std::max(quarter, 1.2 * em);
-    layout.label = QRectF(1, labelTop, column - 1, std::max(quarter, 1.5 * layout.labelPixels));
-    layout.labelAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     layout.mark = QRectF(2, h - side - 2, side, side);
     return layout;
 }

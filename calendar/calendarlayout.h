@@ -54,15 +54,19 @@ RegionRect HeaderCellRect(const CalendarViewState &state, int j);
 
 // Where a day cell puts its number, its lunar label and its holiday mark while the Chinese
 // calendar is shown, in logical pixels from the cell's top-left corner. The same for every cell
-// of a view.
+// of a view: one label size in a view.
 struct AlmanacCellLayout
 {
     QRectF number;        // the day number is centred in it (normal view) or drawn at its top left
     int numberPoints = 0; // the day number's font size in points
     QRectF label;         // the lunar label is aligned in it and clipped to it
     Qt::Alignment labelAlignment = Qt::AlignCenter;
+    // The label's font size in pixels; 0 where the cell has no room for a readable label, which
+    // then draws none (and the number keeps its place and size).
+    int labelPixels = 0;
+    // Room for two characters only: the labels' short forms (DayLabel::shortText) are drawn.
+    bool shortLabels = false;
     QRectF mark;          // the square badge of 休 or 班
-    int labelPixels = 0;  // the label's font size in pixels
     int markPixels = 0;   // the badge glyph's font size in pixels
     // The cell is too small for a badge beside the number: a flag in the kind's colour, the
     // top-left half of the mark square, stands for it.
@@ -70,17 +74,27 @@ struct AlmanacCellLayout
 };
 
 // The smallest sizes of the label and badge glyphs: below these a Chinese character stops being
-// readable, so a small cell gives them this much and the number moves up to make room.
+// readable.
 inline constexpr int kMinLabelPixels = 9;
 inline constexpr int kMinMarkPixels = 8;
+// The widest label: 劳动节, 国庆节, 闰六月.
+inline constexpr int kLongestLabel = 3;
 
-// Normal view: the day number moves up and gets a sixth smaller (bold 5S/6) and the label goes
-// under it, the two stacked and centred in the cell as one block. The label is about a quarter of the cell high, not below
-// kMinLabelPixels, and two of its characters always fit the cell with a pixel to spare on either
-// side. The badge sits in the top-left corner, which the cell's disc leaves free, a third of the
-// cell high; where that would cover the number, a corner flag takes its place.
+// Normal view: the number and the label under it, stacked on the cell's disc (the ellipse
+// inscribed in the cell's middle three quarters) with a pixel of the disc to spare around
+// each: the label's ink, kLongestLabel characters wide (two with shortLabels) and one em high,
+// and the number's, two digits of the bold font. The number gets a sixth smaller (bold 5S/6),
+// down to two thirds (2S/3) where the label needs the room. The label is about a quarter of the
+// cell high and smaller than the number, as large as the disc allows up to that; room for
+// three characters is kept unless that leaves them below 12 pixels where two could be two
+// pixels larger or more (a squarish window's narrow discs); not below kMinLabelPixels, and
+// where that does not fit at all (the smallest windows) there is no label. The badge sits in the
+// top-left corner, which the cell's disc leaves free, a third of the cell high; where that
+// would cover the number, a corner flag takes its place.
 AlmanacCellLayout NormalAlmanacCell(const CalendarViewState &state);
-// Full view: the number stays at the top left; the label goes under it, left-aligned in the
-// cell's left eighth beside the listed reminders (which start an eighth in), and the badge in the
-// bottom-left corner of that column.
+// Full view: the number stays at the top left as it is; the label goes in the cell's bottom
+// quarter, right-aligned a little in from the cell's right edge, clear of the "..." of the
+// listed reminders at that quarter's left, as large as the listings' text (up to three fifths
+// of the quarter); the badge in the bottom-left corner of the cell's left eighth, below the
+// number and left of the listings.
 AlmanacCellLayout FullAlmanacCell(const CalendarViewState &state);

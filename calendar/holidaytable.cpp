@@ -1,6 +1,9 @@
 #include "calendar/holidaytable.h"
 
 #include "calendar/daynumber.h"
+#include "calendar/lunardate.h"
+#include "calendar/solarterms.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +68,54 @@ Fields Split(QStringView line)
 
 } // namespace
 
+// The days off of 《全国年节及纪念日放假办法》 (issued by the Government Administration Council
+// on 1949-12-23; revised by the State Council in 1999, 2007, 2013 and, by its decree No. 795 of
+// 2024-11-10, a fourth time, in force from 2025-01-01), article 2, the holidays of all citizens:
+//   元旦     1 day    1 January
+//   春节     4 days   农历除夕 and 正月初一 to 初三
+//   清明节   1 day    the day of the solar term 清明
+//   劳动节   2 days   1 and 2 May
+//   端午节   1 day    农历五月初五
+//   中秋节   1 day    农历八月十五
+//   国庆节   3 days   1 to 3 October
+// Article 6 gives a holiday that falls on a Saturday or Sunday a day off on a workday instead
+// (补假), and the yearly notice moves days off and makes weekend days workdays (调休); the
+// regulation fixes neither date, so neither is here. Article 3's holidays of some citizens only
+// (a half day for women on 8 March, ...) are not days off for everyone and are left out.
+std::optional<HolidayDay> StatutoryHoliday(CalendarDate date)
+{
+    if (date.year < kFirstStatutoryYear || date.year > kLastStatutoryYear)
+        return std::nullopt;
+    const auto off = [](const QString &name) {
+        return HolidayDay{HolidayKind::Off, name, HolidaySource::Law};
+    };
+    const std::optional<LunarDate> lunar = ToLunar(date);
+    const bool midAutumn = lunar && !lunar->leap && lunar->month == 8 && lunar->day == 15;
+    if (date.month == 1 && date.day == 1)
+        return off(QStringLiteral("元旦"));
+    if (date.month == 5 && date.day <= 2)
+        return off(QStringLiteral("劳动节"));
+    if (date.month == 10 && date.day <= 3) {
+        // 中秋 can fall on one of these days (as on 2020-10-01); the days do not add up.
+        return off(midAutumn ? QStringLiteral("国庆节、中秋节") : QStringLiteral("国庆节"));
+    }
+    // 除夕 is the last day of the lunar year, 腊月廿九 where 腊月 has 29 days: the day before
+    // 正月初一. Both it and 初一 to 初三 lie in the Gregorian year of that 正月初一.
+    if (const std::optional<CalendarDate> newYear = LunarNewYear(date.year)) {
+        const int fromNewYear = DayNumber(date) - DayNumber(*newYear);
+        if (fromNewYear >= -1 && fromNewYear <= 2)
+            return off(QStringLiteral("春节"));
+    }
+    constexpr int kQingming = 6; // kSolarTermNames[6], 清明
+    if (SolarTermDate(date.year, kQingming) == date)
+        return off(QStringLiteral("清明节"));
+    if (lunar && !lunar->leap && lunar->month == 5 && lunar->day == 5)
+        return off(QStringLiteral("端午节"));
+    if (midAutumn)
+        return off(QStringLiteral("中秋节"));
+    return std::nullopt;
+}
+
 HolidayTable HolidayTable::Parse(QStringView text, const QString &source,
                                  QList<HolidayLineError> *errors)
 {
@@ -128,10 +179,21 @@ HolidayTable HolidayTable::Merged(const HolidayTable &base, const HolidayTable &
 
 std::optional<HolidayDay> HolidayTable::Find(CalendarDate date) const
 {
+    if (!m_years.contains(date.year))
+        return StatutoryHoliday(date);
     const auto it = m_days.constFind(DayNumber(date));
     if (it == m_days.cend())
         return std::nullopt;
     return *it;
+}
+
+YearArrangement HolidayTable::Arrangement(int year) const
+{
+    if (m_years.contains(year))
+        return YearArrangement::Notice;
+    if (year >= kFirstStatutoryYear && year <= kLastStatutoryYear)
+        return YearArrangement::LawOnly;
+    return YearArrangement::None;
 }
 
 QList<int> HolidayTable::Years() const
@@ -143,29 +205,40 @@ QList<int> HolidayTable::Years() const
 
 namespace {
 
-std::optional<HolidayTable> ReadFile(const QString &path, QList<HolidayLineError> *errors)
+void ReportUnreadable(const QString &path, const QString &reason, QList<HolidayLineError> *errors)
 {
-    QFile file(path);
+    if (errors)
+        errors->append(HolidayLineError{path, 0, {}, QStringLiteral("无法读取：") + reason});
+}
+
+// The shipped table, a resource compiled into the program.
+HolidayTable ReadBuiltIn(QList<HolidayLineError> *errors)
+{
+    QFile file(kBuiltInHolidayFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (errors)
-            errors->append(HolidayLineError{path, 0, {},
-                                            QStringLiteral("无法读取：") + file.errorString()});
-        return std::nullopt;
+        ReportUnreadable(kBuiltInHolidayFile, file.errorString(), errors);
+        return {};
     }
-    return HolidayTable::Parse(QString::fromUtf8(file.readAll()), path, errors);
+    return HolidayTable::Parse(QString::fromUtf8(file.readAll()), kBuiltInHolidayFile, errors);
 }
 
 } // namespace
 
 HolidayTable LoadHolidayTable(const QString &dataDirectory, QList<HolidayLineError> *errors)
 {
-    HolidayTable table = ReadFile(kBuiltInHolidayFile, errors).value_or(HolidayTable());
+    HolidayTable table = ReadBuiltIn(errors);
     if (dataDirectory.isEmpty())
         return table;
+    // The data directory may hold anything under this name: a FIFO would block the start-up
+    // in open(), /dev/zero or /dev/urandom would fill the memory.
     const QString path = QDir(dataDirectory).filePath(kHolidayFileName);
-    if (!QFile::exists(path))
+    const FileRead read = ReadRegularFile(path, kMaxHolidayFileBytes);
+    if (read.problem == FileProblem::Missing)
         return table;
-    if (const std::optional<HolidayTable> own = ReadFile(path, errors))
-        table = HolidayTable::Merged(table, *own);
-    return table;
+    if (!read.Ok()) {
+        ReportUnreadable(path, DescribeFileProblem(read), errors);
+        return table;
+    }
+    return HolidayTable::Merged(table, HolidayTable::Parse(QString::fromUtf8(read.bytes), path,
+                                                           errors));
 }

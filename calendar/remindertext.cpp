@@ -1,19 +1,41 @@
 #include "calendar/remindertext.h"
 
+namespace {
+
+// A title or text of several lines on one line: each line break (CR LF, LF, CR, or Unicode's
+// line and paragraph separators) becomes a space, as the lines and the cells have room for one
+// line only.
+QString OneLine(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue; // the LF that follows stands for both
+        const bool lineBreak = c == u'\r' || c == u'\n' || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+        line += lineBreak ? QChar(u' ') : c;
+    }
+    return line;
+}
+
+} // namespace
+
 QString ReminderLineText(const PlanItem &plan, int number, bool rotating)
 {
     QString text = (rotating ? QStringLiteral("%1.  ") : QStringLiteral("%1. ")).arg(number);
-    text += plan.Title;
+    text += OneLine(plan.Title);
     if (!plan.ReminderText.isEmpty())
-        text += QStringLiteral("--") + plan.ReminderText;
+        text += QStringLiteral("--") + OneLine(plan.ReminderText);
     return text + QStringLiteral("\r\n");
 }
 
 QString CellListingText(const PlanItem &plan, int number)
 {
-    QString text = QString::number(number) + QLatin1Char('.') + plan.Title;
+    QString text = QString::number(number) + QLatin1Char('.') + OneLine(plan.Title);
     if (!plan.ReminderText.isEmpty())
-        text += QStringLiteral("--") + plan.ReminderText;
+        text += QStringLiteral("--") + OneLine(plan.ReminderText);
     return text + QStringLiteral("\r\n");
 }
 

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <optional>
 
-// The texts the calendar shows of a reminder, and which reminder a bottom line shows.
+// The texts the calendar shows of a reminder, and which reminder a bottom line shows. Both
+// texts are one line: each line break inside the title or the text (CR LF, LF, CR, U+2028,
+// U+2029) reads as a space; only the closing CR LF ends the line.
 
 // The text of a bottom reminder line: the prefix "%d. " from number (or "%d.  ", two blanks,
 // while the lines rotate), the title, "--" and the text when that is not empty, then CR LF.

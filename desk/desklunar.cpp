@@ -37,6 +37,28 @@ QString HolidayErrorsMessage(const QList<HolidayLineError> &errors)
     return text;
 }
 
+QString HolidayArrangementNote(const HolidayTable &holidays)
+{
+    const QList<int> years = holidays.Years();
+    QStringList runs;
+    for (qsizetype i = 0; i < years.size();) {
+        qsizetype j = i;
+        while (j + 1 < years.size() && years[j + 1] == years[j] + 1)
+            ++j;
+        runs.append(j == i ? QString::number(years[i])
+                           : QStringLiteral("%1—%2").arg(years[i]).arg(years[j]));
+        i = j + 1;
+    }
+    const QString full = runs.isEmpty()
+        ? QStringLiteral("没有哪一年有完整的放假安排。")
+        : QStringLiteral("%1 年按国务院办公厅的放假通知标出完整安排，含调休上班。")
+              .arg(runs.join(u'、'));
+    return full
+        + QStringLiteral("\n其余 %1 年起的年份只标出《全国年节及纪念日放假办法》规定的假日，"
+                         "不含调休上班和补假。")
+              .arg(kFirstStatutoryYear);
+}
+
 DeskLunar::DeskLunar(const QString &dataDir, bool shown, QWidget *parent)
     : m_dataDir(dataDir), m_parent(parent), m_shown(shown)
 {
@@ -64,4 +86,13 @@ const MonthAlmanac *DeskLunar::Month(quint16 year, int month)
     if (!m_month || !m_month->IsFor(year, month))
         m_month = ComposeMonthAlmanac(year, month, Holidays());
     return &*m_month;
+}
+
+QString DeskLunar::ToolTip() const
+{
+    const QString what =
+        QStringLiteral("在日期下显示农历、节气和节日；“休”为放假，“班”为调休上班。");
+    if (!m_holidays)
+        return what;
+    return what + u'\n' + HolidayArrangementNote(*m_holidays);
 }

@@ -30,6 +30,11 @@ public:
     // otherwise. The pointer stays valid until the next call.
     const MonthAlmanac *Month(quint16 year, int month);
 
+    // The 农历 entry's tool tip: what the Chinese calendar shows and, once the holidays have
+    // been read, which years have the notice's full arrangement and which only the statutory
+    // days (HolidayArrangementNote). Reads nothing.
+    QString ToolTip() const;
+
 private:
     const HolidayTable &Holidays();
 
@@ -42,3 +47,7 @@ private:
 
 // The message that tells the user of the holiday lines left out.
 QString HolidayErrorsMessage(const QList<HolidayLineError> &errors);
+// Which years of the table have the full arrangement of the State Council's notice, runs of
+// years joined ("2021—2026、2028 年"), and that the others from kFirstStatutoryYear on show the
+// statutory days alone.
+QString HolidayArrangementNote(const HolidayTable &holidays);

@@ -29,7 +29,7 @@ void MarkSkin(QMenu &skins, int skin)
 } // namespace
 
 std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn, int skin,
-                                     QWidget *parent)
+                                     QWidget *parent, const QString &lunarToolTip)
 {
     auto menu = std::make_unique<QMenu>(parent);
     if (variant != MenuVariant::WithoutAddQuery) {
@@ -54,6 +54,10 @@ std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool
     QAction *lunar = AddCommand(*menu, ID_LUNAR, QStringLiteral("农历"));
     lunar->setCheckable(true);
     lunar->setChecked(lunarOn);
+    if (!lunarToolTip.isEmpty()) {
+        lunar->setToolTip(lunarToolTip);
+        menu->setToolTipsVisible(true);
+    }
 
     AddCommand(*menu, ID_ABOUT, QStringLiteral("关于"));
     menu->addSeparator();

@@ -18,9 +18,11 @@ class QWidget;
 // (None opens no menu; it builds the whole one.) Every entry carries its command id (CommandOf).
 // 自动启动 is ticked when autoStartOn and 农历 when lunarOn, in the variants that show them. The
 // skin entries are one exclusive group in which the entry of skin (a value of "Select") is
-// ticked; a value that no entry stands for ticks none.
+// ticked; a value that no entry stands for ticks none. 农历 shows lunarToolTip while the pointer
+// rests on it.
 std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn, int skin,
-                                     QWidget *parent = nullptr);
+                                     QWidget *parent = nullptr,
+                                     const QString &lunarToolTip = QString());
 // The tray menu: 关于, separator, 退出.
 void FillTrayMenu(QMenu &menu);
 

@@ -226,7 +226,7 @@ void ZoravoruRav::ShowDeskMenu(MenuVariant variant, QPoint screenPos)
 {
     const bool autoStartOn = variant != MenuVariant::Day && IsAutoStartOn();
     std::unique_ptr<QMenu> menu = BuildDeskMenu(variant, autoStartOn, m_lunar.IsShown(),
-                                                CurrentSkin(), this);
+                                                CurrentSkin(), this, m_lunar.ToolTip());
     activateWindow();
     const int command =
         m_menuRunner ? m_menuRunner(*menu, screenPos) : CommandOf(menu->exec(screenPos));

@@ -57,6 +57,14 @@ void TestAlmanac::festival_data()
     QTest::newRow("重阳 2014 in the ordinary 九月") << QDate(2014, 10, 2) << Festival::DoubleNinth << QStringLiteral("重阳");
     QTest::newRow("闰九月初九 2014 repeats no festival") << QDate(2014, 11, 1) << Festival::None << QString();
     QTest::newRow("before the range") << QDate(1900, 12, 31) << Festival::None << QString();
+    QTest::newRow("元旦 2027") << QDate(2027, 1, 1) << Festival::NewYearsDay << QStringLiteral("元旦");
+    QTest::newRow("劳动节 2026") << QDate(2026, 5, 1) << Festival::LabourDay << QStringLiteral("劳动节");
+    QTest::newRow("2 May 2026: the holiday's first day only") << QDate(2026, 5, 2) << Festival::None << QString();
+    QTest::newRow("国庆节 2026") << QDate(2026, 10, 1) << Festival::NationalDay << QStringLiteral("国庆节");
+    QTest::newRow("中秋 2020 on 国庆节: the lunar festival wins")
+        << QDate(2020, 10, 1) << Festival::MidAutumn << QStringLiteral("中秋");
+    QTest::newRow("1 October 1949, before the holidays' regulation") << QDate(1949, 10, 1) << Festival::None << QString();
+    QTest::newRow("元旦 1950, the first") << QDate(1950, 1, 1) << Festival::NewYearsDay << QStringLiteral("元旦");
 }
 
 void TestAlmanac::festival()
@@ -86,21 +94,26 @@ void TestAlmanac::label_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("text");
     QTest::addColumn<DayLabelKind>("kind");
-    QTest::newRow("春节 takes the place of 正月") << QDate(2026, 2, 17) << QStringLiteral("春节") << DayLabelKind::Festival;
-    QTest::newRow("a plain day: 正月初三") << QDate(2026, 2, 19) << QStringLiteral("初三") << DayLabelKind::LunarDay;
-    QTest::newRow("立春 2026 on 腊月十七") << QDate(2026, 2, 4) << QStringLiteral("立春") << DayLabelKind::SolarTerm;
-    QTest::newRow("first day of 二月 2026") << QDate(2026, 3, 19) << QStringLiteral("二月") << DayLabelKind::LunarMonth;
-    QTest::newRow("first day of the leap month 2025") << QDate(2025, 7, 25) << QStringLiteral("闰六月") << DayLabelKind::LunarMonth;
-    QTest::newRow("first day of 冬月 2026") << QDate(2026, 12, 9) << QStringLiteral("冬月") << DayLabelKind::LunarMonth;
-    QTest::newRow("first day of 腊月 2026") << QDate(2027, 1, 8) << QStringLiteral("腊月") << DayLabelKind::LunarMonth;
-    QTest::newRow("冬至 2026 on 冬月十四") << QDate(2026, 12, 22) << QStringLiteral("冬至") << DayLabelKind::SolarTerm;
+    QTest::addColumn<QString>("shortText");
+    QTest::newRow("春节 takes the place of 正月") << QDate(2026, 2, 17) << QStringLiteral("春节") << DayLabelKind::Festival << QString();
+    QTest::newRow("a plain day: 正月初三") << QDate(2026, 2, 19) << QStringLiteral("初三") << DayLabelKind::LunarDay << QString();
+    QTest::newRow("立春 2026 on 腊月十七") << QDate(2026, 2, 4) << QStringLiteral("立春") << DayLabelKind::SolarTerm << QString();
+    QTest::newRow("first day of 二月 2026") << QDate(2026, 3, 19) << QStringLiteral("二月") << DayLabelKind::LunarMonth << QString();
+    QTest::newRow("first day of the leap month 2025") << QDate(2025, 7, 25) << QStringLiteral("闰六月") << DayLabelKind::LunarMonth << QStringLiteral("闰六");
+    QTest::newRow("first day of 冬月 2026") << QDate(2026, 12, 9) << QStringLiteral("冬月") << DayLabelKind::LunarMonth << QString();
+    QTest::newRow("first day of 腊月 2026") << QDate(2027, 1, 8) << QStringLiteral("腊月") << DayLabelKind::LunarMonth << QString();
+    QTest::newRow("冬至 2026 on 冬月十四") << QDate(2026, 12, 22) << QStringLiteral("冬至") << DayLabelKind::SolarTerm << QString();
     QTest::newRow("中秋 2014 on 白露: the festival wins")
-        << QDate(2014, 9, 8) << QStringLiteral("中秋") << DayLabelKind::Festival;
+        << QDate(2014, 9, 8) << QStringLiteral("中秋") << DayLabelKind::Festival << QString();
     QTest::newRow("重阳 2012 on 霜降: the festival wins")
-        << QDate(2012, 10, 23) << QStringLiteral("重阳") << DayLabelKind::Festival;
+        << QDate(2012, 10, 23) << QStringLiteral("重阳") << DayLabelKind::Festival << QString();
     QTest::newRow("夏至 2020 on 五月初一: the term wins over the month's name")
-        << QDate(2020, 6, 21) << QStringLiteral("夏至") << DayLabelKind::SolarTerm;
-    QTest::newRow("三十 of a 30-day month") << QDate(2026, 1, 18) << QStringLiteral("三十") << DayLabelKind::LunarDay;
+        << QDate(2020, 6, 21) << QStringLiteral("夏至") << DayLabelKind::SolarTerm << QString();
+    QTest::newRow("国庆节 2026, in blue as the festivals")
+        << QDate(2026, 10, 1) << QStringLiteral("国庆节") << DayLabelKind::Festival << QStringLiteral("国庆");
+    QTest::newRow("劳动节 2027") << QDate(2027, 5, 1) << QStringLiteral("劳动节") << DayLabelKind::Festival << QStringLiteral("劳动");
+    QTest::newRow("元旦 2027 in place of its lunar day") << QDate(2027, 1, 1) << QStringLiteral("元旦") << DayLabelKind::Festival << QString();
+    QTest::newRow("三十 of a 30-day month") << QDate(2026, 1, 18) << QStringLiteral("三十") << DayLabelKind::LunarDay << QString();
 }
 
 void TestAlmanac::label()
@@ -108,10 +121,12 @@ void TestAlmanac::label()
     QFETCH(QDate, date);
     QFETCH(QString, text);
     QFETCH(DayLabelKind, kind);
+    QFETCH(QString, shortText); // empty: the text itself
     const std::optional<DayLabel> label = LunarDayLabel(FromQDate(date));
     QVERIFY(label);
     QCOMPARE(label->text, text);
     QCOMPARE(label->kind, kind);
+    QCOMPARE(label->shortText, shortText.isEmpty() ? text : shortText);
 }
 
 void TestAlmanac::monthAroundSpringFestival()
@@ -142,6 +157,16 @@ void TestAlmanac::monthAroundSpringFestival()
     QCOMPARE(almanac.cells[35].label.text, QStringLiteral("十三"));
     // The month before the new year is titled by the old year.
     QCOMPARE(ComposeMonthAlmanac(2026, 1, holidays).yearTitle, QStringLiteral("乙巳蛇年"));
+
+    // February 2027 has no notice: 除夕 (腊月廿九) to 初三 by the law, and no workday.
+    const MonthAlmanac next = ComposeMonthAlmanac(2027, 2, holidays);
+    auto nextCell = [&next](int day) { return next.cells[LeadingDays(2027, 2) + day - 1]; };
+    QCOMPARE(nextCell(5).label.text, QStringLiteral("除夕"));
+    QCOMPARE(nextCell(5).holiday,
+             (HolidayDay{HolidayKind::Off, QStringLiteral("春节"), HolidaySource::Law}));
+    QCOMPARE(nextCell(8).holiday->kind, HolidayKind::Off);
+    QCOMPARE(nextCell(9).holiday, std::nullopt);
+    QCOMPARE(nextCell(4).holiday, std::nullopt);
 }
 
 void TestAlmanac::monthAtTheEdgeOfTheRange()

@@ -25,6 +25,7 @@ constexpr QRgb kOrange = 0x50FF7F27;
 constexpr QRgb kRed = 0xFFFF0000;
 constexpr QRgb kGrey = 0xFFB4B4B4;
 constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWeekendRed = 0xC8FF0000;
 
 constexpr CalendarDate kToday{2026, 12, 24};
 
@@ -151,6 +152,31 @@ double TextLikeness(const QImage &image, const QRectF &box, const QString &text,
         }
     }
     return solid == 0 ? 0.0 : double(matched - stray) / solid;
+}
+
+// WCAG 2 relative luminance of an opaque colour, and the contrast ratio of two.
+double Luminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The month's almanac with its labels taken away and nothing else: what the cells look like
+// without their text.
+MonthAlmanac WithoutLabels(MonthAlmanac almanac)
+{
+    for (AlmanacDay &day : almanac.cells)
+        day.label.text = day.label.shortText = QString();
+    return almanac;
 }
 
 PlanItem Plan(qint32 id, const QString &title, TimeValue begin, TimeValue end,
@@ -318,6 +344,16 @@ private slots:
     void lunarYearBesideTheTitle_data();
     void lunarYearBesideTheTitle();
     void lunarOffDrawsNothingOfIt();
+    void lunarLabelsOnTheirDiscs_data();
+    void lunarLabelsOnTheirDiscs();
+    void fullViewLabelsReadable_data();
+    void fullViewLabelsReadable();
+    void holidayNumberColours_data();
+    void holidayNumberColours();
+    void reminderDotsStandOut_data();
+    void reminderDotsStandOut();
+    void multiLineReminderStaysOnItsLine_data();
+    void multiLineReminderStaysOnItsLine();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -1187,36 +1223,54 @@ void TestCalendarComposer::lunarLabels_data()
     QTest::addColumn<quint16>("selected");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QSize>("window"); // of the normal view; none: the fixture's 960 by 532
 
     // February 2026 (28 days, from a Sunday: 25 to 31 January above), 春节 on the 17th.
     const QDate february(2026, 2, 1);
     for (const bool full : {false, true}) {
         const char *view = full ? "full view" : "normal view";
         QTest::addRow("%s: 除夕 on 16 February", view)
-            << full << february << QDate(2026, 2, 16) << NoDay << u"除夕"_s << kLunarAccentColour;
+            << full << february << QDate(2026, 2, 16) << NoDay << u"除夕"_s << kLunarAccentColour << QSize();
         QTest::addRow("%s: 春节 on 17 February", view)
-            << full << february << QDate(2026, 2, 17) << NoDay << u"春节"_s << kLunarAccentColour;
+            << full << february << QDate(2026, 2, 17) << NoDay << u"春节"_s << kLunarAccentColour << QSize();
         QTest::addRow("%s: 雨水 on 18 February", view)
-            << full << february << QDate(2026, 2, 18) << NoDay << u"雨水"_s << kLunarAccentColour;
+            << full << february << QDate(2026, 2, 18) << NoDay << u"雨水"_s << kLunarAccentColour << QSize();
         QTest::addRow("%s: 腊月廿三 on 10 February", view)
-            << full << february << QDate(2026, 2, 10) << NoDay << u"廿三"_s << kLunarLabelColour;
+            << full << february << QDate(2026, 2, 10) << NoDay << u"廿三"_s << kLunarLabelColour << QSize();
         QTest::addRow("%s: 正月初三 on 19 February", view)
-            << full << february << QDate(2026, 2, 19) << NoDay << u"初三"_s << kLunarLabelColour;
+            << full << february << QDate(2026, 2, 19) << NoDay << u"初三"_s << kLunarLabelColour << QSize();
     }
     QTest::newRow("腊八 on 26 January, a leading day: grey")
-        << false << february << QDate(2026, 1, 26) << NoDay << u"腊八"_s << kLunarOtherMonthColour;
-    QTest::newRow("the selected day's label is white on its disc")
+        << false << february << QDate(2026, 1, 26) << NoDay << u"腊八"_s << kLunarOtherMonthColour << QSize();
+    QTest::newRow("the selected day's label is dark on its blue disc")
         << false << february << QDate(2026, 2, 10) << quint16(10) << u"廿三"_s
-        << kLunarSelectedColour;
-    QTest::newRow("the selected day's label is white on its cell")
+        << kLunarSelectedColour << QSize();
+    QTest::newRow("the selected day's label is dark on its blue cell")
         << true << february << QDate(2026, 2, 18) << quint16(18) << u"雨水"_s
-        << kLunarSelectedColour;
+        << kLunarSelectedColour << QSize();
     QTest::newRow("腊月 on its first day, 19 January 2026")
         << false << QDate(2026, 1, 1) << QDate(2026, 1, 19) << NoDay << u"腊月"_s
-        << kLunarLabelColour;
-    QTest::newRow("闰六月 on its first day, 25 July 2025: three characters")
-        << false << QDate(2025, 7, 1) << QDate(2025, 7, 25) << NoDay << u"闰六月"_s
-        << kLunarLabelColour;
+        << kLunarLabelColour << QSize();
+    // Three characters in the one size of the view; a disc too narrow for them has the short
+    // forms.
+    for (const bool full : {false, true}) {
+        const char *view = full ? "full view" : "normal view";
+        QTest::addRow("%s: 闰六月 on its first day, 25 July 2025", view)
+            << full << QDate(2025, 7, 1) << QDate(2025, 7, 25) << NoDay << u"闰六月"_s
+            << kLunarLabelColour << QSize();
+        QTest::addRow("%s: 国庆节 on 1 October 2026", view)
+            << full << QDate(2026, 10, 1) << QDate(2026, 10, 1) << NoDay << u"国庆节"_s
+            << kLunarAccentColour << QSize();
+    }
+    QTest::newRow("squarish 480 by 480: 国庆 for 国庆节")
+        << false << QDate(2026, 10, 1) << QDate(2026, 10, 1) << NoDay << u"国庆"_s
+        << kLunarAccentColour << QSize(480, 480);
+    QTest::newRow("squarish 480 by 480: 闰六 for 闰六月")
+        << false << QDate(2025, 7, 1) << QDate(2025, 7, 25) << NoDay << u"闰六"_s
+        << kLunarLabelColour << QSize(480, 480);
+    QTest::newRow("300 by 300: 劳动 for 劳动节")
+        << false << QDate(2026, 5, 1) << QDate(2026, 5, 1) << NoDay << u"劳动"_s
+        << kLunarAccentColour << QSize(300, 300);
 }
 
 void TestCalendarComposer::lunarLabels()
@@ -1227,8 +1281,11 @@ void TestCalendarComposer::lunarLabels()
     QFETCH(quint16, selected);
     QFETCH(QString, label);
     QFETCH(QRgb, colour);
+    QFETCH(QSize, window);
 
     Fixture f(quint16(displayed.year()), quint16(displayed.month()), selected, fullView);
+    if (window.isValid())
+        f.Resize(window);
     f.ShowLunar();
     const QImage image = f.Compose();
     const int cell = f.CellOf({quint16(date.year()), quint16(date.month()), quint16(date.day())});
@@ -1250,11 +1307,12 @@ void TestCalendarComposer::lunarNumberMovesUp()
     Fixture f(2026, 2, NoDay);
     const int cell = f.CellOf({2026, 2, 10});
     const RegionRect r = f.Cell(cell);
+    // The number's black, not the label's dark grey.
     const auto blackRows = [&](const QImage &image) {
         int top = r.bottom, bottom = r.top;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
-                if (Near(At(image, QPoint(x, y)), kBlack, 60)) {
+                if (Near(At(image, QPoint(x, y)), kBlack, 30)) {
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                 }
@@ -1340,8 +1398,12 @@ void TestCalendarComposer::lunarYearBesideTheTitle_data()
 
     QTest::newRow("normal view 960 by 532") << false << QSize(960, 532) << true;
     QTest::newRow("full view 1920 by 1000") << true << QSize(960, 532) << true;
-    QTest::newRow("normal view 400 by 380: no room, the title alone")
-        << false << QSize(400, 380) << false;
+    // The title alone fills a squarish window's title box: both smaller.
+    QTest::newRow("normal view 400 by 380: both smaller") << false << QSize(400, 380) << true;
+    QTest::newRow("squarish 480 by 480: both smaller") << false << QSize(480, 480) << true;
+    QTest::newRow("squarish 640 by 640: both smaller") << false << QSize(640, 640) << true;
+    QTest::newRow("300 by 300: the year would be too small, the title alone")
+        << false << QSize(300, 300) << false;
     QTest::newRow("smallest window: no room, the title alone") << false << QSize(150, 150) << false;
 }
 
@@ -1422,6 +1484,268 @@ void TestCalendarComposer::lunarOffDrawsNothingOfIt()
     QCOMPARE(CountPixels(image, first.InCell(20, first.LunarCell().label),
                          [](QRgb c) { return Near(c, kLunarLabelColour, 30); }),
              0);
+}
+
+void TestCalendarComposer::lunarLabelsOnTheirDiscs_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("labelled");
+
+    QTest::newRow("smallest window, 150 by 150: no room, no label") << QSize(150, 150) << false;
+    QTest::newRow("250 by 250: no label") << QSize(250, 250) << false;
+    QTest::newRow("300 by 300") << QSize(300, 300) << true;
+    QTest::newRow("350 by 350") << QSize(350, 350) << true;
+    QTest::newRow("400 by 380") << QSize(400, 380) << true;
+    QTest::newRow("squarish 480 by 480") << QSize(480, 480) << true;
+    QTest::newRow("640 by 360") << QSize(640, 360) << true;
+    QTest::newRow("default 960 by 532") << QSize(960, 532) << true;
+    QTest::newRow("1200 by 700") << QSize(1200, 700) << true;
+}
+
+// October 2026 holds every kind of label: lunar days, 国庆节 (three characters, on the selected
+// 1st), solar terms and 重阳 in the accent colour, the month names 九月 and 十月, days of
+// September and November; today is the 10th. Over a black desktop, the darkest the discs can
+// get, every label lies on its cell's disc and keeps a contrast of 4.5 to 1 with what is drawn
+// under it, measured between the pixels of the two images with and without the labels.
+void TestCalendarComposer::lunarLabelsOnTheirDiscs()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, labelled);
+
+    Fixture f(2026, 10, 1);
+    f.context.today = {2026, 10, 10};
+    f.pictures.skinA = f.pictures.skinB = Solid(0xFF000000);
+    f.Resize(window);
+    f.ShowLunar();
+    const QImage with = f.Compose().copy();
+    const MonthAlmanac bare = WithoutLabels(*f.almanac);
+    f.context.almanac = &bare;
+    const QImage without = f.Compose().copy();
+    const AlmanacCellLayout layout = f.LunarCell();
+    QCOMPARE(layout.labelPixels > 0, labelled);
+
+    int labels = 0;
+    for (int i = 0; i < kGridCells; ++i) {
+        const RegionRect cell = f.Cell(i);
+        const double cx = cell.left + cell.Width() / 2.0, cy = cell.top + cell.Height() / 2.0;
+        const double a = 3 * cell.Width() / 8.0, b = 3 * cell.Height() / 8.0;
+        double contrast = 0;
+        int ink = 0;
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            for (int x = cell.left; x < cell.right; ++x) {
+                const QRgb on = At(with, QPoint(x, y)), under = At(without, QPoint(x, y));
+                if (on == under)
+                    continue;
+                ++ink;
+                const double dx = (x + 0.5 - cx) / a, dy = (y + 0.5 - cy) / b;
+                QVERIFY2(dx * dx + dy * dy <= 1,
+                         qPrintable(u"cell %1: label ink at (%2, %3) is off the disc"_s.arg(i).arg(
+                             x - cell.left).arg(y - cell.top)));
+                contrast = std::max(contrast, Contrast(on, under));
+            }
+        }
+        if (ink == 0)
+            continue;
+        ++labels;
+        QVERIFY2(contrast >= 4.5, qPrintable(u"cell %1 (%2): contrast %3"_s.arg(i).arg(
+                                      f.almanac->cells[i].label.text).arg(contrast)));
+    }
+    QCOMPARE(labels, labelled ? kGridCells : 0);
+}
+
+void TestCalendarComposer::fullViewLabelsReadable_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1920 by 1000") << QSize(1920, 1000);
+    QTest::newRow("1366 by 728") << QSize(1366, 728);
+}
+
+// The full view's labels, one size for all, in their box at the bottom right of the cell,
+// keep 4.5 to 1 on white, on the selection's blue and on today's light orange.
+void TestCalendarComposer::fullViewLabelsReadable()
+{
+    QFETCH(QSize, screen);
+
+    Fixture f(2026, 10, 1, true);
+    f.state.fullWidth = screen.width();
+    f.state.fullHeight = screen.height();
+    f.state.fontSize = FitDayFontSize(LayoutFullRegions(f.state), MeasureDayDigits);
+    f.context.today = {2026, 10, 10};
+    f.ShowLunar();
+    const QImage with = f.Compose().copy();
+    const MonthAlmanac bare = WithoutLabels(*f.almanac);
+    f.context.almanac = &bare;
+    const QImage without = f.Compose().copy();
+    const AlmanacCellLayout layout = f.LunarCell();
+    QVERIFY(layout.labelPixels >= kMinLabelPixels);
+    QVERIFY(!layout.shortLabels);
+
+    for (int i = 0; i < kGridCells; ++i) {
+        const RegionRect cell = f.Cell(i);
+        const QRectF box = f.InCell(i, layout.label);
+        double contrast = 0;
+        int ink = 0;
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            for (int x = cell.left; x < cell.right; ++x) {
+                const QRgb on = At(with, QPoint(x, y)), under = At(without, QPoint(x, y));
+                if (on == under)
+                    continue;
+                ++ink;
+                QVERIFY(box.contains(QPointF(x + 0.5, y + 0.5)));
+                contrast = std::max(contrast, Contrast(on, under));
+            }
+        }
+        QVERIFY2(ink > 0, qPrintable(u"cell %1"_s.arg(i)));
+        QVERIFY2(contrast >= 4.5, qPrintable(u"cell %1 (%2): contrast %3"_s.arg(i).arg(
+                                      f.almanac->cells[i].label.text).arg(contrast)));
+    }
+}
+
+void TestCalendarComposer::holidayNumberColours_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<QDate>("displayed");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QRgb>("off");  // the number's colour without the Chinese calendar
+    QTest::addColumn<QRgb>("on");   // and with it
+
+    // The shipped 2026 notice: Saturday 10 October worked, Monday 5 October off.
+    const QDate october(2026, 10, 1);
+    for (const bool full : {false, true}) {
+        const char *view = full ? "full view" : "normal view";
+        QTest::addRow("%s: 班 on Saturday 10 October: a workday", view)
+            << full << october << QDate(2026, 10, 10) << kWeekendRed << kBlack;
+        QTest::addRow("%s: 休 on Monday 5 October: a day off", view)
+            << full << october << QDate(2026, 10, 5) << kBlack << kWeekendRed;
+        QTest::addRow("%s: an ordinary Sunday", view)
+            << full << october << QDate(2026, 10, 11) << kWeekendRed << kWeekendRed;
+        QTest::addRow("%s: an ordinary Monday", view)
+            << full << october << QDate(2026, 10, 12) << kBlack << kBlack;
+    }
+    QTest::newRow("国庆节 among September's trailing days stays grey")
+        << false << QDate(2026, 9, 1) << QDate(2026, 10, 1) << kGrey << kGrey;
+    QTest::newRow("元旦 2027 by the law: a day off")
+        << false << QDate(2027, 1, 1) << QDate(2027, 1, 1) << kBlack << kWeekendRed;
+}
+
+void TestCalendarComposer::holidayNumberColours()
+{
+    QFETCH(bool, fullView);
+    QFETCH(QDate, displayed);
+    QFETCH(QDate, date);
+    QFETCH(QRgb, off);
+    QFETCH(QRgb, on);
+
+    Fixture f(quint16(displayed.year()), quint16(displayed.month()), NoDay, fullView);
+    const int i = f.CellOf({quint16(date.year()), quint16(date.month()), quint16(date.day())});
+    QVERIFY(i >= 0);
+    const RegionRect cell = f.Cell(i);
+    // Where the digits' ink is: the number box's middle (normal view) or its top-left corner
+    // (full view), clear of the badge and the label.
+    const auto digits = [&] {
+        const double em = (fullView ? f.state.fontSize : f.LunarCell().numberPoints) * 4.0 / 3;
+        if (fullView) // inside the cell's outline
+            return QRectF(cell.left + 2, cell.top + 2, 1.2 * em, 0.9 * em);
+        const QRectF number = f.context.almanac ? f.InCell(i, f.LunarCell().number) : Box(cell);
+        return QRectF(number.center().x() - 0.6 * em, number.center().y() - 0.4 * em, 1.2 * em,
+                      0.8 * em);
+    };
+    // The translucent red is blended with the disc under it: told by its hue.
+    const auto colourOf = [&](const QImage &image) {
+        const QRectF box = digits();
+        const int black = CountPixels(image, box, [](QRgb c) { return Near(c, kBlack, 30); });
+        const int red = CountPixels(image, box, IsReddish);
+        const int grey = CountPixels(image, box, [](QRgb c) { return Near(c, kGrey, 6); });
+        // Antialiased black has grey edges, so the most frequent of the three decides.
+        if (std::max({black, red, grey}) <= 8)
+            return QRgb(0);
+        if (black >= red && black >= grey)
+            return kBlack;
+        return red >= grey ? kWeekendRed : kGrey;
+    };
+    QCOMPARE(Hex(colourOf(f.Compose())), Hex(off));
+    f.ShowLunar();
+    QCOMPARE(Hex(colourOf(f.Compose())), Hex(on));
+}
+
+void TestCalendarComposer::reminderDotsStandOut_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("ringed");
+    QTest::newRow("on the selected day's blue disc") << QDate(2026, 12, 10) << true;
+    QTest::newRow("on today's orange disc") << QDate(2026, 12, 24) << true;
+    QTest::newRow("today and selected") << QDate(2026, 12, 24) << true;
+    QTest::newRow("an ordinary day: as it was") << QDate(2026, 12, 16) << false;
+}
+
+// A red dot has hardly more contrast to the blue disc (1.2 to 1) or to today's orange than to
+// nothing: a white ring sets it off there; elsewhere the dot is drawn as it always was.
+void TestCalendarComposer::reminderDotsStandOut()
+{
+    QFETCH(QDate, date);
+    QFETCH(bool, ringed);
+
+    const bool bothDiscs = QString::fromUtf8(QTest::currentDataTag()).startsWith(u"today and");
+    Fixture f(2026, 12, bothDiscs ? 24 : 10);
+    const int i = f.CellOf({quint16(date.year()), quint16(date.month()), quint16(date.day())});
+    const QImage bare = f.Compose().copy();
+    f.plans.push_back(Plan(1, u"R"_s, Local(2026, 12, date.day(), 9), Local(2026, 12, date.day(), 10)));
+    const QImage image = f.Compose();
+    const QPoint centre = f.DotCentre(i, 1);
+    QCOMPARE(Hex(At(image, centre)), Hex(kRed));
+    // Just above and left of the dot, inside its ring.
+    for (const QPoint ring : {centre + QPoint(0, -3), centre + QPoint(-3, 0)}) {
+        const QRgb c = At(image, ring);
+        if (ringed) {
+            // White: 4 to 1 against the red dot.
+            QVERIFY2(Near(c, 0xFFFFFFFF, 16), Hex(c));
+            QVERIFY(!Near(At(bare, ring), 0xFFFFFFFF, 40));
+        } else {
+            QCOMPARE(Hex(c), Hex(At(bare, ring)));
+        }
+    }
+}
+
+void TestCalendarComposer::multiLineReminderStaysOnItsLine_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("bottom line, 960 by 532") << false << QSize(960, 532);
+    QTest::newRow("bottom line, 300 by 300") << false << QSize(300, 300);
+    QTest::newRow("full view listing") << true << QSize();
+}
+
+// A title and a text of several lines are drawn on one line each, as if their line breaks were
+// spaces: nothing is pushed up or spills into the next line of the bottom lines or the next
+// quarter of a full-view cell.
+void TestCalendarComposer::multiLineReminderStaysOnItsLine()
+{
+    QFETCH(bool, fullView);
+    QFETCH(QSize, window);
+
+    const auto compose = [&](const QString &title, const QString &text) {
+        Fixture f(2026, 12, NoDay, fullView);
+        if (!fullView)
+            f.Resize(window);
+        f.plans.push_back(Plan(1, title, Local(2026, 12, 24, 9), Local(2026, 12, 24, 10), text));
+        return std::pair(f.Compose().copy(), f.state);
+    };
+    const auto [image, state] = compose(u"会议\n下午"_s, u"带上资料\r\n第二行\n第三行"_s);
+    const QImage spaced = compose(u"会议 下午"_s, u"带上资料 第二行 第三行"_s).first;
+    QVERIFY(image == spaced);
+    if (!fullView) {
+        QVERIFY(CountPixels(image, Box(state.reminderLines[0]), IsReddish) > 0);
+        for (const int line : {1, 2})
+            QCOMPARE(CountPixels(image, Box(state.reminderLines[line]), IsReddish), 0);
+        return;
+    }
+    const RegionRect cell = DayCellRect(state, Fixture(2026, 12, NoDay, true).CellOf(kToday));
+    const double w = cell.Width(), h = cell.Height();
+    for (int k = 0; k < 4; ++k) {
+        const QRectF quarter(std::trunc(cell.left + w / 8), std::trunc(cell.top + k * h / 4),
+                             7 * w / 8, h / 4);
+        QCOMPARE(CountPixels(image, quarter, IsReddish) > 0, k == 0);
+    }
 }
 
 QTEST_MAIN(TestCalendarComposer)

@@ -384,25 +384,28 @@ void TestCalendarLayout::almanacCell_data()
 {
     QTest::addColumn<bool>("fullView");
     QTest::addColumn<QSize>("window"); // the normal view's, or the full view's size
-    QTest::addColumn<int>("labelPixels");
+    QTest::addColumn<int>("characters"); // of the widest label drawn: 3, 2 (short forms) or 0
     QTest::addColumn<bool>("flag");
 
     // The day font as bold Liberation Sans measures "12": 1.112 by 1.149 of its pixel size.
-    QTest::newRow("960 by 532: cells of 120 by 56") << false << QSize(960, 532) << 15 << false;
-    QTest::newRow("300 by 300: 37 by 31, the label at its floor") << false << QSize(300, 300) << 9 << false;
-    QTest::newRow("smallest window, 150 by 150: 18 by 15, two characters fill the width")
-        << false << QSize(150, 150) << 8 << true;
-    QTest::newRow("wide and low, 2000 by 150: the floor") << false << QSize(2000, 150) << 9 << false;
-    QTest::newRow("narrow and high, 150 by 1000: the width decides")
-        << false << QSize(150, 1000) << 8 << false;
-    QTest::newRow("full view 1920 by 1000: its left eighth") << true << QSize(1920, 1000) << 15 << false;
+    QTest::newRow("960 by 532: cells of 120 by 56") << false << QSize(960, 532) << 3 << false;
+    QTest::newRow("640 by 360: 80 by 37") << false << QSize(640, 360) << 3 << false;
+    QTest::newRow("squarish 480 by 480: 60 by 50, a disc too narrow for three")
+        << false << QSize(480, 480) << 2 << false;
+    QTest::newRow("300 by 300: 37 by 31") << false << QSize(300, 300) << 2 << false;
+    QTest::newRow("250 by 250: 31 by 26, no room on the disc") << false << QSize(250, 250) << 0 << true;
+    QTest::newRow("smallest window, 150 by 150: 18 by 15") << false << QSize(150, 150) << 0 << true;
+    QTest::newRow("wide and low, 2000 by 150") << false << QSize(2000, 150) << 0 << false;
+    QTest::newRow("narrow and high, 150 by 1000") << false << QSize(150, 1000) << 0 << false;
+    QTest::newRow("full view 1920 by 1000") << true << QSize(1920, 1000) << 3 << false;
+    QTest::newRow("full view 1366 by 728") << true << QSize(1366, 728) << 3 << false;
 }
 
 void TestCalendarLayout::almanacCell()
 {
     QFETCH(bool, fullView);
     QFETCH(QSize, window);
-    QFETCH(int, labelPixels);
+    QFETCH(int, characters);
     QFETCH(bool, flag);
 
     CalendarViewState s = NormalState(0, 0, window.width(), window.height());
@@ -415,32 +418,65 @@ void TestCalendarLayout::almanacCell()
     }
     s.fontSize = FitDayFontSize(box, [](int px) { return QSizeF(1.112 * px, 1.149 * px); });
     const AlmanacCellLayout layout = fullView ? FullAlmanacCell(s) : NormalAlmanacCell(s);
-    const QRectF cell(0, 0, s.unitWidth, s.unitHeight);
+    const double w = s.unitWidth, h = s.unitHeight;
+    const QRectF cell(0, 0, w, h);
 
-    QCOMPARE(layout.labelPixels, labelPixels);
+    QCOMPARE(layout.labelPixels > 0 ? (layout.shortLabels ? 2 : 3) : 0, characters);
     QCOMPARE(layout.markIsFlag, flag);
-    // Two characters fit the label's box with a pixel to spare on either side, and it keeps to
-    // the cell below and at the sides, as the mark does everywhere.
-    QVERIFY(2 * layout.labelPixels <= layout.label.width() - 2);
-    QVERIFY(layout.label.left() >= 0 && layout.label.right() <= cell.right()
-            && layout.label.bottom() <= cell.bottom());
     QVERIFY(cell.contains(layout.mark));
     QVERIFY(layout.markPixels >= kMinMarkPixels);
+    const double em = layout.numberPoints * 4.0 / 3.0;
+    // The label's ink: a Chinese character is an em wide and at most an em high.
+    const double p = layout.labelPixels;
+    const QRectF label(layout.label.center().x() - characters * p / 2,
+                       layout.label.center().y() - p / 2, characters * p, p);
+    if (characters > 0) {
+        QVERIFY(layout.labelPixels >= kMinLabelPixels);
+        // Smaller than the number, and in a box that holds it.
+        QVERIFY(p < em);
+        QVERIFY(layout.label.height() >= p);
+    }
+
     if (fullView) {
-        // Under the number's line, left of the listed reminders, which start an eighth in.
+        // The number stays; the label at the right of the bottom quarter, right of the "..."
+        // that may start there an eighth in; the badge below the number, left of the listings.
         QCOMPARE(layout.numberPoints, s.fontSize);
-        QVERIFY(layout.label.top() >= s.unitHeight / 4.0);
-        QVERIFY(layout.label.right() <= s.unitWidth / 8.0);
-        QVERIFY(layout.mark.right() <= s.unitWidth / 8.0);
-        QVERIFY(layout.mark.top() > layout.label.bottom() - layout.labelPixels);
+        QCOMPARE(layout.labelAlignment, Qt::AlignRight | Qt::AlignVCenter);
+        QVERIFY(layout.label.top() >= 3 * h / 4 && layout.label.bottom() <= h);
+        QVERIFY(layout.label.right() < w);
+        QVERIFY(layout.label.right() - characters * p > w / 8 + 3 * (7 * s.fontSize / 9) * 4.0 / 3);
+        QVERIFY(layout.mark.right() <= w / 8);
+        QVERIFY(layout.mark.top() > em);
         return;
     }
-    // The number a sixth smaller, above the label; the badge in the top-left corner.
-    QCOMPARE(layout.numberPoints, (5 * s.fontSize) / 6);
-    QVERIFY(layout.number.center().y() < layout.label.center().y());
-    QVERIFY(layout.number.center().y() < cell.center().y());
-    QVERIFY(layout.label.center().y() > cell.center().y());
-    QCOMPARE(layout.mark.topLeft(), flag ? QPointF(0, 0) : QPointF(1, 1));
+    if (characters == 0) {
+        // No label: the number as without the Chinese calendar.
+        QCOMPARE(layout.numberPoints, s.fontSize);
+        QCOMPARE(layout.number, cell);
+        return;
+    }
+    // The label's and the number's ink (two digits, each 0.556 em wide and 0.716 em high, the
+    // digits of Arial and Liberation Sans) on the disc, the ellipse in the middle three quarters
+    // of the cell, the number above the label.
+    const QRectF number(w / 2 - 0.556 * em, layout.number.center().y() - 0.716 * em / 2,
+                        1.112 * em, 0.716 * em);
+    const auto onDisc = [&](const QRectF &r) {
+        const double a = 3 * w / 8, b = 3 * h / 8;
+        for (const QPointF corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+            const double dx = (corner.x() - w / 2) / a, dy = (corner.y() - h / 2) / b;
+            if (dx * dx + dy * dy > 1)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(onDisc(label));
+    QVERIFY(onDisc(number));
+    QVERIFY(number.bottom() < label.top());
+    // A sixth smaller than without the label, or down to two thirds where it needs the room.
+    QVERIFY(layout.numberPoints <= (5 * s.fontSize) / 6);
+    QVERIFY(layout.numberPoints >= (2 * s.fontSize) / 3);
+    if (!flag)
+        QVERIFY(!layout.mark.intersects(number));
 }
 
 QTEST_APPLESS_MAIN(TestCalendarLayout)

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 CalendarDate Day(int y, int m, int d)
@@ -24,6 +28,8 @@ void Write(const QString &path, const QByteArray &content)
 
 } // namespace
 
+Q_DECLARE_METATYPE(YearArrangement)
+
 class TestHolidayTable : public QObject
 {
     Q_OBJECT
@@ -37,7 +43,13 @@ private slots:
     void shippedTable_data();
     void shippedTable();
     void dataDirectoryFileWinsYearByYear();
+    void unreadableDataDirectoryFile_data();
     void unreadableDataDirectoryFile();
+    void statutoryDays_data();
+    void statutoryDays();
+    void statutoryYearHasNoWorkday();
+    void arrangementOfAYear_data();
+    void arrangementOfAYear();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -108,7 +120,6 @@ void TestHolidayTable::shippedTable_data()
     QTest::newRow("2023 元旦 break began 2022-12-31") << Day(2022, 12, 31) << K(HolidayKind::Off);
     QTest::newRow("2021 劳动节 make-up Sunday") << Day(2021, 4, 25) << K(HolidayKind::Workday);
     QTest::newRow("2020 not shipped: 春节 shows nothing") << Day(2020, 1, 25) << K();
-    QTest::newRow("2027 not shipped: 元旦 shows nothing") << Day(2027, 1, 1) << K();
 }
 
 void TestHolidayTable::shippedTable()
@@ -151,16 +162,177 @@ void TestHolidayTable::dataDirectoryFileWinsYearByYear()
     QVERIFY(LoadHolidayTable(dir.path(), nullptr).Find(Day(2026, 2, 15)));
 }
 
+void TestHolidayTable::unreadableDataDirectoryFile_data()
+{
+    // What stands at holidays.txt: a folder, a FIFO (whose open() blocks until a writer comes),
+    // links to character devices that never end, a file too large to be a holiday table, and
+    // a link to a good file, which is read.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: read, no error
+    QTest::newRow("a folder") << u"folder"_s << u"文件夹"_s;
+    QTest::newRow("a FIFO") << u"fifo"_s << u"不是普通文件"_s;
+    QTest::newRow("a link to /dev/zero") << u"/dev/zero"_s << u"不是普通文件"_s;
+    QTest::newRow("a link to /dev/urandom") << u"/dev/urandom"_s << u"不是普通文件"_s;
+    QTest::newRow("one byte over the limit") << u"large"_s << u"文件过大"_s;
+    QTest::newRow("a link to a good file") << u"link"_s << QString();
+}
+
 void TestHolidayTable::unreadableDataDirectoryFile()
 {
-    // A directory where the file should be cannot be read as one, whoever runs the test.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(kHolidayFileName));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(kHolidayFileName);
+    if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(kHolidayFileName));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"large") {
+        // Lines of a good table, the last one a byte too many.
+        QByteArray text;
+        while (text.size() < kMaxHolidayFileBytes)
+            text += "# 注释注释注释注释注释注释注释注释注释注释\n";
+        text.truncate(kMaxHolidayFileBytes);
+        text.prepend("2027-01-01 休 元旦\n");
+        Write(path, text.left(kMaxHolidayFileBytes + 1));
+    } else if (kind == u"link") {
+        Write(dir.filePath(u"mine.txt"_s), "2027-01-02 休 元旦\n");
+        QVERIFY(QFile::link(dir.filePath(u"mine.txt"_s), path));
+    } else {
+        QVERIFY(QFile::link(kind, path));
+    }
+
     QList<HolidayLineError> errors;
     const HolidayTable table = LoadHolidayTable(dir.path(), &errors);
+    if (reason.isEmpty()) {
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(table.Find(Day(2027, 1, 2))->source, HolidaySource::Notice);
+        return;
+    }
     QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].source, path);
     QCOMPARE(errors[0].line, 0);
+    QVERIFY2(errors[0].reason.contains(reason), qPrintable(errors[0].reason));
+    // Nothing of the file is taken; the shipped table stands.
+    QCOMPARE(table.Years(), (QList<int>{2021, 2022, 2023, 2024, 2025, 2026}));
     QVERIFY(table.Find(Day(2026, 2, 15)));
+}
+
+void TestHolidayTable::statutoryDays_data()
+{
+    // The days off of 《全国年节及纪念日放假办法》 as in force from 2025, for years without a
+    // notice, against the calendars published for them: 春节 2027 on 6 February (除夕 the 5th,
+    // 腊月廿九: 腊月 began on 8 January), 清明 2027 on 5 April, 端午 on 9 June, 中秋 on
+    // 15 September; 中秋 2028 on 3 October. 2026 is asked of a table without its notice: its
+    // 除夕 is 16 February, 腊月廿九 (the notice itself calls the 15th 腊月二十八).
+    QTest::addColumn<CalendarDate>("date");
+    QTest::addColumn<QString>("name"); // empty: no holiday
+    QTest::newRow("元旦 2027") << Day(2027, 1, 1) << u"元旦"_s;
+    QTest::newRow("2 January 2027: one day only") << Day(2027, 1, 2) << QString();
+    QTest::newRow("腊月廿八 2027") << Day(2027, 2, 4) << QString();
+    QTest::newRow("除夕 2027, 腊月廿九") << Day(2027, 2, 5) << u"春节"_s;
+    QTest::newRow("正月初一 2027") << Day(2027, 2, 6) << u"春节"_s;
+    QTest::newRow("正月初三 2027") << Day(2027, 2, 8) << u"春节"_s;
+    QTest::newRow("正月初四 2027") << Day(2027, 2, 9) << QString();
+    QTest::newRow("the day before 清明 2027") << Day(2027, 4, 4) << QString();
+    QTest::newRow("清明 2027") << Day(2027, 4, 5) << u"清明节"_s;
+    QTest::newRow("劳动节 2027, 1 May") << Day(2027, 5, 1) << u"劳动节"_s;
+    QTest::newRow("劳动节 2027, 2 May") << Day(2027, 5, 2) << u"劳动节"_s;
+    QTest::newRow("3 May 2027") << Day(2027, 5, 3) << QString();
+    QTest::newRow("端午 2027") << Day(2027, 6, 9) << u"端午节"_s;
+    QTest::newRow("中秋 2027") << Day(2027, 9, 15) << u"中秋节"_s;
+    QTest::newRow("国庆节 2027, 3 October") << Day(2027, 10, 3) << u"国庆节"_s;
+    QTest::newRow("4 October 2027") << Day(2027, 10, 4) << QString();
+    QTest::newRow("中秋 2028 on 3 October: one day, both names")
+        << Day(2028, 10, 3) << u"国庆节、中秋节"_s;
+    QTest::newRow("除夕 2026, 腊月廿九, without the notice") << Day(2026, 2, 16) << u"春节"_s;
+    QTest::newRow("腊月廿八 2026, without the notice") << Day(2026, 2, 15) << QString();
+    QTest::newRow("2025, the first year of the rule") << Day(2025, 1, 28) << u"春节"_s;
+    QTest::newRow("2024 without its notice: nothing") << Day(2024, 10, 1) << QString();
+    QTest::newRow("2100, the last year of the lunar table") << Day(2100, 10, 1) << u"国庆节"_s;
+}
+
+void TestHolidayTable::statutoryDays()
+{
+    QFETCH(CalendarDate, date);
+    QFETCH(QString, name);
+    const std::optional<HolidayDay> day = HolidayTable().Find(date);
+    QCOMPARE(StatutoryHoliday(date), day);
+    if (name.isEmpty()) {
+        QCOMPARE(day, std::nullopt);
+        return;
+    }
+    QCOMPARE(day, (HolidayDay{HolidayKind::Off, name, HolidaySource::Law}));
+}
+
+void TestHolidayTable::statutoryYearHasNoWorkday()
+{
+    // A year by the law alone holds its thirteen days off and nothing else: no make-up workday
+    // and no day moved; one day fewer where 中秋 falls on 国庆节, as in 2028.
+    const HolidayTable shipped = LoadHolidayTable(QString(), nullptr);
+    for (const int year : {2027, 2028}) {
+        int off = 0;
+        for (CalendarDate d{quint16(year), 1, 1}; d.year == year; d = AddDays(d, 1)) {
+            const std::optional<HolidayDay> day = shipped.Find(d);
+            if (!day)
+                continue;
+            QCOMPARE(day->kind, HolidayKind::Off);
+            QCOMPARE(day->source, HolidaySource::Law);
+            ++off;
+        }
+        QCOMPARE(off, year == 2028 ? 12 : 13);
+    }
+    // The shipped years stay the notice's: the 2026 table has its make-up Saturday.
+    QCOMPARE(shipped.Find(Day(2026, 2, 28)),
+             (HolidayDay{HolidayKind::Workday, u"春节"_s, HolidaySource::Notice}));
+}
+
+void TestHolidayTable::arrangementOfAYear_data()
+{
+    QTest::addColumn<QByteArray>("own"); // the data directory's holidays.txt; empty: none
+    QTest::addColumn<int>("year");
+    QTest::addColumn<YearArrangement>("arrangement");
+    QTest::addColumn<CalendarDate>("date");
+    QTest::addColumn<std::optional<HolidayKind>>("kind"); // of date
+    using K = std::optional<HolidayKind>;
+    QTest::newRow("2026: shipped")
+        << QByteArray() << 2026 << YearArrangement::Notice << Day(2026, 10, 10) << K(HolidayKind::Workday);
+    QTest::newRow("2027: the law")
+        << QByteArray() << 2027 << YearArrangement::LawOnly << Day(2027, 10, 2) << K(HolidayKind::Off);
+    QTest::newRow("2020: nothing before the rule")
+        << QByteArray() << 2020 << YearArrangement::None << Day(2020, 10, 1) << K();
+    QTest::newRow("2101: past the lunar table")
+        << QByteArray() << 2101 << YearArrangement::None << Day(2101, 10, 1) << K();
+    // A user's notice for 2027 replaces the law there, even on the days it leaves out.
+    const QByteArray notice = "2027-10-01 休 国庆节\n2027-09-26 班 国庆节\n";
+    QTest::newRow("2027 from the user's notice: its workday")
+        << notice << 2027 << YearArrangement::Notice << Day(2027, 9, 26) << K(HolidayKind::Workday);
+    QTest::newRow("2027 from the user's notice: a statutory day it leaves out")
+        << notice << 2027 << YearArrangement::Notice << Day(2027, 10, 2) << K();
+    QTest::newRow("2019 from the user's file, before the rule")
+        << QByteArray("2019-10-01 休 国庆节\n") << 2019 << YearArrangement::Notice << Day(2019, 10, 1)
+        << K(HolidayKind::Off);
+}
+
+void TestHolidayTable::arrangementOfAYear()
+{
+    QFETCH(QByteArray, own);
+    QFETCH(int, year);
+    QFETCH(YearArrangement, arrangement);
+    QFETCH(CalendarDate, date);
+    QFETCH(std::optional<HolidayKind>, kind);
+    QTemporaryDir dir;
+    if (!own.isEmpty())
+        Write(dir.filePath(kHolidayFileName), own);
+    const HolidayTable table = LoadHolidayTable(dir.path(), nullptr);
+    QCOMPARE(table.Arrangement(year), arrangement);
+    const std::optional<HolidayDay> day = table.Find(date);
+    QCOMPARE(day ? std::optional(day->kind) : std::nullopt, kind);
+    if (day) {
+        QCOMPARE(day->source, arrangement == YearArrangement::Notice ? HolidaySource::Notice
+                                                                     : HolidaySource::Law);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestHolidayTable)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +28,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +169,7 @@ private slots:
     void lunarOption();
     void holidaysFromTheDataDirectory();
     void holidaysReadWhenFirstShown();
+    void holidaysFileThatIsNoFile();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -875,27 +879,40 @@ void TestZoravoruRav::lunarOption()
     QCOMPARE(ticked, std::optional(false));
     QVERIFY(desk.IsLunarShown());
     QVERIFY2(f.Settings().contains("[Lunar]\r\nShow=1\r\n"), f.Settings());
-    // Today, 15 March 2024, is selected: its label shows white on the blue disc.
+    // Today, 15 March 2024, is selected: its label shows dark on the blue disc (as dark as the
+    // edges of the number there, which the label's box takes in, so the box is compared too).
     const QImage on = desk.PushedImage();
     QVERIFY(on != off);
     const RegionRect today = DayCellRect(desk.ViewState(), kTodayCell);
     const AlmanacCellLayout layout = NormalAlmanacCell(desk.ViewState());
-    const auto white = [](QRgb c) { return Near(c, kLunarSelectedColour); };
-    QVERIFY(CountIn(on, today, layout.label, white) > 5);
-    QCOMPARE(CountIn(off, today, layout.label, white), 0);
+    const auto label = [](QRgb c) { return Near(c, kLunarSelectedColour); };
+    QVERIFY(CountIn(on, today, layout.label, label) > 5);
+    const QRect labelBox = layout.label.translated(today.left, today.top).toAlignedRect();
+    QVERIFY(on.copy(labelBox) != off.copy(labelBox));
 
-    // Kept across a start, ticked; turned off, the calendar is what it was before.
+    // Kept across a start, ticked; turned off, the calendar is what it was before. Its tool
+    // tip names the years with the notices' full arrangement, once they have been read.
     f.desk.reset();
     ZoravoruRav &again = f.Start();
     QVERIFY(again.IsLunarShown());
+    QString toolTip;
+    bool toolTipsShown = false;
     again.SetMenuRunner([&](QMenu &menu, QPoint) {
+        toolTipsShown = menu.toolTipsVisible();
         for (const QAction *action : menu.actions())
-            if (action->text() == QStringLiteral("农历"))
+            if (action->text() == QStringLiteral("农历")) {
                 ticked = action->isChecked();
+                toolTip = action->toolTip();
+            }
         return 0;
     });
     QTest::mousePress(&again, Qt::RightButton, {}, handle);
     QCOMPARE(ticked, std::optional(true));
+    QVERIFY(toolTipsShown);
+    for (const QString &named : {QStringLiteral("2021—2026 年"), QStringLiteral("调休"),
+                                 QStringLiteral("其余 2025 年起的年份"),
+                                 QStringLiteral("《全国年节及纪念日放假办法》")})
+        QVERIFY2(toolTip.contains(named), qPrintable(toolTip));
     QVERIFY(again.PushedImage() == on);
     again.OnCommand(ID_LUNAR);
     QVERIFY(!again.IsLunarShown());
@@ -939,6 +956,31 @@ void TestZoravoruRav::holidaysFromTheDataDirectory()
     QVERIFY(markOf(kTodayCell + 1, kWorkdayMarkColour) > 5);      // 16 March
     QCOMPARE(markOf(kTodayCell + 2, kHolidayMarkColour), 0);      // 17 March: the bad line
     QCOMPARE(markOf(5 + 34, kHolidayMarkColour), 0);              // 4 April 2024
+}
+
+// A holidays.txt that is a FIFO would block the start in open() for a writer that never comes
+// (a link to /dev/zero would fill the memory): it is told as unreadable, the shipped holidays
+// are shown.
+void TestZoravoruRav::holidaysFileThatIsNoFile()
+{
+    DeskFixture f;
+    f.WriteSettings("[Lunar]\r\nShow=1\r\n");
+    const QString path = f.dir.filePath(QStringLiteral("holidays.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    Messages::Recorder recorder;
+    ZoravoruRav &desk = f.Start();
+    QVERIFY(desk.IsLunarShown());
+    QTRY_COMPARE(recorder.Messages().size(), std::size_t(1));
+    const QString told = recorder.Messages().front().text;
+    QVERIFY2(told.contains(QDir::toNativeSeparators(path)) && told.contains(QStringLiteral("不是普通文件")),
+             qPrintable(told));
+    const QImage image = desk.PushedImage();
+    const AlmanacCellLayout layout = NormalAlmanacCell(desk.ViewState());
+    // 清明节 2024 on 4 April, among March's trailing days, from the shipped table: its badge,
+    // half opaque there.
+    const auto badge = [](QRgb c) { return qAlpha(c) > 60 && qRed(c) > qGreen(c) + 80; };
+    QVERIFY(CountIn(image, DayCellRect(desk.ViewState(), 5 + 34), layout.mark, badge) > 5);
 }
 
 // With the Chinese calendar hidden the holiday files are not read: a bad line is told when the
