@@ -13,7 +13,7 @@ packages=(
   tzdata
   libbenchmark-dev
   desktop-file-utils appstream groff-base dpkg-dev file
-  xvfb openbox tint2  # the popups tested under a real window manager and panel
+  xvfb openbox tint2 hsetroot xcompmgr xdotool  # tests on a real X desktop
 )
 
 missing=()
