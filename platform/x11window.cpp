@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSysInfo>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -531,6 +532,52 @@ void PreparePopupWindow(QWidget *window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, uint32_t(types.size()), types.data());
     xcb_flush(c);
+}
+
+bool StartWindowManagerMove(QWidget *window, QPoint pressPos)
+{
+    if (!window)
+        return false;
+    xcb_connection_t *c = Connection();
+    if (!c) {
+        QWindow *handle = window->windowHandle();
+        return handle && handle->startSystemMove();
+    }
+    const xcb_screen_t *screen = ScreenOf(c).screen;
+    if (!screen || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const xcb_atom_t moveResize = Atom(c, "_NET_WM_MOVERESIZE");
+    const std::vector<xcb_atom_t> supported =
+        States(c, screen->root, Atom(c, "_NET_SUPPORTED"));
+    if (std::find(supported.begin(), supported.end(), moveResize) == supported.end())
+        return false;
+    const auto pointer =
+        Owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr));
+    if (!pointer || !(pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1))
+        return false;
+
+    // The window manager grabs the pointer for the move, which the press's own grab would
+    // prevent.
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    const QPointF from = QPointF(pressPos) * window->devicePixelRatioF();
+    constexpr uint32_t kMove = 8;
+    constexpr uint32_t kLeftButton = 1;
+    constexpr uint32_t kFromApplication = 1;
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = moveResize;
+    event.data.data32[0] = uint32_t(qRound(from.x()));
+    event.data.data32[1] = uint32_t(qRound(from.y()));
+    event.data.data32[2] = kMove;
+    event.data.data32[3] = kLeftButton;
+    event.data.data32[4] = kFromApplication;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+    return true;
 }
 
 std::optional<QPoint> WindowPositionNow(QWidget *window)

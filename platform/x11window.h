@@ -27,6 +27,15 @@ bool HasSkipTaskbarState(QWidget *window);
 // Does nothing on other platforms.
 void PreparePopupWindow(QWidget *window);
 
+// Hands the move of a top-level window to the window manager, as a move by the left button
+// pressed at pressPos (screen coordinates) and held since: the window follows the pointer by how
+// far it gets from there, and the window manager ends the move when the button goes up
+// (_NET_WM_MOVERESIZE on X11). False, and nothing asked, where the button is up already (even if
+// its release has not reached the program yet: the window manager would go on moving with no
+// button to end it) and where the window manager offers no such move. On other platforms Qt's
+// own system move.
+bool StartWindowManagerMove(QWidget *window, QPoint pressPos);
+
 // Where a top-level window's top left corner stands on the screen now, as the X server has it:
 // ahead of what the window manager told the program, which may be only when its move ends. One
 // round trip. Nothing on other platforms.

@@ -1,5 +1,8 @@
 #include "platform/x11window.h"
 
+#include <QWidget>
+#include <QWindow>
+
 // Platforms without X11: windows have no taskbar and pager states to set, their frames are known
 // through Qt alone, and the window system blends see-through windows itself.
 void PrepareDeskWindow(QWidget *) {}
@@ -10,6 +13,12 @@ bool HasSkipTaskbarState(QWidget *)
 }
 
 void PreparePopupWindow(QWidget *) {}
+
+bool StartWindowManagerMove(QWidget *window, QPoint)
+{
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    return handle && handle->startSystemMove();
+}
 
 std::optional<QPoint> WindowPositionNow(QWidget *)
 {
