@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include "platform/database.h"
+#include "platform/x11window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,6 +48,7 @@ QMessageBox::StandardButton Show(Kind kind, const QString &caption, const QStrin
     box.setWindowFlag(Qt::WindowStaysOnTopHint, parent == nullptr);
     // Modal to its parent only, so that the reminder popups stay answerable while it is open.
     box.setWindowModality(Qt::WindowModal);
+    PrepareDialogWindow(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

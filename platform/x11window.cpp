@@ -55,9 +55,32 @@ std::vector<xcb_atom_t> States(xcb_connection_t *c, xcb_window_t window, xcb_ato
 constexpr uint32_t kMwmHintsFunctions = 1u << 0;
 constexpr uint32_t kMwmHintsDecorations = 1u << 1;
 constexpr uint32_t kMwmFuncMove = 1u << 2;
+constexpr uint32_t kMwmFuncClose = 1u << 5;
 constexpr uint32_t kMwmDecorBorder = 1u << 1;
 constexpr uint32_t kMwmDecorTitle = 1u << 3;
 constexpr uint32_t kMwmDecorMenu = 1u << 4;
+
+// The Motif hints of a window: flags, functions, decorations, input mode, status.
+void SetMotifHints(xcb_connection_t *c, xcb_window_t window, uint32_t functions,
+                   uint32_t decorations)
+{
+    const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    const std::array<uint32_t, 5> hints = {kMwmHintsFunctions | kMwmHintsDecorations, functions,
+                                           decorations, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motif, motif, 32,
+                        uint32_t(hints.size()), hints.data());
+}
+
+// The window types in order of preference: a window manager uses the first it knows.
+void SetWindowTypes(xcb_connection_t *c, xcb_window_t window,
+                    std::initializer_list<const char *> names)
+{
+    std::vector<xcb_atom_t> types;
+    for (const char *name : names)
+        types.push_back(Atom(c, name));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, uint32_t(types.size()), types.data());
+}
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&free)>;
@@ -518,19 +541,20 @@ void PreparePopupWindow(QWidget *window)
     if (!c || !window)
         return;
     const auto id = xcb_window_t(window->winId());
+    SetMotifHints(c, id, kMwmFuncMove, kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu);
+    SetWindowTypes(c, id, {"_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_UTILITY"});
+    xcb_flush(c);
+}
 
-    const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
-    // flags, functions, decorations, input mode, status
-    const std::array<uint32_t, 5> hints = {kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove,
-                                           kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, uint32_t(hints.size()),
-                        hints.data());
-
-    // The first type a window manager knows is the one it uses.
-    const std::array<xcb_atom_t, 2> types = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                                             Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY")};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_WINDOW_TYPE"),
-                        XCB_ATOM_ATOM, 32, uint32_t(types.size()), types.data());
+void PrepareDialogWindow(QWidget *dialog)
+{
+    xcb_connection_t *c = Connection();
+    if (!c || !dialog)
+        return;
+    const auto id = xcb_window_t(dialog->winId());
+    SetMotifHints(c, id, kMwmFuncMove | kMwmFuncClose,
+                  kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu);
+    SetWindowTypes(c, id, {"_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_DIALOG"});
     xcb_flush(c);
 }
 

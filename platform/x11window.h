@@ -27,6 +27,14 @@ bool HasSkipTaskbarState(QWidget *window);
 // Does nothing on other platforms.
 void PreparePopupWindow(QWidget *window);
 
+// Asks the window manager to offer nothing that puts a dialog away or enlarges it, for a dialog
+// created but not yet mapped, with all its window flags set (changing them afterwards makes the
+// window anew, without these): Motif hints that allow moving and closing only (no minimise,
+// maximise or resize; border, title bar and window menu kept), and the window type "toolbar"
+// ahead of "dialog", for the window managers that go by the type alone for the minimise button.
+// Does nothing on other platforms.
+void PrepareDialogWindow(QWidget *dialog);
+
 // Hands the move of a top-level window to the window manager, as a move by the left button
 // pressed at pressPos (screen coordinates) and held since: the window follows the pointer by how
 // far it gets from there, and the window manager ends the move when the button goes up

@@ -14,6 +14,8 @@ bool HasSkipTaskbarState(QWidget *)
 
 void PreparePopupWindow(QWidget *) {}
 
+void PrepareDialogWindow(QWidget *) {}
+
 bool StartWindowManagerMove(QWidget *window, QPoint)
 {
     QWindow *handle = window ? window->windowHandle() : nullptr;

@@ -13,7 +13,7 @@ using namespace XSessionSupport;
 
 // The built program on a real X server under openbox, driven by the pointer as a user drives it
 // (xdotool's presses come through the X server's test extension), on a wallpaper set by a
-// wallpaper setter. What the calendar looks like is read back from the server.
+// wallpaper setter. What the calendar and its dialogs look like is read back from the server.
 namespace {
 
 constexpr QSize kScreen(1280, 800);
@@ -76,6 +76,8 @@ private slots:
     void tapsLeaveTheCalendarWhereItIs();
     void dragMovesTheCalendarAndSavesItsPlace();
     void titleRowOverTheWallpaper();
+    void dialogsOfferNoMinimiseOrMaximise_data();
+    void dialogsOfferNoMinimiseOrMaximise();
 
 private:
     QProcessEnvironment Environment() const;
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_programDir;
     QString m_wallpaper;
     QProcess m_program;
+    QProcess m_second;
     QProcess m_compositor;
     QString m_shown; // what the title box showed at the last look
 };
@@ -145,6 +148,7 @@ void TestDeskUnderWm::initTestCase()
 
 void TestDeskUnderWm::cleanupTestCase()
 {
+    Stop(m_second);
     Stop(m_program);
     Stop(m_compositor);
 }
@@ -158,6 +162,7 @@ void TestDeskUnderWm::init()
 void TestDeskUnderWm::cleanup()
 {
     Pointer({QStringLiteral("mouseup"), QStringLiteral("1")});
+    Stop(m_second);
     Stop(m_program);
     Stop(m_compositor);
 }
@@ -335,6 +340,64 @@ void TestDeskUnderWm::titleRowOverTheWallpaper()
                  },
                  5000),
              qPrintable(QStringLiteral("%1 of %2 pixels almost transparent").arg(faint).arg(area)));
+}
+
+void TestDeskUnderWm::dialogsOfferNoMinimiseOrMaximise_data()
+{
+    QTest::addColumn<QString>("opened"); // the keys that choose from the day's menu
+    QTest::addColumn<QByteArray>("title");
+
+    QTest::newRow("the editor (增加提醒)")
+        << QStringLiteral("Down Return") << QByteArray("增加提醒");
+    QTest::newRow("the query dialog (查询)")
+        << QStringLiteral("Down Down Return") << QByteArray("事件信息");
+    QTest::newRow("a message box: the program started a second time") << QString() << kDeskTitle;
+}
+
+void TestDeskUnderWm::dialogsOfferNoMinimiseOrMaximise()
+{
+    QFETCH(QString, opened);
+    QFETCH(QByteArray, title);
+    const std::optional<xcb_window_t> desk = StartProgram();
+    QVERIFY(desk);
+    if (!opened.isEmpty()) {
+        const QPoint day = kPlace.topLeft() + Centre(DayCellRect(Regions(), 17));
+        const QStringList rightClick = {QStringLiteral("mousemove"), QString::number(day.x()),
+                                        QString::number(day.y()), QStringLiteral("click"),
+                                        QStringLiteral("3"), QStringLiteral("sleep"),
+                                        QStringLiteral("0.5"), QStringLiteral("key")};
+        QVERIFY(Pointer(rightClick + opened.split(QLatin1Char(' '))));
+    } else {
+        m_second.setProcessEnvironment(Environment());
+        m_second.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_second.start(QDir(ProgramDir()).filePath(QStringLiteral("quandel")), {});
+        QVERIFY(m_second.waitForStarted());
+    }
+    xcb_window_t dialog = 0;
+    QVERIFY2(WaitFor([&] {
+                 for (const xcb_window_t w : m_x->ClientsTitled(title))
+                     if (w != *desk && m_x->WmState(w) == 1
+                         && !m_x->Cardinals(w, "_NET_WM_ALLOWED_ACTIONS").empty())
+                         dialog = w;
+                 return dialog != 0;
+             }),
+             "the dialog did not come up");
+
+    for (const char *action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                               "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        QVERIFY2(!m_x->HasAtom(dialog, "_NET_WM_ALLOWED_ACTIONS", action), action);
+    QVERIFY(m_x->HasAtom(dialog, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_CLOSE"));
+    // Asked to minimise all the same, the dialog stays, and the calendar with it.
+    m_x->AskToMinimise(dialog);
+    QCOMPARE(m_x->WmState(dialog), 1u);
+    QCOMPARE(m_x->WmState(*desk), 1u);
+
+    QVERIFY(Pointer({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY(WaitFor([&] {
+        const auto listed = m_x->ClientsTitled(title);
+        return std::find(listed.begin(), listed.end(), dialog) == listed.end();
+    }));
+    QCOMPARE(m_x->WmState(*desk), 1u);
 }
 
 QTEST_GUILESS_MAIN(TestDeskUnderWm)

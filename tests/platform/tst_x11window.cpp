@@ -1,11 +1,14 @@
 #include "platform/layeredwindow.h"
+#include "platform/messages.h"
 #include "platform/x11window.h"
 #include "tests/support/suiteguard.h"
 #include "tests/support/xsession.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -16,7 +19,7 @@ using namespace XSessionSupport;
 using Desktop = std::function<QRgb(QPoint)>;
 Q_DECLARE_METATYPE(Desktop)
 
-// The layered window on a real X server under openbox,
+// The layered window and the dialogs' window-manager hints on a real X server under openbox,
 // with and without a compositing manager. What the window holds is read back from the server
 // and compared with the wallpaper the test put on the desktop.
 namespace {
@@ -128,6 +131,8 @@ private slots:
     void halfTransparentPartsShowTheDesktop_data();
     void halfTransparentPartsShowTheDesktop();
     void followsWallpaperAndCompositingManager();
+    void dialogsOfferNoMinimiseOrMaximise_data();
+    void dialogsOfferNoMinimiseOrMaximise();
 
 private:
     xcb_window_t ClientOf(QWidget &window);
@@ -296,6 +301,68 @@ void TestX11Window::followsWallpaperAndCompositingManager()
     Stop(m_compositor);
     differences = WaitForBlend(window, shifted);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
+
+void TestX11Window::dialogsOfferNoMinimiseOrMaximise_data()
+{
+    QTest::addColumn<bool>("messageBox");
+    QTest::newRow("a dialog of the desk window") << false;
+    QTest::newRow("a message box") << true;
+}
+
+void TestX11Window::dialogsOfferNoMinimiseOrMaximise()
+{
+    QFETCH(bool, messageBox);
+    SetWallpaper({});
+    LayeredWindow desk;
+    desk.setWindowTitle(QStringLiteral("desk"));
+    desk.Push(PushedImage(), QPoint(300, 300));
+    desk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+
+    // Looked at while the dialog runs its own loop, then closed.
+    QStringList offered;
+    uint32_t dialogState = 0;
+    uint32_t deskState = 0;
+    QTimer::singleShot(0, this, [&] {
+        std::vector<xcb_window_t> found;
+        WaitFor([&] {
+            found = m_x->ClientsTitled(QByteArrayLiteral("quandel-dialog"));
+            return !found.empty()
+                && !m_x->Cardinals(found.front(), "_NET_WM_ALLOWED_ACTIONS").empty();
+        });
+        if (!found.empty()) {
+            for (const char *action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                       "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_CLOSE",
+                                       "_NET_WM_ACTION_MOVE"})
+                if (m_x->HasAtom(found.front(), "_NET_WM_ALLOWED_ACTIONS", action))
+                    offered << QString::fromLatin1(action);
+            // Asked to minimise all the same, neither the dialog nor the desk goes away.
+            m_x->AskToMinimise(found.front());
+            dialogState = m_x->WmState(found.front());
+            deskState = m_x->WmState(ClientOf(desk));
+        }
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    if (messageBox) {
+        QCoreApplication::setApplicationName(QStringLiteral("quandel-dialog"));
+        Messages::ShowMessage(QStringLiteral("消息"), &desk);
+        QCoreApplication::setApplicationName(QString());
+    } else {
+        QDialog dialog(&desk);
+        dialog.setWindowTitle(QStringLiteral("quandel-dialog"));
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        PrepareDialogWindow(&dialog);
+        dialog.resize(300, 200);
+        dialog.exec();
+    }
+    QCOMPARE(offered, QStringList({QStringLiteral("_NET_WM_ACTION_CLOSE"),
+                                   QStringLiteral("_NET_WM_ACTION_MOVE")}));
+    QCOMPARE(dialogState, 1u);
+    QCOMPARE(deskState, 1u);
 }
 
 // The tests run on an X server of their own: this process starts it with a window manager, runs
