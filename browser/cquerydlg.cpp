@@ -8,6 +8,7 @@
 #include "platform/database.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
+#include "platform/x11window.h"
 #include "store/planlist.h"
 
 #include <QCheckBox>
@@ -84,6 +85,7 @@ CQuerydlg::CQuerydlg(PlanList &plans, CalendarDate selected, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+    PrepareDialogWindow(this); // no minimise or maximise from the window manager either
     CreateControls(DialogTemplate(*this, IDD_QUERY, kFontPoints, kWidthUnits, kHeightUnits,
                                   QStringLiteral("事件信息")));
     SetUpList();

@@ -4,9 +4,9 @@
 
 #include <utility>
 
-DeskMove::DeskMove(QWidget &window, std::function<bool(QWindow *)> startSystemMove,
+DeskMove::DeskMove(QWidget &window, std::function<bool(QWidget *, QPoint)> startMove,
                    int settleMs, std::function<void()> onSettled)
-    : m_window(window), m_startSystemMove(std::move(startSystemMove)),
+    : m_window(window), m_startMove(std::move(startMove)),
       m_onSettled(std::move(onSettled))
 {
     m_settle.setSingleShot(true);
@@ -16,24 +16,32 @@ DeskMove::DeskMove(QWidget &window, std::function<bool(QWindow *)> startSystemMo
 
 void DeskMove::Start(QPoint screenPos)
 {
+    m_press = screenPos;
     m_offset = screenPos - m_window.pos();
-    if (m_startSystemMove(m_window.windowHandle())) {
-        m_windowManager = true;
-        m_released = false;
-    } else {
-        m_manual = true;
-    }
+    m_pressed = true;
 }
 
 void DeskMove::Pressed()
 {
-    if (m_windowManager)
+    if (m_windowManager || m_pressed)
         End();
 }
 
 bool DeskMove::Follow(QPoint screenPos, bool leftButtonHeld)
 {
-    if (!m_manual || !leftButtonHeld)
+    if (!leftButtonHeld)
+        return false;
+    if (m_pressed) {
+        m_pressed = false;
+        // From the press point: the window catches up with the pointer's first steps as well.
+        if (m_startMove(&m_window, m_press)) {
+            m_windowManager = true;
+            m_released = false;
+            return true;
+        }
+        m_manual = true;
+    }
+    if (!m_manual)
         return false;
     m_window.move(screenPos - m_offset);
     return true;
@@ -41,15 +49,13 @@ bool DeskMove::Follow(QPoint screenPos, bool leftButtonHeld)
 
 bool DeskMove::Released()
 {
-    if (m_manual) {
+    if (m_manual || m_pressed) {
         End();
         return true;
     }
     if (m_windowManager) {
         // Depending on the window manager the release comes at once or when its move ends,
-        // and the window's last move may still follow it. (A click whose release beat the
-        // move's start can leave openbox following the pointer until the next click; that
-        // move comes after the end and is not saved.)
+        // and the window's last move may still follow it.
         m_released = true;
         m_settle.start();
         return true;
@@ -66,6 +72,7 @@ void DeskMove::WindowMoved()
 void DeskMove::Drop()
 {
     m_settle.stop();
+    m_pressed = false;
     m_windowManager = false;
     m_manual = false;
 }

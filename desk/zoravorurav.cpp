@@ -34,7 +34,11 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
       m_lunar(m_strAppDir, m_settings.ReadLunar(), this),
       m_tray(m_pictures.Icon(IDR_MAINFRAME), m_pictures.Icon(IDI_BLINK),
              [this](int command) { OnCommand(command); }),
-      m_move(*this, m_env.startSystemMove, m_env.moveSettleMs, [this] { SaveMovedPlace(); })
+      m_move(*this, m_env.startSystemMove, m_env.moveSettleMs,
+             [this] {
+                 SaveMovedPlace();
+                 TrackMoves(m_move.IsRunByWindowManager());
+             })
 {
     setWindowTitle(QStringLiteral("quandel"));
     setAcceptDrops(true);
@@ -303,8 +307,11 @@ void ZoravoruRav::OnLeftDown(QPoint client, QPoint screen)
 void ZoravoruRav::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint client = event->position().toPoint();
-    if (m_move.Follow(event->globalPosition().toPoint(), event->buttons() & Qt::LeftButton))
+    if (m_move.Follow(event->globalPosition().toPoint(), event->buttons() & Qt::LeftButton)) {
+        // The window manager may tell where it moves the window only when the move ends.
+        TrackMoves(m_move.IsRunByWindowManager());
         return;
+    }
     UpdateCursor(client);
     if (HoverNeedsRedraw(m_view, client))
         RedrawCalendar();
@@ -398,6 +405,7 @@ void ZoravoruRav::End()
     m_timer1.stop();
     // A move still waiting for its end is dropped: nothing is written on the way out.
     m_move.Drop();
+    TrackMoves(false);
     m_import->Stop();
     m_popups->CloseAll();
     m_tray.Remove();

@@ -14,6 +14,7 @@
 #include "desk/unreadablereport.h"
 #include "platform/layeredwindow.h"
 #include "platform/screen.h"
+#include "platform/x11window.h"
 #include "store/planlist.h"
 
 #include <QBasicTimer>
@@ -39,11 +40,9 @@ struct DeskEnvironment
     QString programPath;     // the program file for auto-start; empty: this program's own
     QString autoStartDir;    // empty: the user's autostart directory
     bool trayIcon = true;    // add the tray icon when a tray host runs
-    // Hands the move by the drag handle to the window manager; false where none takes it, and
-    // the window then follows the mouse itself.
-    std::function<bool(QWindow *)> startSystemMove = [](QWindow *window) {
-        return window && window->startSystemMove();
-    };
+    // Hands the move by the drag handle, pressed at a screen point, to the window manager;
+    // false where none takes it, and the window then follows the mouse itself.
+    std::function<bool(QWidget *, QPoint)> startSystemMove = StartWindowManagerMove;
     // How long a move run by the window manager must stand still before it counts as ended.
     int moveSettleMs = 400;
     std::function<void()> onEnded; // called once when the desk window ends (Exit, Escape, close)

@@ -6,6 +6,7 @@
 #include "editor/templatepickers.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
+#include "platform/x11window.h"
 #include "store/planlist.h"
 
 #include <QCheckBox>
@@ -91,6 +92,7 @@ CAddReminderdlg::CAddReminderdlg(PlanList &plans, bool modify, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+    PrepareDialogWindow(this); // no minimise or maximise from the window manager either
     CreateControls(
         DialogTemplate(*this, IDD_ADD_REMINDER, kFontPoints, kWidthUnits, kHeightUnits, kAddCaption));
     ConnectControls();

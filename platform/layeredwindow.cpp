@@ -2,6 +2,7 @@
 
 #include "platform/x11window.h"
 
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -56,6 +57,31 @@ LayeredWindow::LayeredWindow(QWidget *parent)
     setAttribute(Qt::WA_NoSystemBackground);
     // The blend's constant alpha: the whole image at 254 of 255.
     setWindowOpacity(254.0 / 255.0);
+
+    constexpr int kTrackMs = 33;
+    m_moveTracker.setInterval(kTrackMs);
+    connect(&m_moveTracker, &QTimer::timeout, this, [this] {
+        if (!CurrentDesktopBackdrop())
+            return;
+        const QPoint at = WindowPositionNow(this).value_or(geometry().topLeft());
+        if (at != m_trackedOrigin) {
+            m_trackedOrigin = at;
+            update();
+        }
+    });
+}
+
+void LayeredWindow::TrackMoves(bool on)
+{
+    if (on == m_moveTracker.isActive())
+        return;
+    if (on) {
+        m_trackedOrigin = geometry().topLeft();
+        m_moveTracker.start();
+    } else {
+        m_moveTracker.stop();
+        update();
+    }
 }
 
 quint64 LayeredWindow::FootprintHash(const QImage &image)
@@ -118,14 +144,20 @@ QRegion LayeredWindow::OpaqueRegion(const QImage &image, quint64 *hash)
     return region;
 }
 
+void LayeredWindow::PrepareNative()
+{
+    if (m_nativePrepared)
+        return;
+    // The taskbar and pager states must be on the window before it is first mapped.
+    winId();
+    PrepareDeskWindow(this);
+    WatchDesktopBackdrop(this, [this] { update(); });
+    m_nativePrepared = true;
+}
+
 void LayeredWindow::Push(const QImage &image, QPoint topLeft, const PushHint &hint)
 {
-    if (!m_nativePrepared) {
-        // The taskbar and pager states must be on the window before it is first mapped.
-        winId();
-        PrepareDeskWindow(this);
-        m_nativePrepared = true;
-    }
+    PrepareNative();
     const bool sameFrame = !m_image.isNull() && image.size() == m_image.size()
         && image.devicePixelRatio() == m_image.devicePixelRatio();
     m_image = image;
@@ -163,15 +195,39 @@ void LayeredWindow::paintEvent(QPaintEvent *event)
     const QRect imageRect = m_image.isNull()
         ? QRect()
         : QRect(QPoint(0, 0), (QSizeF(m_image.size()) / dpr).toSize());
+    // Kept by the platform layer between changes: no request to the window system here.
+    const std::optional<DesktopBackdrop> backdrop =
+        m_nativePrepared ? CurrentDesktopBackdrop() : std::nullopt;
+    // Where the window stands on the desktop, in the backdrop's device pixels: as the window
+    // system last told (a move is followed by a move event, which repaints), not asked anew,
+    // which costs a round trip and can catch the window manager halfway through framing it;
+    // while moves are tracked, where it was found last.
+    const QPointF origin =
+        QPointF(m_moveTracker.isActive() ? m_trackedOrigin : geometry().topLeft())
+        * devicePixelRatioF();
     for (const QRect &r : event->region()) {
         const QRect inside = r & imageRect;
         if (inside != r) {
             for (const QRect &outside : QRegion(r) - QRegion(inside))
                 painter.fillRect(outside, Qt::transparent);
         }
-        if (!inside.isEmpty())
-            painter.drawImage(QRectF(inside), m_image,
-                              QRectF(QPointF(inside.topLeft()) * dpr, QSizeF(inside.size()) * dpr));
+        if (inside.isEmpty())
+            continue;
+        const QRectF source(QPointF(inside.topLeft()) * dpr, QSizeF(inside.size()) * dpr);
+        if (!backdrop) {
+            painter.drawImage(QRectF(inside), m_image, source);
+            continue;
+        }
+        const QImage &picture = backdrop->picture;
+        const QRectF under(origin + QPointF(inside.topLeft()) * devicePixelRatioF(),
+                           QSizeF(inside.size()) * devicePixelRatioF());
+        if (picture.isNull() || !QRectF(picture.rect()).contains(under))
+            painter.fillRect(inside, QColor::fromRgb(backdrop->colour));
+        if (!picture.isNull())
+            painter.drawImage(QRectF(inside), picture, under);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QRectF(inside), m_image, source);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     }
 #ifdef QUANDEL_FIRST_FRAME_MARK
     // Benchmark builds only: the start-up bench waits for this line. Queued, so that it comes
@@ -189,10 +245,14 @@ void LayeredWindow::paintEvent(QPaintEvent *event)
 
 void LayeredWindow::showEvent(QShowEvent *event)
 {
-    if (!m_nativePrepared) {
-        winId();
-        PrepareDeskWindow(this);
-        m_nativePrepared = true;
-    }
+    PrepareNative();
     QWidget::showEvent(event);
+}
+
+void LayeredWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Drawn over the desktop's background, the window shows another part of it now.
+    if (m_nativePrepared && CurrentDesktopBackdrop())
+        update();
 }

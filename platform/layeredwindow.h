@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -22,9 +23,13 @@ struct PushHint
 // A frameless top-level window whose whole look is an image with per-pixel alpha, pushed by its
 // owner (it never paints anything else). It has no taskbar button and no entry in the task
 // switcher or pager, keeps an ordinary place in the window order, and receives the mouse only
-// where a pixel of its image is not fully transparent. Where no compositing manager blends it
-// with the desktop, the fully transparent parts are cut out of the window, so the desktop shows
-// there instead of black.
+// where a pixel of its image is not fully transparent. The fully transparent parts are cut out
+// of the window. Where no compositing manager blends the rest with what lies beneath (the window
+// system would show it on black), the window draws the desktop's own background under its image
+// itself, as desktop panels do: the wallpaper, or the desktop's colour where there is none,
+// followed when it changes, when the window moves and when a compositing manager starts or
+// stops. Other windows beneath do not show through the half-transparent parts then; the
+// wallpaper does.
 class LayeredWindow : public QWidget
 {
 public:
@@ -37,6 +42,12 @@ public:
     // image of another size or device pixel ratio than the last. Its region is also set aside
     // for an image whose device pixel ratio is not a whole number.
     void Push(const QImage &image, QPoint topLeft, const PushHint &hint = {});
+
+    // While on, and while the window draws the desktop under its image, the window asks the
+    // window system where it stands some thirty times a second and draws the desktop anew when
+    // it moved: a window manager moving the window (a drag by its owner's handle) may tell it
+    // only when the move ends. Each ask is a round trip to the window system.
+    void TrackMoves(bool on);
 
     const QImage &PushedImage() const { return m_image; }
     // Where the window takes mouse input, in window coordinates.
@@ -54,11 +65,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void PrepareNative();
+
     QImage m_image;
     QRegion m_shape;
     quint64 m_footprint = 0;
     int m_shapeRebuilds = 0;
     bool m_nativePrepared = false;
+    QTimer m_moveTracker;
+    QPoint m_trackedOrigin; // where the window stands while moves are tracked
 };

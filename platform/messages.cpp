@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include "platform/database.h"
+#include "platform/x11window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -140,6 +141,7 @@ MessageBox::MessageBox(Kind kind, const QString &caption, const QString &text,
     setWindowFlag(Qt::WindowStaysOnTopHint, parent == nullptr);
     // Modal to its parent only, so that the reminder popups stay answerable while it is open.
     setWindowModality(Qt::WindowModal);
+    PrepareDialogWindow(this);
 
     // The screen QDialog centres the box on.
     QScreen *screen = parent ? parent->screen() : QGuiApplication::screenAt(QCursor::pos());

@@ -24,7 +24,7 @@ test_packages=(
   tzdata
   libbenchmark-dev
   desktop-file-utils appstream groff-base dpkg-dev file
-  xvfb openbox tint2  # the popups tested under a real window manager and panel
+  xvfb openbox tint2 hsetroot xcompmgr xdotool  # tests on a real X desktop
 )
 
 case "${1:-}" in

@@ -118,7 +118,9 @@ QStringList EntryTexts(const QMenu &menu)
 // One step of a move by the drag handle that the window manager runs.
 struct MoveStep
 {
-    enum Kind { WindowMoved, Released, Paused } kind;
+    // Dragged: the pointer moves with the button held, which hands the move to the window
+    // manager.
+    enum Kind { Dragged, WindowMoved, Released, Paused } kind;
     QPoint to; // WindowMoved: where the window manager puts the window
 };
 
@@ -525,29 +527,40 @@ void TestZoravoruRav::moveRunByTheWindowManager_data()
 {
     QTest::addColumn<QList<MoveStep>>("steps");
     QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<int>("handedOver"); // how often the window manager was asked to move
 
+    const MoveStep dragged{MoveStep::Dragged, {}};
     const MoveStep released{MoveStep::Released, {}};
     const MoveStep paused{MoveStep::Paused, {}};
     auto moved = [](int x, int y) { return MoveStep{MoveStep::WindowMoved, QPoint(x, y)}; };
 
     QTest::newRow("moves, then the release")
-        << QList<MoveStep>{moved(520, 210), moved(650, 280), released} << QPoint(650, 280);
+        << QList<MoveStep>{dragged, moved(520, 210), moved(650, 280), released}
+        << QPoint(650, 280) << 1;
     QTest::newRow("the release first, the window's one move after it")
-        << QList<MoveStep>{released, moved(650, 280)} << QPoint(650, 280);
+        << QList<MoveStep>{dragged, released, moved(650, 280)} << QPoint(650, 280) << 1;
     QTest::newRow("a pause with the button held, then on")
-        << QList<MoveStep>{moved(520, 210), paused, moved(650, 280), released} << QPoint(650, 280);
-    QTest::newRow("pressed and released without a move") << QList<MoveStep>{released}
-                                                         << QPoint(500, 200);
+        << QList<MoveStep>{dragged, moved(520, 210), paused, moved(650, 280), released}
+        << QPoint(650, 280) << 1;
+    QTest::newRow("pressed and released without a move: the window manager is not asked")
+        << QList<MoveStep>{released} << QPoint(500, 200) << 0;
 }
 
 void TestZoravoruRav::moveRunByTheWindowManager()
 {
     QFETCH(QList<MoveStep>, steps);
     QFETCH(QPoint, saved);
+    QFETCH(int, handedOver);
 
     DeskFixture f;
     f.env.moveSettleMs = 20;
-    f.env.startSystemMove = [](QWindow *) { return true; };
+    int asked = 0;
+    QPoint from;
+    f.env.startSystemMove = [&](QWidget *, QPoint pressed) {
+        ++asked;
+        from = pressed;
+        return true;
+    };
     f.WriteSettings(SizeInfo(500, 200, 400, 380));
     ZoravoruRav &desk = f.Start();
     const QPoint handle = Centre(desk.ViewState().dragHandle);
@@ -555,6 +568,11 @@ void TestZoravoruRav::moveRunByTheWindowManager()
     QVERIFY(desk.IsMoving());
     for (const MoveStep &step : steps) {
         switch (step.kind) {
+        case MoveStep::Dragged:
+            // The window manager moves the window by how far the pointer gets from the press.
+            QTest::mouseMove(&desk, handle + QPoint(2, 1));
+            QCOMPARE(from, QPoint(500, 200) + handle);
+            break;
         case MoveStep::WindowMoved:
             desk.move(step.to);
             QTRY_COMPARE(desk.ViewState().windowLeft, step.to.x());
@@ -571,6 +589,7 @@ void TestZoravoruRav::moveRunByTheWindowManager()
     QTRY_VERIFY(!desk.IsMoving());
     QCOMPARE(f.Settings(), SizeInfo(saved.x(), saved.y(), 400, 380));
     QCOMPARE(desk.pos(), saved);
+    QCOMPARE(asked, handedOver);
 
     // Once the move has ended, the window manager moving the window writes nothing.
     desk.move(300, 100);
