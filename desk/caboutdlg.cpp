@@ -1,6 +1,7 @@
 #include "desk/caboutdlg.h"
 
 #include "desk/deskcommands.h"
+#include "platform/x11window.h"
 #include "res/resources.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("关于 quandel"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    PrepareDialogWindow(this); // no minimise or maximise from the window manager either
 
     auto *icon = new QLabel(this);
     icon->setPixmap(QIcon(IconPath(IDR_MAINFRAME)).pixmap(48, 48));

@@ -344,26 +344,32 @@ void TestDeskUnderWm::titleRowOverTheWallpaper()
 
 void TestDeskUnderWm::dialogsOfferNoMinimiseOrMaximise_data()
 {
-    QTest::addColumn<QString>("opened"); // the keys that choose from the day's menu
+    QTest::addColumn<bool>("onHandle"); // the menu of the drag handle, else of a day
+    QTest::addColumn<QString>("opened"); // the keys that choose from that menu
     QTest::addColumn<QByteArray>("title");
 
     QTest::newRow("the editor (增加提醒)")
-        << QStringLiteral("Down Return") << QByteArray("增加提醒");
+        << false << QStringLiteral("Down Return") << QByteArray("增加提醒");
     QTest::newRow("the query dialog (查询)")
-        << QStringLiteral("Down Down Return") << QByteArray("事件信息");
-    QTest::newRow("a message box: the program started a second time") << QString() << kDeskTitle;
+        << false << QStringLiteral("Down Down Return") << QByteArray("事件信息");
+    QTest::newRow("the About box (关于)")
+        << true << QStringLiteral("Down Down Down Down Return") << QByteArray("关于 quandel");
+    QTest::newRow("a message box: the program started a second time")
+        << false << QString() << kDeskTitle;
 }
 
 void TestDeskUnderWm::dialogsOfferNoMinimiseOrMaximise()
 {
+    QFETCH(bool, onHandle);
     QFETCH(QString, opened);
     QFETCH(QByteArray, title);
     const std::optional<xcb_window_t> desk = StartProgram();
     QVERIFY(desk);
     if (!opened.isEmpty()) {
-        const QPoint day = kPlace.topLeft() + Centre(DayCellRect(Regions(), 17));
-        const QStringList rightClick = {QStringLiteral("mousemove"), QString::number(day.x()),
-                                        QString::number(day.y()), QStringLiteral("click"),
+        const QPoint at = kPlace.topLeft()
+                          + (onHandle ? Centre(Regions().dragHandle) : Centre(DayCellRect(Regions(), 17)));
+        const QStringList rightClick = {QStringLiteral("mousemove"), QString::number(at.x()),
+                                        QString::number(at.y()), QStringLiteral("click"),
                                         QStringLiteral("3"), QStringLiteral("sleep"),
                                         QStringLiteral("0.5"), QStringLiteral("key")};
         QVERIFY(Pointer(rightClick + opened.split(QLatin1Char(' '))));
