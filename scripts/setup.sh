@@ -22,6 +22,7 @@ test_packages=(
   lintian python3-debian
   libfreexl-dev
   tzdata
+  sqlite3  # another program holding the store locked
   libbenchmark-dev
   desktop-file-utils appstream groff-base dpkg-dev file
   xvfb openbox tint2 hsetroot xcompmgr xdotool  # tests on a real X desktop
