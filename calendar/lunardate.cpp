@@ -15,9 +15,9 @@ namespace {
 //
 // Source: the month lengths and leap months are those of the lunar-information table for
 // 1900-2100 published with the npm package solarlunar 3.1.0 (ISC licence, file
-// dist/solarlunar.cjs, array lunarInfo: 1900-2049 the long-circulating table, 2050-2100 marked in
-// the file as added by JJonline), re-encoded here with each year's first day worked out from the chain of month
-// lengths (lunar year 1900 begins on 1900-01-31). Checked against the Hong Kong Observatory's
+// dist/solarlunar.cjs, array lunarInfo: 1900-2049 the long-circulating table, 2050-2100 marked
+// in the file as added by JJonline), re-encoded here with each year's first day worked out from
+// the chain of month lengths (lunar year 1900 begins on 1900-01-31). Checked against the Hong Kong Observatory's
 // Gregorian-Lunar Calendar Conversion Tables where they were at hand (January to March of 1923,
 // 1978, 1988 and 2009, the whole of 2020), against the Spring Festivals 1901-2099 of Debian's
 // python3-lunardate, and against an astronomical computation of new moons and principal terms
