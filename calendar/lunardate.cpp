@@ -17,13 +17,13 @@ namespace {
 // 1900-2100 published with the npm package solarlunar 3.1.0 (ISC licence, file
 // dist/solarlunar.cjs, array lunarInfo: 1900-2049 the long-circulating table, 2050-2100 marked
 // in the file as added by JJonline), re-encoded here with each year's first day worked out from
-// the chain of month lengths (lunar year 1900 begins on 1900-01-31). Checked against the Hong Kong Observatory's
-// Gregorian-Lunar Calendar Conversion Tables where they were at hand (January to March of 1923,
-// 1978, 1988 and 2009, the whole of 2020), against the Spring Festivals 1901-2099 of Debian's
-// python3-lunardate, and against an astronomical computation of new moons and principal terms
-// (the npm package lunar-javascript 1.7.7) for every month; that computation parts from the
-// table in two months only, where a new moon lies within minutes of midnight China Standard
-// Time, and the published table is kept:
+// the chain of month lengths (lunar year 1900 begins on 1900-01-31). Checked against the Hong
+// Kong Observatory's Gregorian-Lunar Calendar Conversion Tables where they were at hand (January
+// to March of 1923, 1978, 1988 and 2009, the whole of 2020), against the Spring Festivals
+// 1901-2099 of Debian's python3-lunardate, and against an astronomical computation of new moons
+// and principal terms (the npm package lunar-javascript 1.7.7) for every month; that computation
+// parts from the table in two months only, where a new moon lies within minutes of midnight
+// China Standard Time, and the published table is kept:
 //   1933  the leap fifth month has 29 days (the sixth month begins on 1933-07-22; the new moon
 //         fell at about 00:03 on 07-23)
 //   2097  the sixth month has 30 days (the seventh begins on 2097-08-08; the new moon is
