@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
   libxcb1-dev
   libfreexl-dev
+  libical-dev  # repeat rules: RFC 5545 RRULE reading and expansion
   fonts-wqy-microhei fonts-liberation2
   tzdata
   libbenchmark-dev
