@@ -19,8 +19,8 @@
 //                         list's index), what the calendar does today
 //   due_10000_repeating   the occurrences of 10,000 series meeting one second, each asked
 //   due_10000_imported    the same over 10,000 imported series (their year expanded before)
-//   due_change_one_series what a due set keyed on each series' next change does at a change:
-//                         the one series' occurrence now and its next begin
+//   due_change_one_series what a due set keyed on each series' next change does when one comes:
+//                         that series' occurrence now and its next change (NextChangeAfter)
 //   due_20000_oneoffs     the reminders of 20,000 one-offs meeting one second (PlanIndex)
 //
 // TZ is Asia/Shanghai unless set.
@@ -219,8 +219,8 @@ void DueRepeating(benchmark::State &state, bool imported)
     }
 }
 
-// What a due set over the series does when a second reaches its next change: the occurrence
-// meeting now and the next begin of the one series that changed.
+// What a due set over the series does when a second reaches a series' next change: the
+// occurrence of that series meeting now and its next change.
 void DueChange(benchmark::State &state)
 {
     const std::vector<RepeatSeries> all = ManySeries(10000, false);
@@ -229,7 +229,7 @@ void DueChange(benchmark::State &state)
     for (auto _ : state) {
         const RepeatSeries &series = all[i++ % all.size()];
         benchmark::DoNotOptimize(series.Meeting(now, now));
-        benchmark::DoNotOptimize(series.NextAtOrAfter(now + 1));
+        benchmark::DoNotOptimize(series.NextChangeAfter(now));
         now += 7;
     }
 }

@@ -30,8 +30,10 @@ icalrecurrencetype WithoutEnd(const icalrecurrencetype &rule)
 
 void KeepIcalErrorsNonFatal()
 {
-    // A libical built with fatal errors would abort on the first rule it cannot read.
-    icalerror_set_errors_are_fatal(0);
+    // A libical built with fatal errors would abort on the first rule it cannot read. Set once,
+    // whichever thread comes first.
+    static const bool set = (icalerror_set_errors_are_fatal(0), true);
+    (void)set;
 }
 
 std::unique_ptr<IcalRule> IcalRule::Read(const QByteArray &text)

@@ -57,5 +57,6 @@ private:
     bool m_ended = false;
 };
 
-// libical's errors are never fatal here; call before any other libical function.
+// libical's errors are never fatal here; call before any other libical function (IcalRule and
+// IcalDays do).
 void KeepIcalErrorsNonFatal();

@@ -504,6 +504,19 @@ std::optional<Occurrence> RepeatSeries::NextAtOrAfter(TimeValue time) const
     return next;
 }
 
+TimeValue RepeatSeries::NextChangeAfter(TimeValue now) const
+{
+    if (now == kNever)
+        return kNever;
+    TimeValue change = kNever;
+    if (const std::optional<Occurrence> next = NextAtOrAfter(now + 1))
+        change = next->begin;
+    for (const Occurrence &o : Meeting(now, now))
+        if (o.end < change)
+            change = o.end + 1;
+    return change;
+}
+
 std::optional<Occurrence> RepeatSeries::On(CalendarDate date) const
 {
     const qint64 day = DayNumber(date);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -89,7 +90,9 @@ public:
     // workdays answers Workdays rules (null: Monday to Friday); make the series again when it
     // changes. A rule that cannot apply to this first occurrence (RuleProblem) makes a series of
     // the first occurrence alone. A General series keeps libical's expansion of each year it is
-    // asked about, shared by its copies and safe to read from several threads.
+    // asked about, shared by its copies behind a lock. DaysBetween and DayMask work out no times
+    // and may be asked from any thread; the other queries convert local times, which
+    // store/timevalue.h keeps to the user-interface thread.
     RepeatSeries(const RepeatRule &rule, TimeValue begin, TimeValue end,
                  std::shared_ptr<const WorkdayCalendar> workdays = {});
 
@@ -118,6 +121,13 @@ public:
     quint64 DayMask(CalendarDate first, int days) const;
     // The first occurrence whose begin is at or after time.
     std::optional<Occurrence> NextAtOrAfter(TimeValue time) const;
+    // The first second after now at which the occurrences meeting that second can differ from
+    // those meeting now: the next begin after now, or one past the end of an occurrence meeting
+    // now, whichever is earlier; kNever when there is none. A due check keyed on it reads a
+    // series only when one of its occurrences begins or ends (PlanIndex::NextChangeAfter for a
+    // list of one-offs).
+    TimeValue NextChangeAfter(TimeValue now) const;
+    static constexpr TimeValue kNever = std::numeric_limits<TimeValue>::max();
     // The occurrence on a day (its identity), if the series has one there.
     std::optional<Occurrence> On(CalendarDate date) const;
     // Whether an occurrence of this series is its last one (Last).

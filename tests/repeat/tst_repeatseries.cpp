@@ -50,6 +50,8 @@ private slots:
     void endsAtTheFirst();
     void identitySurvivesReloadAndZone();
     void endsOfTheTimeLine();
+    void nextChange_data();
+    void nextChange();
     void repeatProblem_data();
     void repeatProblem();
     void dayMaskMatchesDays_data();
@@ -145,6 +147,30 @@ void TestRepeatSeries::endsOfTheTimeLine()
     QCOMPARE(endless.CountUpTo(kMax), QDate(2026, 3, 1).daysTo(QDate(3000, 12, 31)) + 1);
     QVERIFY(endless.Meeting(At(3000, 12, 31, 23), kMax).empty());
     QCOMPARE(endless.NextAtOrAfter(At(3000, 12, 31, 9, 0, 1)), std::nullopt);
+}
+
+void TestRepeatSeries::nextChange_data()
+{
+    // Daily 09:00 to 09:30, three times from 2026-03-01.
+    QTest::addColumn<TimeValue>("now");
+    QTest::addColumn<TimeValue>("change");
+    QTest::newRow("long before: the first begin") << At(2000, 1, 1) << At(2026, 3, 1, 9);
+    QTest::newRow("a second before the first") << At(2026, 3, 1, 8, 59, 59) << At(2026, 3, 1, 9);
+    QTest::newRow("at the first's begin: past its end") << At(2026, 3, 1, 9) << At(2026, 3, 1, 9, 30, 1);
+    QTest::newRow("at its last second") << At(2026, 3, 1, 9, 30) << At(2026, 3, 1, 9, 30, 1);
+    QTest::newRow("after it: the next day's begin") << At(2026, 3, 1, 9, 30, 1) << At(2026, 3, 2, 9);
+    QTest::newRow("in the last: past its end") << At(2026, 3, 3, 9, 10) << At(2026, 3, 3, 9, 30, 1);
+    QTest::newRow("after the last: never") << At(2026, 3, 3, 9, 30, 1) << RepeatSeries::kNever;
+    QTest::newRow("at the end of time") << RepeatSeries::kNever << RepeatSeries::kNever;
+}
+
+void TestRepeatSeries::nextChange()
+{
+    QFETCH(TimeValue, now);
+    QFETCH(TimeValue, change);
+    const TimeValue begin = At(2026, 3, 1, 9);
+    const RepeatSeries series(Count(Rule(RepeatKind::Daily), 3), begin, begin + 1800);
+    QCOMPARE(series.NextChangeAfter(now), change);
 }
 
 void TestRepeatSeries::repeatProblem_data()
