@@ -76,7 +76,8 @@ bool IsLunar(RepeatKind kind)
 }
 
 // The problems a series refuses, for a first occurrence beginning at first. probe: whether a
-// General rule is expanded to its second occurrence to see that it has one.
+// General rule is expanded to see that libical takes it and gives a second occurrence (a
+// series need not: it finds no days in a rule libical will not expand).
 QString ProblemOf(const RepeatRule &rule, const LocalDateTime &first, bool probe)
 {
     if (rule.kind == RepeatKind::Once)
@@ -99,11 +100,11 @@ QString ProblemOf(const RepeatRule &rule, const LocalDateTime &first, bool probe
         const std::unique_ptr<IcalRule> general = IcalRule::Read(rule.general.toLatin1());
         if (!general)
             return QStringLiteral("导入的重复规则无法展开。");
+        if (!probe)
+            return {};
         IcalDays days(general->Get(), first);
         if (!days.IsValid())
             return QStringLiteral("导入的重复规则无法展开。");
-        if (!probe)
-            return {};
         // A rule libical expands to nothing after the first one repeats nothing. Finding that
         // out can walk to libical's last year.
         const qint64 firstDay = DayOfLocal(first);
