@@ -11,6 +11,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n
   libxcb1-dev
+  libical-dev  # repeat rules: RFC 5545 RRULE reading and expansion
   fonts-wqy-microhei fonts-liberation2
 )
 

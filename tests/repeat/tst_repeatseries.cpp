@@ -1,0 +1,294 @@
+#include "calendar/lunardate.h"
+#include "repeat/repeatseries.h"
+#include "repeat/ruletext.h"
+#include "tests/repeat/repeattest.h"
+#include "tests/support/suiteguard.h"
+
+#include <QTest>
+
+#include <limits>
+#include <optional>
+
+// What a series promises beyond the expansion itself: the first occurrence always stands, the
+// identity of an occurrence, the ends of the time line, the lengths the editor refuses, and
+// rules of every kind far longer than any range asked for.
+
+Q_DECLARE_METATYPE(RepeatRule)
+
+namespace {
+
+RepeatRule Rule(RepeatKind kind, int interval = 1, quint8 weekdays = 0)
+{
+    RepeatRule rule;
+    rule.kind = kind;
+    rule.interval = interval;
+    rule.weekdays = weekdays;
+    return rule;
+}
+
+RepeatRule Count(RepeatRule rule, qint64 count)
+{
+    rule.EndAfter(count);
+    return rule;
+}
+
+constexpr TimeValue kMin = std::numeric_limits<TimeValue>::min();
+constexpr TimeValue kMax = std::numeric_limits<TimeValue>::max();
+constexpr quint8 kMon = WeekdayBit(1), kTue = WeekdayBit(2), kWed = WeekdayBit(3), kFri = WeekdayBit(5);
+
+} // namespace
+
+class TestRepeatSeries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void cleanupTestCase() { m_pinned.reset(); }
+    void firstOccurrenceAlwaysStands();
+    void endsAtTheFirst_data();
+    void endsAtTheFirst();
+    void identitySurvivesReloadAndZone();
+    void endsOfTheTimeLine();
+    void nextChange_data();
+    void nextChange();
+    void repeatProblem_data();
+    void repeatProblem();
+    void dayMaskMatchesDays_data();
+    void dayMaskMatchesDays();
+    void millionTimesOfEveryKind_data();
+    void millionTimesOfEveryKind();
+
+private:
+    std::optional<SuiteGuard> m_pinned;
+};
+
+void TestRepeatSeries::firstOccurrenceAlwaysStands()
+{
+    // Monday and Wednesday, made on Tuesday 2026-03-03: the row is occurrence 0 and counts.
+    const TimeValue begin = At(2026, 3, 3, 9);
+    const RepeatSeries series(Count(Rule(RepeatKind::Weekly, 1, kMon | kWed), 3), begin, begin + 600);
+    QCOMPARE(Dates(series.Meeting(At(2026, 3, 1), At(2026, 3, 31))),
+             (QStringList{QStringLiteral("2026-03-03"), QStringLiteral("2026-03-04"), QStringLiteral("2026-03-09")}));
+    QCOMPARE(series.First().begin, begin);
+    QCOMPARE(series.First().end, begin + 600);
+    QCOMPARE(series.CountUpTo(At(2026, 3, 4, 9)), 2);
+    QCOMPARE(ToQDate(series.Last().date), QDate(2026, 3, 9));
+    QVERIFY(!series.On(Day(2026, 3, 10)));
+    QVERIFY(!series.IsLast(Occurrence{Day(2026, 3, 10), At(2026, 3, 10, 9), At(2026, 3, 10, 9)}));
+}
+
+void TestRepeatSeries::endsAtTheFirst_data()
+{
+    QTest::addColumn<RepeatRule>("rule");
+    RepeatRule before = Rule(RepeatKind::Daily);
+    before.EndOnDay(1900, 1, 1);
+    QTest::newRow("until a day long before the first") << before;
+    RepeatRule sameDayEarlier = Rule(RepeatKind::Daily);
+    sameDayEarlier.end = RepeatEnd::OnDate;
+    sameDayEarlier.until = LocalDateTime{2026, 3, 2, 8, 59, 59};
+    QTest::newRow("until a second before the next one's begin") << sameDayEarlier;
+    QTest::newRow("a count of 1") << Count(Rule(RepeatKind::Monthly), 1);
+    QTest::newRow("every 32767 years") << Rule(RepeatKind::Yearly, kMaxRepeatInterval);
+    QTest::newRow("once") << Rule(RepeatKind::Once);
+}
+
+void TestRepeatSeries::endsAtTheFirst()
+{
+    QFETCH(RepeatRule, rule);
+    const TimeValue begin = At(2026, 3, 1, 9);
+    const RepeatSeries series(rule, begin, begin + 600);
+    QCOMPARE(series.Meeting(kMin, kMax), std::vector<Occurrence>{series.First()});
+    QCOMPARE(series.Last(), series.First());
+    QVERIFY(series.IsLast(series.First()));
+    QCOMPARE(series.NextAtOrAfter(begin + 1), std::nullopt);
+    QCOMPARE(series.CountUpTo(kMax), 1);
+}
+
+void TestRepeatSeries::identitySurvivesReloadAndZone()
+{
+    // An occurrence is found again by its day after the rule is stored and read back, and
+    // after the zone changes, where it keeps its local time and moves in absolute time.
+    const TimeValue begin = At(2026, 3, 2, 9);
+    const RepeatRule rule = Rule(RepeatKind::Workdays);
+    const StoredRule stored = ToStored(rule, TimeToLocal(begin));
+    const RuleReading reading = ReadStored(stored, TimeToLocal(begin));
+    QVERIFY(reading.rule);
+    const std::optional<Occurrence> here = RepeatSeries(*reading.rule, begin, begin + 600).On(Day(2026, 3, 20));
+    QVERIFY(here);
+    QCOMPARE(FormatTime(here->begin), QStringLiteral("2026-03-20 09:00:00"));
+
+    TimeZoneGuard berlin("Europe/Berlin");
+    const RepeatSeries moved(*reading.rule, begin, begin + 600);
+    const std::optional<Occurrence> there = moved.On(Day(2026, 3, 20));
+    QVERIFY(there);
+    QCOMPARE(there->date, here->date);
+    QCOMPARE(FormatTime(there->begin), QStringLiteral("2026-03-20 02:00:00"));
+    // A series made before the change gives the new zone's times.
+    QCOMPARE(RepeatSeries(*reading.rule, begin, begin + 600).On(Day(2026, 3, 23))->begin - there->begin,
+             3 * 86400);
+}
+
+void TestRepeatSeries::endsOfTheTimeLine()
+{
+    const TimeValue begin = At(2026, 3, 1, 9);
+    const RepeatSeries counted(Count(Rule(RepeatKind::Daily, 2), 10), begin, begin + 600);
+    QCOMPARE(counted.Meeting(kMin, kMax).size(), std::size_t(10));
+    QCOMPARE(counted.CountUpTo(kMin), 0);
+    QCOMPARE(counted.CountUpTo(kMax), 10);
+    QCOMPARE(counted.NextAtOrAfter(kMin), counted.First());
+    QCOMPARE(counted.NextAtOrAfter(kMax), std::nullopt);
+    QVERIFY(counted.Meeting(kMax - 1, kMax).empty());
+    QVERIFY(counted.Meeting(kMin, kMin + 1).empty());
+
+    // Without an end, a daily rule runs to the last day times are formed for.
+    const RepeatSeries endless(Rule(RepeatKind::Daily), begin, begin + 600);
+    QCOMPARE(ToQDate(endless.Last().date), QDate(3000, 12, 31));
+    QCOMPARE(endless.CountUpTo(kMax), QDate(2026, 3, 1).daysTo(QDate(3000, 12, 31)) + 1);
+    QVERIFY(endless.Meeting(At(3000, 12, 31, 23), kMax).empty());
+    QCOMPARE(endless.NextAtOrAfter(At(3000, 12, 31, 9, 0, 1)), std::nullopt);
+}
+
+void TestRepeatSeries::nextChange_data()
+{
+    // Daily 09:00 to 09:30, three times from 2026-03-01.
+    QTest::addColumn<TimeValue>("now");
+    QTest::addColumn<TimeValue>("change");
+    QTest::newRow("long before: the first begin") << At(2000, 1, 1) << At(2026, 3, 1, 9);
+    QTest::newRow("a second before the first") << At(2026, 3, 1, 8, 59, 59) << At(2026, 3, 1, 9);
+    QTest::newRow("at the first's begin: past its end") << At(2026, 3, 1, 9) << At(2026, 3, 1, 9, 30, 1);
+    QTest::newRow("at its last second") << At(2026, 3, 1, 9, 30) << At(2026, 3, 1, 9, 30, 1);
+    QTest::newRow("after it: the next day's begin") << At(2026, 3, 1, 9, 30, 1) << At(2026, 3, 2, 9);
+    QTest::newRow("in the last: past its end") << At(2026, 3, 3, 9, 10) << At(2026, 3, 3, 9, 30, 1);
+    QTest::newRow("after the last: never") << At(2026, 3, 3, 9, 30, 1) << RepeatSeries::kNever;
+    QTest::newRow("at the end of time") << RepeatSeries::kNever << RepeatSeries::kNever;
+}
+
+void TestRepeatSeries::nextChange()
+{
+    QFETCH(TimeValue, now);
+    QFETCH(TimeValue, change);
+    const TimeValue begin = At(2026, 3, 1, 9);
+    const RepeatSeries series(Count(Rule(RepeatKind::Daily), 3), begin, begin + 1800);
+    QCOMPARE(series.NextChangeAfter(now), change);
+}
+
+void TestRepeatSeries::repeatProblem_data()
+{
+    QTest::addColumn<RepeatRule>("rule");
+    QTest::addColumn<int>("minutes"); // the first occurrence's length
+    QTest::addColumn<QString>("problem");
+    const QString overlap = QStringLiteral("提醒的时长应短于两次重复之间的间隔，否则前后两次提醒会重叠。");
+    QTest::newRow("daily, an hour long") << Rule(RepeatKind::Daily) << 60 << QString();
+    QTest::newRow("daily, a whole day less a second") << Rule(RepeatKind::Daily) << 24 * 60 - 1 << QString();
+    QTest::newRow("daily, 24 hours") << Rule(RepeatKind::Daily) << 24 * 60 << overlap;
+    QTest::newRow("every 3 days, 71 hours") << Rule(RepeatKind::Daily, 3) << 71 * 60 << QString();
+    QTest::newRow("weekly on Monday and Tuesday, 2 days") << Rule(RepeatKind::Weekly, 1, kMon | kTue) << 48 * 60
+                                                          << overlap;
+    QTest::newRow("weekly on Monday and Friday, 71 hours") << Rule(RepeatKind::Weekly, 1, kMon | kFri) << 71 * 60
+                                                           << QString();
+    QTest::newRow("weekly on Monday and Friday, 72 hours, Friday to Monday")
+        << Rule(RepeatKind::Weekly, 1, kMon | kFri) << 72 * 60 << overlap;
+    QTest::newRow("weekly on Wednesday made on Monday, 2 days")
+        << Rule(RepeatKind::Weekly, 1, kWed) << 48 * 60 << overlap;
+    QTest::newRow("monthly, 27 days") << Rule(RepeatKind::Monthly) << 27 * 24 * 60 << QString();
+    QTest::newRow("monthly, 28 days") << Rule(RepeatKind::Monthly) << 28 * 24 * 60 << overlap;
+    QTest::newRow("every workday, a day") << Rule(RepeatKind::Workdays) << 24 * 60 << overlap;
+    RepeatRule early = Rule(RepeatKind::Daily);
+    early.EndOnDay(2026, 3, 1);
+    QTest::newRow("until the day before") << early << 60 << QStringLiteral("重复的结束日期早于第一次提醒。");
+    QTest::newRow("interval 0") << Rule(RepeatKind::Daily, 0) << 60 << QStringLiteral("重复间隔应为1到32767。");
+    QTest::newRow("interval 32768") << Rule(RepeatKind::Daily, 32768) << 60 << QStringLiteral("重复间隔应为1到32767。");
+    QTest::newRow("count 0") << Count(Rule(RepeatKind::Daily), 0) << 60
+                             << QStringLiteral("重复次数应为1到2147483647次。");
+    QTest::newRow("a weekday bit past Saturday") << Rule(RepeatKind::Weekly, 1, 0x80) << 60
+                                                 << QStringLiteral("每周重复的星期无效。");
+    QTest::newRow("once, a week long") << Rule(RepeatKind::Once) << 7 * 24 * 60 << QString();
+}
+
+void TestRepeatSeries::repeatProblem()
+{
+    QFETCH(RepeatRule, rule);
+    QFETCH(int, minutes);
+    QFETCH(QString, problem);
+    const TimeValue begin = At(2026, 3, 2, 9); // a Monday
+    QCOMPARE(RepeatProblem(rule, begin, begin + minutes * 60), problem);
+}
+
+void TestRepeatSeries::dayMaskMatchesDays_data()
+{
+    QTest::addColumn<RepeatRule>("rule");
+    QTest::addColumn<QDate>("first");
+    QTest::newRow("every 2 days") << Rule(RepeatKind::Daily, 2) << QDate(2026, 2, 20);
+    QTest::newRow("every workday") << Rule(RepeatKind::Workdays) << QDate(2026, 2, 2);
+    QTest::newRow("weekly on Monday and Wednesday") << Rule(RepeatKind::Weekly, 1, kMon | kWed) << QDate(2026, 2, 2);
+    QTest::newRow("monthly on the 31st") << Rule(RepeatKind::Monthly) << QDate(2026, 1, 31);
+    QTest::newRow("农历每月初一") << Rule(RepeatKind::LunarMonthly) << QDate(2026, 2, 17);
+    QTest::newRow("first inside the grid") << Rule(RepeatKind::Daily, 5) << QDate(2026, 3, 10);
+}
+
+void TestRepeatSeries::dayMaskMatchesDays()
+{
+    // The grid of March 2026: 2026-03-01 to 2026-04-11.
+    QFETCH(RepeatRule, rule);
+    QFETCH(QDate, first);
+    const TimeValue begin = At(first.year(), first.month(), first.day(), 9);
+    const RepeatSeries series(rule, begin, begin + 60);
+    const QDate gridFirst(2026, 3, 1);
+    quint64 expected = 0;
+    for (const CalendarDate &d : series.DaysBetween(Day(2026, 3, 1), Day(2026, 4, 11)))
+        expected |= quint64(1) << gridFirst.daysTo(ToQDate(d));
+    QVERIFY(expected != 0);
+    QCOMPARE(series.DayMask(Day(2026, 3, 1), 42), expected);
+    QCOMPARE(series.DayMask(Day(2026, 3, 1), 0), quint64(0));
+    QCOMPARE(series.DayMask(Day(2026, 3, 1), 64) & ((quint64(1) << 42) - 1), expected);
+}
+
+void TestRepeatSeries::millionTimesOfEveryKind_data()
+{
+    QTest::addColumn<RepeatRule>("rule");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<int>("inMarch"); // occurrences in March 2026
+    QTest::addColumn<QDate>("last");  // where the range of times or the lunar layer stops it
+    QTest::addColumn<qint64>("total");
+    const qint64 million = 1000000;
+    QTest::newRow("daily") << Count(Rule(RepeatKind::Daily), million) << QDate(2026, 1, 1) << 31 << QDate(3000, 12, 31)
+                           << QDate(2026, 1, 1).daysTo(QDate(3000, 12, 31)) + 1;
+    const qint64 thousands = QDate(2023, 6, 29).daysTo(QDate(3000, 12, 31)) / 1000;
+    QTest::newRow("every 1000 days") << Count(Rule(RepeatKind::Daily, 1000), million) << QDate(2023, 6, 29) << 1
+                                     << QDate(2023, 6, 29).addDays(thousands * 1000) << thousands + 1;
+    QTest::newRow("weekly on Monday") << Count(Rule(RepeatKind::Weekly, 1, kMon), million) << QDate(2026, 1, 5) << 5
+                                      << QDate(3000, 12, 29) << QDate(2026, 1, 5).daysTo(QDate(3000, 12, 29)) / 7 + 1;
+    // 3000 is a common year: 29 February falls on the 28th.
+    QTest::newRow("yearly on 29 February") << Count(Rule(RepeatKind::Yearly), million) << QDate(2024, 2, 29) << 0
+                                           << QDate(3000, 2, 28) << qint64(3000 - 2024 + 1);
+    QTest::newRow("monthly on the 31st") << Count(Rule(RepeatKind::Monthly), million) << QDate(2026, 1, 31) << 1
+                                         << QDate(3000, 12, 31) << qint64((3000 - 2026 + 1) * 12);
+    QTest::newRow("每年农历八月十五") << Count(Rule(RepeatKind::LunarYearly), million) << QDate(2025, 10, 6) << 0
+                                << QDate() << qint64(2100 - 2025 + 1);
+    QTest::newRow("农历每月初一") << Count(Rule(RepeatKind::LunarMonthly), million) << QDate(2026, 2, 17) << 1
+                            << QDate(2100, 12, 31) << qint64(0);
+    QTest::newRow("every workday") << Count(Rule(RepeatKind::Workdays), million) << QDate(2026, 1, 5) << 22
+                                   << QDate(3000, 12, 31) << qint64(0);
+}
+
+void TestRepeatSeries::millionTimesOfEveryKind()
+{
+    QFETCH(RepeatRule, rule);
+    QFETCH(QDate, first);
+    QFETCH(int, inMarch);
+    QFETCH(QDate, last);
+    QFETCH(qint64, total);
+    const TimeValue begin = At(first.year(), first.month(), first.day(), 8);
+    const RepeatSeries series(rule, begin, begin + 600);
+    QCOMPARE(int(series.Meeting(At(2026, 3, 1), At(2026, 3, 31, 23, 59, 59)).size()), inMarch);
+    if (last.isValid())
+        QCOMPARE(ToQDate(series.Last().date), last);
+    if (total > 0)
+        QCOMPARE(series.CountUpTo(kMax), total);
+    QCOMPARE(series.NextAtOrAfter(series.Last().begin + 1), std::nullopt);
+    QVERIFY(series.IsLast(series.Last()));
+}
+
+QTEST_APPLESS_MAIN(TestRepeatSeries)
+#include "tst_repeatseries.moc"
