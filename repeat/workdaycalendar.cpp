@@ -38,12 +38,22 @@ qint64 PlainAt(qint64 index)
 
 } // namespace
 
+QList<int> HolidayTableWorkdays::Years() const
+{
+    QList<int> years = m_table.Years();
+    for (int year = kFirstStatutoryYear; year <= kLastStatutoryYear; ++year)
+        if (m_table.Arrangement(year) == YearArrangement::LawOnly)
+            years.append(year);
+    std::sort(years.begin(), years.end());
+    return years;
+}
+
 std::optional<WorkdayMark> HolidayTableWorkdays::Mark(CalendarDate date) const
 {
     const std::optional<HolidayDay> day = m_table.Find(date);
     if (!day)
         return std::nullopt;
-    return WorkdayMark{day->kind, true};
+    return WorkdayMark{day->kind, day->source == HolidaySource::Notice};
 }
 
 WorkdayCalendar::WorkdayCalendar(const WorkdaySource &source)

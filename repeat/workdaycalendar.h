@@ -36,13 +36,14 @@ public:
     virtual std::optional<WorkdayMark> Mark(CalendarDate date) const = 0;
 };
 
-// The holiday table as a source: every day it lists is announced, since the table holds only the
-// years of a notice. It refers to the table, which must outlive it.
+// The holiday table as a source: the years of a notice, whose days are announced, and the years
+// the table knows by the law alone (YearArrangement::LawOnly), whose statutory days are not. It
+// refers to the table, which must outlive it.
 class HolidayTableWorkdays final : public WorkdaySource
 {
 public:
     explicit HolidayTableWorkdays(const HolidayTable &table) : m_table(table) {}
-    QList<int> Years() const override { return m_table.Years(); }
+    QList<int> Years() const override;
     std::optional<WorkdayMark> Mark(CalendarDate date) const override;
 
 private:

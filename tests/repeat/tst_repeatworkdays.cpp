@@ -132,7 +132,9 @@ void TestRepeatWorkdays::knownDays_data()
     QTest::newRow("2026-02-16, a Monday of 春节") << QDate(2026, 2, 16) << false;
     QTest::newRow("2026-02-24, the Tuesday after 春节") << QDate(2026, 2, 24) << true;
     QTest::newRow("2026-03-07, a plain Saturday") << QDate(2026, 3, 7) << false;
-    QTest::newRow("2027-10-01, a Friday of a year without a notice") << QDate(2027, 10, 1) << true;
+    QTest::newRow("2027-10-01, 国庆 by the law in a year without a notice") << QDate(2027, 10, 1) << false;
+    QTest::newRow("2027-10-04, the Monday after it") << QDate(2027, 10, 4) << true;
+    QTest::newRow("2027-09-26, a Sunday: no make-up day without a notice") << QDate(2027, 9, 26) << false;
 }
 
 void TestRepeatWorkdays::knownDays()
@@ -176,14 +178,29 @@ void TestRepeatWorkdays::yearsWithoutArrangement()
     const TimeValue begin = At(2026, 3, 2, 9);
     const RepeatSeries series(Workdays(), begin, begin + 1800, m_calendar);
     QCOMPARE(series.FirstYearWithoutArrangement(Day(2026, 6, 1)), 2027);
+    // The shipped table holds no notice for 2027: its days off come from the law alone.
     QCOMPARE(ArrangementNote(*m_calendar, 2027),
-             QStringLiteral("2027年的放假安排不在节假日表中，这样的年份按周一至周五提醒。"));
-    // A year the table lacks is plain Monday to Friday.
-    QStringList mondayToFriday;
+             QStringLiteral("2027年的调休安排尚未公布，这样的年份只跳过法定节假日，周末不调休上班。"));
+    QStringList lawOnly;
     for (QDate d(2027, 1, 1); d.year() == 2027; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5 && !m_table.Find(Day(d.year(), d.month(), d.day())))
+            lawOnly.append(d.toString(Qt::ISODate));
+    QVERIFY(!lawOnly.contains(QStringLiteral("2027-01-01")));  // 元旦
+    QVERIFY(!lawOnly.contains(QStringLiteral("2027-02-08")));  // 正月初三
+    QVERIFY(lawOnly.contains(QStringLiteral("2027-02-09")));
+    QCOMPARE(Dates(series.DaysBetween(Day(2027, 1, 1), Day(2027, 12, 31))), lawOnly);
+
+    // A year before the law's, with no notice: plain Monday to Friday.
+    QCOMPARE(ArrangementNote(*m_calendar, 2019),
+             QStringLiteral("2019年的放假安排不在节假日表中，这样的年份按周一至周五提醒。"));
+    const TimeValue then = At(2019, 1, 1, 9);
+    QStringList mondayToFriday;
+    for (QDate d(2019, 1, 1); d.month() == 1; d = d.addDays(1))
         if (d.dayOfWeek() <= 5)
             mondayToFriday.append(d.toString(Qt::ISODate));
-    QCOMPARE(Dates(series.DaysBetween(Day(2027, 1, 1), Day(2027, 12, 31))), mondayToFriday);
+    QCOMPARE(Dates(RepeatSeries(Workdays(), then, then + 60, m_calendar)
+                       .DaysBetween(Day(2019, 1, 1), Day(2019, 1, 31))),
+             mondayToFriday);
 
     // Begun in a year before the table: that year; ending inside the table: none.
     const TimeValue early = At(2019, 6, 3, 9);
