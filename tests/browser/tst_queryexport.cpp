@@ -4,8 +4,8 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planlist.h"
-#include "tests/exchange/filebytes.h"
 #include "tests/support/dialogcontrols.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
 
 #include <QCheckBox>

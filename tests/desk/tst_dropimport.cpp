@@ -8,9 +8,9 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
-#include "tests/exchange/filebytes.h"
 #include "tests/exchange/storedrows.h"
 #include "tests/support/dialogcontrols.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
 

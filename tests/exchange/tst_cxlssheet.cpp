@@ -1,7 +1,7 @@
 #include "exchange/cxlssheet.h"
 #include "exchange/workbook.h"
 #include "exchange/workbookerror.h"
-#include "tests/exchange/filebytes.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDir>

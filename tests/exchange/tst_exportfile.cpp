@@ -2,8 +2,8 @@
 #include "exchange/workbook.h"
 #include "exchange/workbookexport.h"
 #include "exchange/writeproblem.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/fileconditions.h"
-#include "tests/exchange/filebytes.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDir>

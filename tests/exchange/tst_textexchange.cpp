@@ -2,7 +2,7 @@
 #include "exchange/exchangefile.h"
 #include "exchange/textexport.h"
 #include "exchange/textimport.h"
-#include "tests/exchange/filebytes.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "exchange/workbook.h"
 #include "exchange/workbookexport.h"
 #include "exchange/workbookimport.h"
-#include "tests/exchange/filebytes.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDir>
