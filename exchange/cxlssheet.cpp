@@ -1,6 +1,5 @@
 #include "exchange/cxlssheet.h"
 
-#include "exchange/exchangefile.h"
 #include "exchange/workbook.h"
 #include "exchange/workbookerror.h"
 #include "platform/regularfile.h"

@@ -2,7 +2,7 @@
 
 #include "exchange/biffwriter.h"
 #include "exchange/compoundfile.h"
-#include "exchange/writeproblem.h"
+#include "platform/writeproblem.h"
 #include "exchange/xlsreader.h"
 
 #include <QFileInfo>

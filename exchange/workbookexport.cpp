@@ -4,7 +4,7 @@
 #include "exchange/exportreport.h"
 #include "exchange/workbook.h"
 #include "exchange/workbookerror.h"
-#include "exchange/writeproblem.h"
+#include "platform/writeproblem.h"
 
 #include <QFileInfo>
 

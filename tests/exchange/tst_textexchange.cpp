@@ -2,6 +2,7 @@
 #include "exchange/exchangefile.h"
 #include "exchange/textexport.h"
 #include "exchange/textimport.h"
+#include "platform/regularfile.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
 
