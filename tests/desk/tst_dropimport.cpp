@@ -3,7 +3,6 @@
 #include "exchange/exchangefile.h"
 #include "exchange/longwork.h"
 #include "exchange/textexport.h"
-#include "exchange/workbook.h"
 #include "exchange/workbookexport.h"
 #include "platform/database.h"
 #include "platform/messages.h"
@@ -13,6 +12,7 @@
 #include "tests/support/filebytes.h"
 #include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
+#include "workbook/workbook.h"
 
 #include <QCheckBox>
 #include <QDir>

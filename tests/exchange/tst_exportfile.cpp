@@ -1,9 +1,9 @@
 #include "exchange/textexport.h"
-#include "exchange/workbook.h"
 #include "exchange/workbookexport.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/fileconditions.h"
 #include "tests/support/suiteguard.h"
+#include "workbook/workbook.h"
 
 #include <QDir>
 #include <QFile>
