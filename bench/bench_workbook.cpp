@@ -12,7 +12,7 @@
 // Times are real time in milliseconds per operation, mean, median and spread of nine
 // repetitions; the files live in a temporary directory.
 
-#include "exchange/cxlssheet.h"
+#include "workbook/cxlssheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,51 +4,7 @@
 
 #include <QDir>
 
-#include <array>
-
 namespace {
-
-// Reads up to maxDigits ASCII digits at i; false when there is none or more follow.
-bool ReadNumber(QStringView text, qsizetype &i, int maxDigits, int &value)
-{
-    const qsizetype start = i;
-    value = 0;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-        if (i - start == maxDigits)
-            return false;
-        value = value * 10 + (text[i].unicode() - u'0');
-        ++i;
-    }
-    return i > start;
-}
-
-bool ReadSeparator(QStringView text, qsizetype &i, QChar separator)
-{
-    if (i >= text.size() || text[i] != separator)
-        return false;
-    ++i;
-    return true;
-}
-
-std::optional<LocalDateTime> ReadSixNumbers(QStringView text)
-{
-    std::array<int, 6> n = {};
-    qsizetype i = 0;
-    if (!ReadNumber(text, i, 4, n[0]) || i >= text.size() || (text[i] != u'-' && text[i] != u'/'))
-        return std::nullopt;
-    const QChar dateSeparator = text[i];
-    if (!ReadSeparator(text, i, dateSeparator) || !ReadNumber(text, i, 2, n[1])
-        || !ReadSeparator(text, i, dateSeparator) || !ReadNumber(text, i, 2, n[2]))
-        return std::nullopt;
-    const qsizetype dateEnd = i;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    if (i == dateEnd || !ReadNumber(text, i, 2, n[3]) || !ReadSeparator(text, i, u':')
-        || !ReadNumber(text, i, 2, n[4]) || !ReadSeparator(text, i, u':')
-        || !ReadNumber(text, i, 2, n[5]) || i != text.size())
-        return std::nullopt;
-    return LocalDateTime{n[0], n[1], n[2], n[3], n[4], n[5]};
-}
 
 QString RefusedDate(const QString &label, const QString &text)
 {
@@ -56,20 +12,6 @@ QString RefusedDate(const QString &label, const QString &text)
 }
 
 } // namespace
-
-std::optional<QString> NormaliseDateText(const QString &text)
-{
-    if (IsStoredDateTimeText(text))
-        return text;
-    const std::optional<LocalDateTime> local = ReadSixNumbers(QStringView(text).trimmed());
-    if (!local)
-        return std::nullopt;
-    // The store's own test of its form decides what it keeps.
-    QString stored = FormatLocal(*local);
-    if (!IsStoredDateTimeText(stored))
-        return std::nullopt;
-    return stored;
-}
 
 std::optional<QString> NormaliseRowDates(ExchangeRow &row)
 {

@@ -168,11 +168,3 @@ DetectedEncoding DetectTextEncoding(QByteArrayView bytes)
         return {TextEncoding::Utf16Be, 2};
     return {IsUtf8BeyondAscii(bytes) ? TextEncoding::Utf8 : TextEncoding::Gb18030, 0};
 }
-
-QString UnreadableTextFileMessage(const QString &path, const FileRead &read, qint64 limit)
-{
-    QString reason = DescribeFileProblem(read);
-    if (read.problem == FileProblem::TooLarge)
-        reason += QStringLiteral("(超过%1 MB)").arg(limit >> 20);
-    return QStringLiteral("无法读取文件“%1”：%2").arg(path, reason);
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/regularfile.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -57,15 +55,3 @@ struct DetectedEncoding
 // be is a file of a few Chinese characters without those words, each of them one of the
 // roughly one in seven whose two GB18030 bytes happen to form a UTF-8 sequence.
 DetectedEncoding DetectTextEncoding(QByteArrayView bytes);
-
-// The largest text file an import reads, the export's layout and CXlsSheet's UTF-16 text
-// alike: 64 MiB. The export of 100,000 reminders with the longest texts the editor takes (20
-// and 200 Chinese characters) is 50 MB in GB18030 and 58 MiB as CXlsSheet's text; typical
-// reminders take a fifth of that. An import holds the file and its rows in memory at once,
-// several times the file's size, so a larger file (a video or a disk image dropped by mistake)
-// is refused before it is read.
-inline constexpr qint64 kLargestTextFile = qint64(64) << 20;
-
-// What an import says of a text file it cannot read: 无法读取文件“path”：reason, the reason in
-// Chinese words (DescribeFileProblem); for a file over the limit the limit too.
-QString UnreadableTextFileMessage(const QString &path, const FileRead &read, qint64 limit);

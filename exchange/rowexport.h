@@ -19,7 +19,7 @@ QString ChooseExportFile(QWidget *owner);
 // A path that contains ".txt" gets the text layout (ExportTextFile, textexport.h); any other
 // goes through CXlsSheet (ExportWorkbook, workbookexport.h). Either file is replaced only once
 // the new one is completely written; where its folder takes no new file, the export is
-// refused and the old file stays whole (writeproblem.h).
+// refused and the old file stays whole (platform/writeproblem.h).
 //
 // Messages: "导出成功" when every row is in the file, for a text file followed by the rows
 // that hold a double quote; otherwise the text of ExportTextFile or ExportWorkbook: why the

@@ -2,7 +2,7 @@
 
 #include "exchange/exchangefile.h"
 #include "exchange/exportreport.h"
-#include "exchange/writeproblem.h"
+#include "platform/writeproblem.h"
 
 #include <QFileInfo>
 #include <QIODevice>

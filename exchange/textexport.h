@@ -42,7 +42,7 @@ struct TextExport
 {
     enum class Outcome {
         Written,     // every row is in the file
-        Refused,     // the file cannot be opened or replaced: nothing is written (writeproblem.h)
+        Refused,     // the file cannot be opened or replaced: nothing is written (platform/writeproblem.h)
         WriteFailed, // a write failed: the file is as it was, or not there when it was not
         Stopped,     // progress stopped it: the file is as it was; no message
     };

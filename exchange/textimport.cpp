@@ -1,7 +1,7 @@
 #include "exchange/textimport.h"
 
-#include "exchange/datetext.h"
 #include "platform/regularfile.h"
+#include "store/timevalue.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -62,6 +62,7 @@ struct TextImport
 TextImport ReadTextImport(QByteArrayView bytes);
 
 // The file's bytes read as above. Only what is a regular file once links are followed is read
-// (a FIFO is not waited on, a device not read), of kLargestTextFile bytes at most, counted as
-// they come in; a file that is only readable is read. Otherwise fileProblem says why.
+// (a FIFO is not waited on, a device not read), of kLargestTextFile bytes at most
+// (platform/regularfile.h), counted as they come in; a file that is only readable is read.
+// Otherwise fileProblem says why.
 TextImport ReadTextImportFile(const QString &path);

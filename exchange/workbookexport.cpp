@@ -1,10 +1,10 @@
 #include "exchange/workbookexport.h"
 
-#include "exchange/cxlssheet.h"
 #include "exchange/exportreport.h"
-#include "exchange/workbook.h"
-#include "exchange/workbookerror.h"
-#include "exchange/writeproblem.h"
+#include "platform/writeproblem.h"
+#include "workbook/cxlssheet.h"
+#include "workbook/workbook.h"
+#include "workbook/workbookerror.h"
 
 #include <QFileInfo>
 

@@ -15,9 +15,9 @@
 // one Save. Cells are the rows' texts unchanged, line feeds included. A path that does not end
 // in .xls is written in CXlsSheet's text mode with "Sheet1" as the separator.
 //
-// The file is replaced only once the new one is completely written (workbook.h, cxlssheet.h).
-// Where its folder takes no new file (writeproblem.h), the export is refused before the file
-// is read or anything is written.
+// The file is replaced only once the new one is completely written (workbook/workbook.h,
+// workbook/cxlssheet.h). Where its folder takes no new file (platform/writeproblem.h), the
+// export is refused before the file is read or anything is written.
 struct WorkbookExport
 {
     enum class Outcome {

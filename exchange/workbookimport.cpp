@@ -1,7 +1,7 @@
 #include "exchange/workbookimport.h"
 
-#include "exchange/cxlssheet.h"
-#include "exchange/workbookerror.h"
+#include "workbook/cxlssheet.h"
+#include "workbook/workbookerror.h"
 
 #include <algorithm>
 

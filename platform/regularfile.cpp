@@ -177,3 +177,11 @@ QString DescribeSystemError(int systemError)
         return QString::fromLocal8Bit(std::strerror(systemError));
     }
 }
+
+QString UnreadableTextFileMessage(const QString &path, const FileRead &read, qint64 limit)
+{
+    QString reason = DescribeFileProblem(read);
+    if (read.problem == FileProblem::TooLarge)
+        reason += QStringLiteral("(超过%1 MB)").arg(limit >> 20);
+    return QStringLiteral("无法读取文件“%1”：%2").arg(path, reason);
+}

@@ -43,3 +43,15 @@ QString DescribeFileProblem(const FileRead &read);
 // read-only file system, no such file, a directory, ...); other numbers as the system's own
 // text, so that nothing is hidden.
 QString DescribeSystemError(int systemError);
+
+// The largest text file the program reads: a dropped file in the export's layout and a sheet in
+// CXlsSheet's UTF-16 text mode alike, 64 MiB. The export of 100,000 reminders with the longest
+// texts the editor takes (20 and 200 Chinese characters) is 50 MB in GB18030 and 58 MiB as
+// CXlsSheet's text; typical reminders take a fifth of that. An import holds the file and its
+// rows in memory at once, several times the file's size, so a larger file (a video or a disk
+// image dropped by mistake) is refused before it is read.
+inline constexpr qint64 kLargestTextFile = qint64(64) << 20;
+
+// What a reader says of a text file it cannot read: 无法读取文件“path”：reason, the reason in
+// Chinese words (DescribeFileProblem); for a file over the limit the limit too.
+QString UnreadableTextFileMessage(const QString &path, const FileRead &read, qint64 limit);

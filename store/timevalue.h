@@ -66,3 +66,12 @@ std::optional<LocalDateTime> ParseSixNumbers(const QString &text);
 
 // True for the exact stored form "yyyy-mm-dd hh:mm:ss" of a valid local date-time in range.
 bool IsStoredDateTimeText(const QString &text);
+
+// Other programs write the stored date-times with one-digit fields and "/" between the date's
+// numbers ("2014/10/1 8:00:00", "2014-10-1 8:0:0"). The text in the stored form: unchanged when
+// it is in that form already; the six numbers of year, month, day, hour, minute and second
+// (ASCII digits, "-" or "/" both times between the date's numbers, blanks between date and
+// time, ":" between the time's numbers, blanks around the whole) put into it. Nothing when the
+// text holds no such six numbers or they do not form a date-time the store keeps (30 February,
+// 24:00:00, a year outside 1900..3000).
+std::optional<QString> NormaliseDateText(const QString &text);

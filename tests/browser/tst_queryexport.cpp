@@ -1,12 +1,12 @@
 #include "browser/cquerydlg.h"
 #include "exchange/rowexport.h"
-#include "exchange/workbook.h"
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planlist.h"
-#include "tests/exchange/filebytes.h"
 #include "tests/support/dialogcontrols.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
+#include "workbook/workbook.h"
 
 #include <QCheckBox>
 #include <QComboBox>

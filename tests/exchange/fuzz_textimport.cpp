@@ -16,9 +16,9 @@
 #include "exchange/textimport.h"
 #include "platform/database.h"
 #include "store/planstore.h"
+#include "store/timevalue.h"
 #include "tests/exchange/quietsink.h"
 #include "tests/exchange/storedrows.h"
-#include "store/timevalue.h"
 
 #include <QCoreApplication>
 #include <QDir>

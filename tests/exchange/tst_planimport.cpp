@@ -1,8 +1,8 @@
 #include "exchange/textexport.h"
 #include "platform/database.h"
 #include "store/planstore.h"
-#include "tests/exchange/filebytes.h"
 #include "tests/exchange/storedrows.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,9 @@
-#include "exchange/datetext.h"
 #include "exchange/exchangefile.h"
 #include "exchange/textexport.h"
 #include "exchange/textimport.h"
-#include "tests/exchange/filebytes.h"
+#include "platform/regularfile.h"
+#include "store/timevalue.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
 
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "exchange/cxlssheet.h"
 #include "exchange/datetext.h"
 #include "exchange/exchangefile.h"
 #include "exchange/textimport.h"
-#include "exchange/workbook.h"
 #include "exchange/workbookexport.h"
 #include "exchange/workbookimport.h"
-#include "tests/exchange/filebytes.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
+#include "workbook/cxlssheet.h"
+#include "workbook/workbook.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "exchange/writeproblem.h"
+#include "platform/writeproblem.h"
 
 #include "platform/regularfile.h"
 

@@ -1,9 +1,8 @@
-#include "exchange/cxlssheet.h"
+#include "workbook/cxlssheet.h"
 
-#include "exchange/exchangefile.h"
-#include "exchange/workbook.h"
-#include "exchange/workbookerror.h"
 #include "platform/regularfile.h"
+#include "workbook/workbook.h"
+#include "workbook/workbookerror.h"
 
 #include <QSaveFile>
 #include <QtEndian>

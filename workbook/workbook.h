@@ -83,7 +83,7 @@ public:
 
     // Writes the workbook as an Excel 97-2003 file (BIFF8). The file is replaced only once the
     // new one is completely written; on failure the old file stays as it was, and a write the
-    // system refused is told in Chinese words with what to do (writeproblem.h).
+    // system refused is told in Chinese words with what to do (platform/writeproblem.h).
     bool Write(const QString &path, QString *error) const;
 
 private:

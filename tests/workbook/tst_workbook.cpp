@@ -1,8 +1,8 @@
-#include "exchange/cxlssheet.h"
-#include "exchange/workbook.h"
-#include "exchange/workbookerror.h"
-#include "tests/exchange/filebytes.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
+#include "workbook/cxlssheet.h"
+#include "workbook/workbook.h"
+#include "workbook/workbookerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "exchange/biffwriter.h"
+#include "workbook/biffwriter.h"
 
-#include "exchange/biffrecords.h"
+#include "workbook/biffrecords.h"
 
 #include <QDate>
 #include <QHash>

@@ -38,10 +38,10 @@
 // WorkbookError, whose text is for the user; so do PutHeaderRow and PutRow, which save unless
 // a batch is open. In text mode construction throws it for a file that exists but cannot be
 // read: a folder, a FIFO, a device or a socket once links are followed (never waited on or
-// read), one this user may not read, one of more than kLargestTextFile bytes (exchangefile.h);
-// a missing file is a new one. A failed Save leaves the file as it was. Every other failure
-// returns false and leaves a text in LastError. After any failure the object stays usable; the
-// rows in memory are not rolled back.
+// read), one this user may not read, one of more than kLargestTextFile bytes
+// (platform/regularfile.h); a missing file is a new one. A failed Save leaves the file as it
+// was. Every other failure returns false and leaves a text in LastError. After any failure the
+// object stays usable; the rows in memory are not rolled back.
 class CXlsSheet
 {
 public:

@@ -1,4 +1,4 @@
-#include "exchange/compoundfile.h"
+#include "workbook/compoundfile.h"
 
 #include <QtEndian>
 

@@ -3,16 +3,16 @@
 #include "exchange/exchangefile.h"
 #include "exchange/longwork.h"
 #include "exchange/textexport.h"
-#include "exchange/workbook.h"
 #include "exchange/workbookexport.h"
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
-#include "tests/exchange/filebytes.h"
 #include "tests/exchange/storedrows.h"
 #include "tests/support/dialogcontrols.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
+#include "workbook/workbook.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/workbook.h"
+#include "workbook/workbook.h"
 
 #include <QString>
 

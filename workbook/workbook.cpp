@@ -1,9 +1,9 @@
-#include "exchange/workbook.h"
+#include "workbook/workbook.h"
 
-#include "exchange/biffwriter.h"
-#include "exchange/compoundfile.h"
-#include "exchange/writeproblem.h"
-#include "exchange/xlsreader.h"
+#include "platform/writeproblem.h"
+#include "workbook/biffwriter.h"
+#include "workbook/compoundfile.h"
+#include "workbook/xlsreader.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "exchange/biffreader.h"
+#include "workbook/biffreader.h"
 
-#include "exchange/biffrecords.h"
+#include "workbook/biffrecords.h"
 
 #include <QDate>
 #include <QHash>

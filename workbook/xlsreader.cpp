@@ -1,9 +1,9 @@
-#include "exchange/xlsreader.h"
+#include "workbook/xlsreader.h"
 
-#include "exchange/biffreader.h"
-#include "exchange/compoundfile.h"
-#include "exchange/workbookerror.h"
 #include "platform/regularfile.h"
+#include "workbook/biffreader.h"
+#include "workbook/compoundfile.h"
+#include "workbook/workbookerror.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // libFuzzer target: arbitrary bytes as a workbook file and as a text-mode file. Every input must
 // end in a sheet read (and, for a readable workbook, saved and read again) or in an error;
 // never in a crash, a hang or a sanitizer report. Built by the CMake preset "fuzz" only.
-#include "exchange/cxlssheet.h"
-#include "exchange/workbookerror.h"
+#include "workbook/cxlssheet.h"
+#include "workbook/workbookerror.h"
 
 #include <QDir>
 #include <QFile>
