@@ -1,6 +1,6 @@
-#include "calendar/daynumber.h"
 #include "calendar/lunardate.h"
 #include "calendar/solarterms.h"
+#include "store/calendardate.h"
 #include "tests/support/suiteguard.h"
 
 #include <QFile>
