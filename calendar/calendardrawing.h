@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/almanac.h"
+#include "almanac/almanac.h"
 #include "calendar/calendarpictures.h"
 #include "calendar/calendarviewstate.h"
 #include "calendar/dategrid.h"

@@ -1,7 +1,7 @@
-#include "calendar/holidaytable.h"
+#include "almanac/holidaytable.h"
 
-#include "calendar/lunardate.h"
-#include "calendar/solarterms.h"
+#include "almanac/lunardate.h"
+#include "almanac/solarterms.h"
 #include "platform/regularfile.h"
 #include "store/calendardate.h"
 

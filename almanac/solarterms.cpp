@@ -1,4 +1,4 @@
-#include "calendar/solarterms.h"
+#include "almanac/solarterms.h"
 
 #include "store/calendardate.h"
 

@@ -1,4 +1,4 @@
-#include "calendar/lunardate.h"
+#include "almanac/lunardate.h"
 
 #include "store/calendardate.h"
 

@@ -1,6 +1,6 @@
-#include "calendar/almanac.h"
+#include "almanac/almanac.h"
 
-#include "calendar/solarterms.h"
+#include "almanac/solarterms.h"
 #include "store/calendardate.h"
 
 namespace {
