@@ -10,8 +10,8 @@
 //   cell_label      one day's label on its own
 //   load_holidays   reading and parsing the shipped holiday file
 
-#include "calendar/almanac.h"
-#include "calendar/solarterms.h"
+#include "almanac/almanac.h"
+#include "almanac/solarterms.h"
 
 #include <benchmark/benchmark.h>
 

@@ -29,9 +29,9 @@
 // synchronously (QBackingStore flush included), and the desk's LayeredWindow::Push of a whole
 // new image or of one whose bottom lines alone changed, with that hint.
 
-#include "calendar/almanac.h"
-#include "calendar/calendarlayout.h"
+#include "almanac/almanac.h"
 #include "calendar/calendarcomposer.h"
+#include "calendar/calendarlayout.h"
 #include "platform/layeredwindow.h"
 
 #include <QApplication>

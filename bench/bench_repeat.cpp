@@ -26,8 +26,8 @@
 // TZ is Asia/Shanghai unless set.
 
 #include "calendar/dayindex.h"
-#include "calendar/daynumber.h"
-#include "calendar/holidaytable.h"
+#include "store/calendardate.h"
+#include "almanac/holidaytable.h"
 #include "repeat/repeatseries.h"
 #include "repeat/ruletext.h"
 #include "store/planindex.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browser/querysearch.h"
-#include "calendar/dategrid.h"
 #include "editor/queryrowsink.h"
+#include "store/calendardate.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "calendar/calendarcomposer.h"
 
-#include "calendar/almanacdrawing.h"
+#include "almanac/almanacdrawing.h"
 #include "calendar/calendarlayout.h"
 
 #include <QColor>

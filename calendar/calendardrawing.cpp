@@ -1,6 +1,6 @@
 #include "calendar/calendardrawing.h"
 
-#include "calendar/almanacdrawing.h"
+#include "almanac/almanacdrawing.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/remindertext.h"
 

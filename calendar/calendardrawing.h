@@ -1,11 +1,9 @@
 #pragma once
 
-#include "calendar/almanac.h"
-#include "calendar/calendarpictures.h"
+#include "almanac/almanac.h"
+#include "calendar/calendarscene.h"
 #include "calendar/calendarviewstate.h"
 #include "calendar/dategrid.h"
-#include "calendar/monthreminders.h"
-#include "calendar/paintcache.h"
 
 #include <QPoint>
 #include <QRectF>
@@ -23,21 +21,6 @@ class QPainter;
 // from the fallback font) with sizes in points at 96 logical dots per inch, so a size of S
 // points is 4S/3 logical pixels high, whatever the screen. Text that would have a size of 0
 // points or less is not drawn.
-
-// What the drawing operations read besides the view state.
-struct CalendarScene
-{
-    const CalendarPictures *pictures = nullptr; // none: no picture is drawn
-    PaintCache *cache = nullptr;                // none: everything is drawn directly
-    // The reminders shown; none, or a value for another month than the state's displayed one,
-    // shows none in the grid (the bottom lines show its today's reminders all the same).
-    const MonthReminders *month = nullptr;
-    CalendarDate today;  // local date at drawing time
-    QPoint cursor;       // client coordinates; outside the window when it is elsewhere
-    // The Chinese calendar of the displayed month while it is shown (almanacdrawing.h); none, or
-    // a value for another month, shows none of it and leaves every pixel as without it.
-    const MonthAlmanac *almanac = nullptr;
-};
 
 // The size of "12" in bold "Arial" of pixelSize pixels (0 by 0 for 0 or less): the measure
 // FitDayFontSize fits into the day font box.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendar/almanac.h"
-#include "calendar/holidaytable.h"
+#include "almanac/almanac.h"
+#include "almanac/holidaytable.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/dategrid.h"
+#include "store/calendardate.h"
 #include "store/planitem.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "repeat/generaldays.h"
 
-#include "calendar/daynumber.h"
+#include "store/calendardate.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "repeat/icalrule.h"
 
-#include "calendar/daynumber.h"
+#include "store/calendardate.h"
 
 namespace {
 

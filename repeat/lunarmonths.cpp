@@ -1,6 +1,6 @@
 #include "repeat/lunarmonths.h"
 
-#include "calendar/daynumber.h"
+#include "store/calendardate.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "calendar/lunardate.h"
+#include "almanac/lunardate.h"
 
 #include <QtGlobal>
 
 #include <vector>
 
-// The lunar months of calendar/lunardate.h in the order they come, leap months in their place,
+// The lunar months of almanac/lunardate.h in the order they come, leap months in their place,
 // from the month holding kFirstLunarDay to the one holding kLastLunarDay: the sequence 农历每月
 // counts in. Worked out once from the lunar layer's own answers, so a repetition falls where
 // the calendar shows that lunar date.

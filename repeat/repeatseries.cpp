@@ -1,7 +1,7 @@
 #include "repeat/repeatseries.h"
 
-#include "calendar/daynumber.h"
-#include "calendar/lunardate.h"
+#include "store/calendardate.h"
+#include "almanac/lunardate.h"
 #include "repeat/generaldays.h"
 #include "repeat/icalrule.h"
 #include "repeat/lunarmonths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/dategrid.h"
+#include "store/calendardate.h"
 #include "repeat/repeatrule.h"
 #include "repeat/workdaycalendar.h"
 #include "store/timevalue.h"
@@ -60,7 +60,7 @@ struct Occurrence
 //                 month.
 //   General       as libical expands the rule (RFC 5545) from the first one's local date-time,
 //                 the first one counting as occurrence 0 and COUNT including it.
-// Lunar dates are the lunar layer's (calendar/lunardate.h), so a repetition falls where the
+// Lunar dates are the lunar layer's (almanac/lunardate.h), so a repetition falls where the
 // calendar shows its lunar date.
 //
 // The end: OnDate leaves out every occurrence whose local begin (D at the begin time) lies

@@ -1,8 +1,7 @@
 #include "repeat/repeatwords.h"
 
-#include "calendar/dategrid.h"
-#include "calendar/daynumber.h"
-#include "calendar/lunardate.h"
+#include "store/calendardate.h"
+#include "almanac/lunardate.h"
 
 #include <QStringList>
 

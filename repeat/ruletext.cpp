@@ -1,7 +1,7 @@
 #include "repeat/ruletext.h"
 
-#include "calendar/dategrid.h"
-#include "calendar/lunardate.h"
+#include "store/calendardate.h"
+#include "almanac/lunardate.h"
 #include "repeat/icalrule.h"
 #include "repeat/repeatseries.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendar/dategrid.h"
-#include "calendar/holidaytable.h"
+#include "store/calendardate.h"
+#include "almanac/holidaytable.h"
 
 #include <QList>
 #include <QtGlobal>

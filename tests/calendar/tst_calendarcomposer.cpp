@@ -1,4 +1,4 @@
-#include "calendar/almanacdrawing.h"
+#include "almanac/almanacdrawing.h"
 #include "calendar/calendarcomposer.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/remindertext.h"

@@ -1,5 +1,5 @@
 #include "alerts/popupboard.h"
-#include "calendar/almanacdrawing.h"
+#include "almanac/almanacdrawing.h"
 #include "calendar/calendarlayout.h"
 #include "desk/deskcommands.h"
 #include "desk/deskmenus.h"

@@ -1,5 +1,5 @@
-#include "calendar/daynumber.h"
-#include "calendar/lunardate.h"
+#include "store/calendardate.h"
+#include "almanac/lunardate.h"
 #include "repeat/repeatseries.h"
 #include "repeat/repeatwords.h"
 #include "repeat/ruletext.h"
@@ -21,7 +21,7 @@ namespace {
 
 QList<QStringList> DataLines(const char *name)
 {
-    QFile file(QStringLiteral(QUANDEL_TEST_DATA "/lunar/") + QLatin1String(name));
+    QFile file(QStringLiteral(QUANDEL_ALMANAC_DATA "/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<QStringList> lines;

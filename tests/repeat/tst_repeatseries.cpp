@@ -1,4 +1,4 @@
-#include "calendar/lunardate.h"
+#include "almanac/lunardate.h"
 #include "repeat/repeatseries.h"
 #include "repeat/ruletext.h"
 #include "tests/repeat/repeattest.h"

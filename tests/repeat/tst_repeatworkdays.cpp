@@ -1,5 +1,5 @@
-#include "calendar/daynumber.h"
-#include "calendar/holidaytable.h"
+#include "store/calendardate.h"
+#include "almanac/holidaytable.h"
 #include "repeat/repeatseries.h"
 #include "repeat/repeatwords.h"
 #include "repeat/workdaycalendar.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "almanac/holidaytable.h"
+#include "almanac/lunardate.h"
 #include "calendar/dategrid.h"
-#include "calendar/holidaytable.h"
-#include "calendar/lunardate.h"
 
 #include <QString>
 

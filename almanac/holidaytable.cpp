@@ -1,9 +1,9 @@
-#include "calendar/holidaytable.h"
+#include "almanac/holidaytable.h"
 
-#include "calendar/daynumber.h"
-#include "calendar/lunardate.h"
-#include "calendar/solarterms.h"
+#include "almanac/lunardate.h"
+#include "almanac/solarterms.h"
 #include "platform/regularfile.h"
+#include "store/calendardate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "calendar/holidaytable.h"
+#include "almanac/holidaytable.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "calendar/solarterms.h"
+#include "almanac/solarterms.h"
 
-#include "calendar/daynumber.h"
+#include "store/calendardate.h"
 
 #include <array>
 #include <cmath>

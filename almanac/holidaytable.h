@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/dategrid.h"
+#include "store/calendardate.h"
 
 #include <QHash>
 #include <QList>
@@ -106,7 +106,7 @@ private:
 
 inline const QString kHolidayFileName = QStringLiteral("holidays.txt");
 // The table shipped with the program (compiled in).
-inline const QString kBuiltInHolidayFile = QStringLiteral(":/calendar/holidays.txt");
+inline const QString kBuiltInHolidayFile = QStringLiteral(":/almanac/holidays.txt");
 // The largest holidays.txt read: a century of notices is some 150 KB.
 inline constexpr qint64 kMaxHolidayFileBytes = 1024 * 1024;
 

@@ -1,7 +1,7 @@
-#include "calendar/almanac.h"
+#include "almanac/almanac.h"
 
-#include "calendar/daynumber.h"
-#include "calendar/solarterms.h"
+#include "almanac/solarterms.h"
+#include "store/calendardate.h"
 
 namespace {
 

@@ -1,6 +1,29 @@
 #pragma once
 
-#include "calendar/dategrid.h"
+#include <QtGlobal>
+
+// Calendar dates: plain Gregorian dates without time or time zone, and the arithmetic on them.
+// Weekdays are numbered 0 = Sunday .. 6 = Saturday.
+
+struct CalendarDate
+{
+    quint16 year = 1970;
+    quint16 month = 1; // 1..12
+    quint16 day = 1;   // 1..31
+
+    friend bool operator==(const CalendarDate &, const CalendarDate &) = default;
+};
+
+// Entry m - 1: the days of a common year before month m, modulo 7.
+inline constexpr int MonthOffsets[12] = {0, 3, 3, 6, 1, 4, 6, 2, 5, 0, 3, 5};
+
+bool IsLeapYear(quint16 year);
+// 28..31; 0 for a month outside 1..12.
+int DaysInMonth(int month, quint16 year);
+// 0 = Sunday .. 6 = Saturday; month must be 1..12.
+int DayOfWeek(quint16 year, int month, int day);
+// The date days (0 or more) after date, carried across month and year ends.
+CalendarDate AddDays(CalendarDate date, int days);
 
 // Days counted from 1970-01-01 (day 0) in the proleptic Gregorian calendar, for date arithmetic
 // over centuries. The algorithm is the well-known days-from-civil conversion by eras of 400 years

@@ -1,4 +1,4 @@
-#include "calendar/solarterms.h"
+#include "almanac/solarterms.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDateTime>
@@ -73,7 +73,7 @@ void TestSolarTerms::hongKongObservatory()
 
 void TestSolarTerms::everyTermAgreesWithPublishedTable()
 {
-    QFile file(QStringLiteral(QUANDEL_TEST_DATA "/lunar/solar-terms.txt"));
+    QFile file(QStringLiteral(QUANDEL_ALMANAC_DATA "/solar-terms.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     int rows = 0;
     for (const QByteArray &raw : file.readAll().split('\n')) {

@@ -1,7 +1,7 @@
-#include "calendar/almanacdrawing.h"
+#include "almanac/almanacdrawing.h"
 
-#include "calendar/calendardrawing.h"
 #include "calendar/calendarlayout.h"
+#include "calendar/calendarscene.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "calendar/almanac.h"
+#include "almanac/almanac.h"
 #include "tests/support/suiteguard.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "calendar/daynumber.h"
-#include "calendar/lunardate.h"
-#include "calendar/solarterms.h"
+#include "almanac/lunardate.h"
+#include "almanac/solarterms.h"
+#include "store/calendardate.h"
 #include "tests/support/suiteguard.h"
 
 #include <QFile>
@@ -20,10 +20,10 @@ CalendarDate FromQDate(QDate d)
     return CalendarDate{quint16(d.year()), quint16(d.month()), quint16(d.day())};
 }
 
-// The data lines of a file in tests/data/lunar, split at spaces; # lines are comments.
+// The data lines of a file in tests/almanac/data, split at spaces; # lines are comments.
 QList<QStringList> DataLines(const char *name)
 {
-    QFile file(QStringLiteral(QUANDEL_TEST_DATA "/lunar/") + QLatin1String(name));
+    QFile file(QStringLiteral(QUANDEL_ALMANAC_DATA "/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<QStringList> lines;
@@ -87,7 +87,7 @@ void TestLunarDate::springFestival_data()
     QTest::newRow("2024, day after 除夕 of the notice") << 2024 << QDate(2024, 2, 10);
     QTest::newRow("2025, day after 除夕 of the notice") << 2025 << QDate(2025, 1, 29);
     QTest::newRow("2026, two days after 腊月二十八 of the notice") << 2026 << QDate(2026, 2, 17);
-    // lunar-javascript 1.7.7 (tests/data/lunar/month-starts.txt).
+    // lunar-javascript 1.7.7 (tests/almanac/data/month-starts.txt).
     QTest::newRow("2100, last year of the range") << 2100 << QDate(2100, 2, 9);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/almanac.h"
+#include "almanac/almanac.h"
 #include "calendar/calendarviewstate.h"
 
 #include <QRectF>
@@ -13,11 +13,11 @@ class QPainter;
 struct CalendarScene;
 
 // The Chinese calendar over the calendar image, drawn while the scene carries the displayed
-// month's almanac (CalendarScene::almanac): each cell's lunar label and its 休 or 班 badge, and
-// the lunar year beside the title. Without an almanac, or with one of another month, these draw
-// nothing and the image is what it always was. Where things go in a cell is NormalAlmanacCell
-// and FullAlmanacCell (calendarlayout.h). Text is antialiased, except beside the normal view's
-// title, whose text is not.
+// month's almanac (CalendarScene::almanac, calendar/calendarscene.h): each cell's lunar label
+// and its 休 or 班 badge, and the lunar year beside the title. Without an almanac, or with one
+// of another month, these draw nothing and the image is what it always was. Where things go in
+// a cell is NormalAlmanacCell and FullAlmanacCell (calendar/calendarlayout.h). Text is
+// antialiased, except beside the normal view's title, whose text is not.
 
 // Colours of the layer. The labels keep a contrast of at least 4.5 to 1 (WCAG 2) with what is
 // under them, whatever the desktop behind the translucent discs: the white disc over black

@@ -1,6 +1,6 @@
-#include "calendar/lunardate.h"
+#include "almanac/lunardate.h"
 
-#include "calendar/daynumber.h"
+#include "store/calendardate.h"
 
 #include <array>
 
