@@ -20,7 +20,6 @@
 #include <QBasicTimer>
 #include <QCursor>
 #include <QStringList>
-#include <QWindow>
 
 #include <functional>
 #include <memory>
