@@ -94,10 +94,8 @@ public:
     // (source Law, see YearArrangement), or nothing.
     std::optional<HolidayDay> Find(CalendarDate date) const;
     YearArrangement Arrangement(int year) const;
-    bool HasYear(int year) const { return m_years.contains(year); }
     // The years of the notice, ascending.
     QList<int> Years() const;
-    bool IsEmpty() const { return m_days.isEmpty(); }
 
 private:
     QHash<int, HolidayDay> m_days; // by DayNumber

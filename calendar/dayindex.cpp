@@ -44,7 +44,6 @@ std::vector<int> PlansOnDay(const PlanIndex &index, CalendarDate date)
 
 DayIndex::GridBounds DayIndex::StartGrid(quint16 year, int month)
 {
-    m_built = true;
     m_year = year;
     m_month = month;
     m_count.fill(0);

@@ -60,7 +60,6 @@ public:
     void Build(const std::vector<PlanItem> &plans, const PlanIndex &index, quint16 year,
                int month);
 
-    bool IsBuilt() const { return m_built; }
     quint16 Year() const { return m_year; }
     int Month() const { return m_month; }
 
@@ -80,14 +79,13 @@ private:
         std::array<TimeValue, kGridCells> starts{};
         std::array<TimeValue, kGridCells> ends{};
     };
-    // Marks the index as built for (year, month), emptied, and returns its day bounds.
+    // Empties the index and sets it to (year, month); returns the grid's day bounds.
     GridBounds StartGrid(quint16 year, int month);
     // Adds plans[positionOf(k)] for k from 0 to count - 1, positions growing.
     template <typename PositionOf>
     void Add(const std::vector<PlanItem> &plans, const GridBounds &grid, std::size_t count,
              PositionOf positionOf);
 
-    bool m_built = false;
     quint16 m_year = 0;
     int m_month = 0;
     std::array<int, kGridCells> m_count{};

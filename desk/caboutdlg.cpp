@@ -1,6 +1,5 @@
 #include "desk/caboutdlg.h"
 
-#include "desk/deskcommands.h"
 #include "platform/x11window.h"
 #include "res/resources.h"
 

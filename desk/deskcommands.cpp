@@ -1,19 +1,12 @@
 #include "desk/deskcommands.h"
 
+#include "res/picturetable.h"
+
 std::optional<int> SkinSelectOfCommand(int command)
 {
-    switch (command) {
-    case ID_SKIN_NONE:
-        return 0;
-    case ID_SKIN_BEAUTY:
-        return 1;
-    case ID_SKIN_HANDSOME:
-        return 2;
-    case ID_SKIN_ANCIENT:
-        return 3;
-    case ID_SKIN_SCENERY:
-        return 4;
-    default:
-        return std::nullopt;
+    for (const Skin &skin : kSkins) {
+        if (skin.command == command)
+            return skin.select;
     }
+    return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "desk/deskmenus.h"
 
 #include "desk/deskcommands.h"
+#include "res/picturetable.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -14,14 +15,16 @@ QAction *AddCommand(QMenu &menu, int command, const QString &text)
     return action;
 }
 
-// The skin entries as radio items, the one of skin ticked.
-void MarkSkin(QMenu &skins, int skin)
+// The entries of kSkins in their order, as radio items of one group, the one whose "Select" is
+// skin ticked.
+void AddSkins(QMenu &skins, int skin)
 {
     auto *group = new QActionGroup(&skins);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    for (QAction *action : skins.actions()) {
+    for (const Skin &entry : kSkins) {
+        QAction *action = AddCommand(skins, entry.command, QString::fromUtf16(entry.name));
         action->setCheckable(true);
-        action->setChecked(SkinSelectOfCommand(CommandOf(action)) == skin);
+        action->setChecked(entry.select == skin);
         group->addAction(action);
     }
 }
@@ -43,13 +46,7 @@ std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool
     autoStart->setCheckable(true);
     autoStart->setChecked(autoStartOn);
 
-    QMenu *skins = menu->addMenu(QStringLiteral("换肤"));
-    AddCommand(*skins, ID_SKIN_NONE, QStringLiteral("无"));
-    AddCommand(*skins, ID_SKIN_BEAUTY, QStringLiteral("美女"));
-    AddCommand(*skins, ID_SKIN_HANDSOME, QStringLiteral("帅哥"));
-    AddCommand(*skins, ID_SKIN_ANCIENT, QStringLiteral("古人"));
-    AddCommand(*skins, ID_SKIN_SCENERY, QStringLiteral("风景"));
-    MarkSkin(*skins, skin);
+    AddSkins(*menu->addMenu(QStringLiteral("换肤")), skin);
 
     QAction *lunar = AddCommand(*menu, ID_LUNAR, QStringLiteral("农历"));
     lunar->setCheckable(true);

@@ -148,9 +148,9 @@ void DeskPictures::LoadSkin(int select)
 
 void DeskPictures::ReleaseFilePages() const
 {
-    for (const auto &[select, pictureA, pictureB] : kSkins) {
-        ReleaseResourcePages(PicturePath(pictureA));
-        ReleaseResourcePages(PicturePath(pictureB));
+    for (const auto &skin : kSkins) {
+        ReleaseResourcePages(PicturePath(skin.pictureA));
+        ReleaseResourcePages(PicturePath(skin.pictureB));
     }
     for (int id : kCalendarPictures)
         ReleaseResourcePages(PicturePath(id));

@@ -23,15 +23,11 @@ public:
     // One tick of the blink.
     void Blink(bool popupShowing);
 
-    bool IsShown() const { return m_tray.IsShown(); }
-    // The icon resource shown, 0 before Show.
-    int IconId() const { return m_iconId; }
-
 private:
     TrayIcon m_tray;
     QMenu m_menu;
     QIcon m_normal;
     QIcon m_blink;
-    int m_iconId = 0;
+    int m_iconId = 0; // the icon resource shown, 0 before Show
     bool m_toggle = false;
 };

@@ -20,7 +20,6 @@
 #include <QBasicTimer>
 #include <QCursor>
 #include <QStringList>
-#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -99,11 +98,7 @@ public:
     // What the calendar last drew of the reminders: its displayed month and today's lines.
     const MonthReminders &ShownReminders() const { return m_shownReminders; }
     PopupBoard &Popups() { return *m_popups; }
-    const QString &AppDir() const { return m_strAppDir; }
     int CurrentSkin() const { return m_pictures.Skin(); }
-    bool HasTrayIcon() const { return m_tray.IsShown(); }
-    int TrayIconId() const { return m_tray.IconId(); }
-    bool HasEnded() const { return m_ended; }
     // A move by the drag handle has started and not yet ended.
     bool IsMoving() const { return m_move.IsMoving(); }
 

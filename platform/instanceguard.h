@@ -25,7 +25,6 @@ public:
     // guess.
     bool TryAcquire();
     bool IsHeld() const { return m_held; }
-    QString LockPath() const { return m_path; }
 
 private:
     QString m_path;

@@ -5,12 +5,12 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -305,7 +305,7 @@ bool Recorder::Record(Kind kind, const QString &caption, const QString &text,
     if (kind != Kind::Question)
         return true;
     if (m_answers.empty())
-        return m_defaultAnswer;
+        return true;
     const bool answer = m_answers.front();
     m_answers.erase(m_answers.begin());
     return answer;

@@ -45,7 +45,7 @@ struct Shown
 };
 
 // Stands in for the user while it exists: records every message instead of showing it and
-// answers questions from its queue (Yes when the queue is empty, unless told otherwise).
+// answers questions from its queue (Yes when the queue is empty).
 class Recorder
 {
 public:
@@ -55,7 +55,6 @@ public:
     Recorder &operator=(const Recorder &) = delete;
 
     void QueueAnswer(bool yes) { m_answers.push_back(yes); }
-    void SetDefaultAnswer(bool yes) { m_defaultAnswer = yes; }
     // Called after a message is recorded, before the answer is given (a test may inspect the
     // program's state while "the box is open").
     void SetOnShown(std::function<void(const Shown &)> hook) { m_onShown = std::move(hook); }
@@ -70,7 +69,6 @@ public:
 private:
     std::vector<Shown> m_shown;
     std::vector<bool> m_answers;
-    bool m_defaultAnswer = true;
     std::function<void(const Shown &)> m_onShown;
     Recorder *m_previous = nullptr;
 };

@@ -39,11 +39,6 @@ void TrayIcon::Remove()
     m_icon = nullptr;
 }
 
-bool TrayIcon::IsShown() const
-{
-    return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
-}
-
 void TrayIcon::SetMenu(QMenu *menu)
 {
     m_menu = menu;

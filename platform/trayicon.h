@@ -21,8 +21,6 @@ public:
     bool Add(const QIcon &icon);
     void SetIcon(const QIcon &icon);
     void Remove();
-    // The icon is in a tray now.
-    bool IsShown() const;
     // The menu shown on a right-button press on the icon; rebuilt by the caller through
     // aboutToShow. Left clicks and double clicks do nothing.
     void SetMenu(QMenu *menu);

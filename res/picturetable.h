@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <utility>
 
-// The one table of the program's pictures, icons and cursor: their ids, what each is drawn as and
-// which pictures make each skin. Plain constants, no Qt: every layer that draws may read it.
+// The one table of the program's pictures, icons and cursor: their ids, what each is drawn as, and
+// the skins: which pictures make each, and the "Select" value and menu entry each has. Plain
+// constants, no Qt: every layer that draws, or offers the skins, may read it.
 // res/CMakeLists.txt compiles in the file of every id defined below (it reads the lines of the
 // form "inline constexpr int <kPng...|IDR_...|IDI_...|IDC_...> = <id>;" and kIconSizes), so
 // an id added here is a file that must exist in res/.
@@ -50,21 +53,38 @@ inline constexpr int kCalendarPictures[] = {
     kPngOverlay,
 };
 
-// The skins by their value of "Select" in section "BackGrond" of the settings file: pictures A
-// and B, which the calendar's background phase takes by turns.
+// The skins, one row each, the one list of them: the value of "Select" in section "BackGrond" of
+// the settings file that stands for the skin, its entry in the desk menu's 换肤 sub-menu (command
+// id and text; the rows are in the menu's order) and its pictures A and B, which the calendar's
+// background phase takes by turns.
 struct Skin
 {
     int select;
+    int command;
+    const char16_t *name;
     int pictureA;
     int pictureB;
 };
 inline constexpr Skin kSkins[] = {
-    {0, kPngSkinNoneA, kPngSkinNoneB},
-    {1, kPngSkinBeautyA, kPngSkinBeautyB},
-    {2, kPngSkinHandsome, kPngSkinHandsome},
-    {3, kPngSkinAncient, kPngSkinAncient},
-    {4, kPngSkinScenery, kPngSkinScenery},
+    {0, 32791, u"无", kPngSkinNoneA, kPngSkinNoneB},
+    {1, 32796, u"美女", kPngSkinBeautyA, kPngSkinBeautyB},
+    {2, 32797, u"帅哥", kPngSkinHandsome, kPngSkinHandsome},
+    {3, 32798, u"古人", kPngSkinAncient, kPngSkinAncient},
+    {4, 32801, u"风景", kPngSkinScenery, kPngSkinScenery},
 };
+
+// No two skins share a "Select" value or a command: each finds its one skin.
+constexpr bool SkinsAreDistinct()
+{
+    for (std::size_t i = 0; i < std::size(kSkins); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kSkins); ++j) {
+            if (kSkins[i].select == kSkins[j].select || kSkins[i].command == kSkins[j].command)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(SkinsAreDistinct(), "two skins of kSkins share a Select value or a command");
 
 // Pictures A and B of the skin of a "Select" value; nothing for an unknown value.
 constexpr std::optional<std::pair<int, int>> SkinPictures(int select)

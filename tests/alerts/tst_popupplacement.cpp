@@ -27,7 +27,8 @@ class TestPopupPlacement : public QObject
 private slots:
     void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
     void cleanupTestCase() { m_pinned.reset(); }
-    void generation();
+    void spacingByGeneration_data();
+    void spacingByGeneration();
     void place_data();
     void place();
     void unequalHeightsStayApart();
@@ -39,9 +40,39 @@ private:
     std::optional<SuiteGuard> m_pinned;
 };
 
-void TestPopupPlacement::generation()
+void TestPopupPlacement::spacingByGeneration_data()
 {
-    QCOMPARE(GetOsGeneration(), 1);
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<QList<QRect>>("rects");
+
+    // A 50-pixel bottom panel under a 1024 by 350 screen (T = 300) and three popups of 260 by
+    // 150. 10 pixels apart the second popup's top would be T - 2h - 10 = -10, above the work
+    // area, so every popup opens a column of its own; touching, it is T - 2h = 0, on the work
+    // area's top, so two share the first column.
+    const QList<QRect> apart = {QRect(764, 150, 260, 150), QRect(494, 150, 260, 150),
+                                QRect(224, 150, 260, 150)};
+    const QList<QRect> touching = {QRect(764, 150, 260, 150), QRect(764, 0, 260, 150),
+                                   QRect(504, 150, 260, 150)};
+    QTest::newRow("1, major version 6 or later: popups and columns 10 pixels apart")
+        << 1 << apart;
+    QTest::newRow("-1, major version below 6: popups and columns touch") << -1 << touching;
+    QTest::newRow("0, version unreadable: they touch") << 0 << touching;
+    QTest::newRow("2, any other value: they touch") << 2 << touching;
+}
+
+void TestPopupPlacement::spacingByGeneration()
+{
+    QFETCH(int, generation);
+    QFETCH(QList<QRect>, rects);
+    const ScreenAreas areas{QRect(0, 0, 1024, 350), QRect(0, 0, 1024, 300)};
+    const std::vector<PopupSlot> popups(3, PopupSlot{1, 260, 150});
+    const std::vector<PopupPosition> got =
+        PlacePopupRects(areas, TaskbarRect(areas), generation, false, popups);
+    QCOMPARE(got.size(), size_t(rects.size()));
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+        QCOMPARE(int(got[i].place), int(PopupPlace::Placed));
+        QCOMPARE(got[i].rect, rects[i]);
+    }
 }
 
 void TestPopupPlacement::place_data()

@@ -20,6 +20,8 @@ private slots:
     void fullViewSize();
     void skins_data();
     void skins();
+    void otherCommandsAreNoSkin_data();
+    void otherCommandsAreNoSkin();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -97,11 +99,11 @@ void TestDeskPlacement::skins_data()
     QTest::addColumn<int>("select");
     QTest::addColumn<int>("pictureA");
     QTest::addColumn<int>("pictureB");
-    QTest::newRow("无") << ID_SKIN_NONE << 0 << 130 << 153;
-    QTest::newRow("美女") << ID_SKIN_BEAUTY << 1 << 156 << 157;
-    QTest::newRow("帅哥") << ID_SKIN_HANDSOME << 2 << 159 << 159;
-    QTest::newRow("古人") << ID_SKIN_ANCIENT << 3 << 160 << 160;
-    QTest::newRow("风景") << ID_SKIN_SCENERY << 4 << 158 << 158;
+    QTest::newRow("无") << 32791 << 0 << 130 << 153;
+    QTest::newRow("美女") << 32796 << 1 << 156 << 157;
+    QTest::newRow("帅哥") << 32797 << 2 << 159 << 159;
+    QTest::newRow("古人") << 32798 << 3 << 160 << 160;
+    QTest::newRow("风景") << 32801 << 4 << 158 << 158;
 }
 
 void TestDeskPlacement::skins()
@@ -117,6 +119,25 @@ void TestDeskPlacement::skins()
     QCOMPARE(pictures->second, pictureB);
     QVERIFY(!SkinPictures(select + 5));
     QVERIFY(!SkinPictures(-1));
+}
+
+// Commands beside the skins' own, and the other commands of the desk menu, are no skin.
+void TestDeskPlacement::otherCommandsAreNoSkin_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("32790, just before 无") << 32790;
+    QTest::newRow("32792, just after 无") << 32792;
+    QTest::newRow("32795, just before 美女") << 32795;
+    QTest::newRow("32799, just after 古人") << 32799;
+    QTest::newRow("32802, 农历, just after 风景") << ID_LUNAR;
+    QTest::newRow("32776, 增加提醒") << ID_ADD_REMINDER;
+    QTest::newRow("0, no command") << 0;
+}
+
+void TestDeskPlacement::otherCommandsAreNoSkin()
+{
+    QFETCH(int, command);
+    QVERIFY(!SkinSelectOfCommand(command));
 }
 
 QTEST_APPLESS_MAIN(TestDeskPlacement)

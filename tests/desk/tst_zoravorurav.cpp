@@ -280,7 +280,7 @@ void TestZoravoruRav::skinCommand()
     const QRgb moveIcon = PixelAt(desk.PushedImage(), handle);
     QVERIFY(qAlpha(moveIcon) > 0);
 
-    desk.OnCommand(ID_SKIN_ANCIENT);
+    desk.OnCommand(32798); // 古人
     QCOMPARE(desk.CurrentSkin(), 3);
     QVERIFY(f.Settings().contains("[BackGrond]"));
     QVERIFY(f.Settings().contains("Select=3"));
@@ -406,14 +406,16 @@ void TestZoravoruRav::skinMenu()
         f.WriteSettings(settings);
     ZoravoruRav &desk = f.Start();
 
-    // The 换肤 entries as the menu shows them: all radio items of one exclusive group, and the
-    // ticked ones; then the runner chooses the entry named by choose.
+    // The 换肤 entries as the menu shows them, with their commands: all radio items of one
+    // exclusive group, and the ticked ones; then the runner chooses the entry named by choose.
     QStringList entries;
+    QList<int> commands;
     QStringList tickedNow;
     bool radio = false;
     QString choose;
     const auto runner = [&](QMenu &menu, QPoint) {
         entries.clear();
+        commands.clear();
         tickedNow.clear();
         radio = true;
         int chosen = 0;
@@ -422,6 +424,7 @@ void TestZoravoruRav::skinMenu()
                 continue;
             for (const QAction *skin : action->menu()->actions()) {
                 entries.append(skin->text());
+                commands.append(CommandOf(skin));
                 radio = radio && skin->isCheckable() && skin->actionGroup()
                     && skin->actionGroup()->isExclusive()
                     && skin->actionGroup() == action->menu()->actions().constFirst()->actionGroup();
@@ -439,6 +442,7 @@ void TestZoravoruRav::skinMenu()
     QCOMPARE(entries, (QStringList{QStringLiteral("无"), QStringLiteral("美女"),
                                    QStringLiteral("帅哥"), QStringLiteral("古人"),
                                    QStringLiteral("风景")}));
+    QCOMPARE(commands, (QList<int>{32791, 32796, 32797, 32798, 32801}));
     QVERIFY(radio);
     QCOMPARE(tickedNow, ticked.isEmpty() ? QStringList() : QStringList{ticked});
 
