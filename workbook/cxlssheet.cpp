@@ -83,34 +83,34 @@ void AppendUtf16Le(QByteArray &bytes, const QString &text)
 } // namespace
 
 CXlsSheet::CXlsSheet(const QString &fileName, const QString &sheetOrSeparator, bool backup)
-    : m_bBackup(backup), m_strFileName(fileName)
+    : m_backup(backup), m_fileName(fileName)
 {
-    m_bWorkbook = IsWorkbookName(fileName);
-    if (m_bWorkbook) {
-        m_strSheetName = sheetOrSeparator;
-        m_strSeparator = kWorkbookSeparator;
+    m_workbook = IsWorkbookName(fileName);
+    if (m_workbook) {
+        m_sheetName = sheetOrSeparator;
+        m_separator = kWorkbookSeparator;
     } else {
-        m_strSeparator = sheetOrSeparator;
+        m_separator = sheetOrSeparator;
     }
 
-    if (!Load() || !m_bBackup || !m_bLoaded)
+    if (!Load() || !m_backup || !m_loaded)
         return;
-    if (m_bWorkbook) {
+    if (m_workbook) {
         // Saving under the backup name while not loaded creates that sheet with every row.
-        const QString sheetName = m_strSheetName;
-        m_strSheetName += kBackupSheetSuffix;
-        m_bLoaded = false;
+        const QString sheetName = m_sheetName;
+        m_sheetName += kBackupSheetSuffix;
+        m_loaded = false;
         if (!Save())
-            m_bBackup = false;
-        m_bLoaded = true;
-        m_strSheetName = sheetName;
-        m_nCurrentRow = 1;
+            m_backup = false;
+        m_loaded = true;
+        m_sheetName = sheetName;
+        m_currentRow = 1;
     } else {
-        const QString fileNameKept = m_strFileName;
-        m_strFileName = kBackupFileFormat.arg(fileNameKept);
+        const QString fileNameKept = m_fileName;
+        m_fileName = kBackupFileFormat.arg(fileNameKept);
         if (!Save())
-            m_bBackup = false;
-        m_strFileName = fileNameKept;
+            m_backup = false;
+        m_fileName = fileNameKept;
     }
 }
 
@@ -121,24 +121,24 @@ bool CXlsSheet::IsWorkbookName(const QString &fileName)
 
 bool CXlsSheet::Load()
 {
-    return m_bWorkbook ? LoadWorkbook() : LoadText();
+    return m_workbook ? LoadWorkbook() : LoadText();
 }
 
 bool CXlsSheet::LoadWorkbook()
 {
     bool exists = false;
-    const Workbook workbook = Workbook::Read(m_strFileName, &exists);
-    const int index = exists ? workbook.FindSheet(m_strSheetName) : -1;
+    const Workbook workbook = Workbook::Read(m_fileName, &exists);
+    const int index = exists ? workbook.FindSheet(m_sheetName) : -1;
     if (index < 0)
         return false;
 
     // Row by row: a sparse sheet's range may be far larger than its file.
     const auto [rowCount, width] = workbook.UsedRange(index);
-    m_nColumnCount = rowCount == 0 ? 0 : ColumnCountOf(qsizetype(width));
-    if (m_nColumnCount != 0) {
+    m_columnCount = rowCount == 0 ? 0 : ColumnCountOf(qsizetype(width));
+    if (m_columnCount != 0) {
         m_rows.clear();
         m_headerCells.clear();
-        m_bLoaded = true;
+        m_loaded = true;
         // A column without a name is named after its number, as table readers of
         // spreadsheets do.
         const QStringList names = workbook.RowText(index, 0, width);
@@ -148,22 +148,22 @@ bool CXlsSheet::LoadWorkbook()
         m_rows.append(JoinRow(m_headerCells));
         for (size_t r = 1; r < rowCount; ++r)
             m_rows.append(JoinRow(workbook.RowText(index, r, width)));
-        m_nRowCount = static_cast<qint32>(m_rows.size());
+        m_rowCount = static_cast<qint32>(m_rows.size());
     }
-    m_nCurrentRow = 1;
+    m_currentRow = 1;
     return true;
 }
 
 bool CXlsSheet::LoadText()
 {
     // Whatever the file turns out to be: a FIFO is not waited on, a device not read.
-    const FileRead read = ReadRegularFile(m_strFileName, kLargestTextFile);
+    const FileRead read = ReadRegularFile(m_fileName, kLargestTextFile);
     if (read.problem == FileProblem::Missing) {
-        m_strLastError = kOpenFailed;
+        m_lastError = kOpenFailed;
         return false;
     }
     if (!read.Ok())
-        throw WorkbookError(UnreadableTextFileMessage(m_strFileName, read, kLargestTextFile));
+        throw WorkbookError(UnreadableTextFileMessage(m_fileName, read, kLargestTextFile));
     const QByteArray &bytes = read.bytes;
 
     QString text = DecodeUtf16Le(bytes);
@@ -181,88 +181,88 @@ bool CXlsSheet::LoadText()
         m_rows.append(text.mid(start, lineEnd - start));
         start = end + 1;
     }
-    m_nRowCount = static_cast<qint32>(std::min<qsizetype>(m_rows.size(), std::numeric_limits<qint32>::max()));
+    m_rowCount = static_cast<qint32>(std::min<qsizetype>(m_rows.size(), std::numeric_limits<qint32>::max()));
 
-    m_headerCells = m_rows.isEmpty() ? QStringList() : SplitRow(m_rows.first(), m_strSeparator);
+    m_headerCells = m_rows.isEmpty() ? QStringList() : SplitRow(m_rows.first(), m_separator);
     qsizetype widest = 0;
     for (const QString &row : std::as_const(m_rows))
-        widest = std::max(widest, SplitRow(row, m_strSeparator).size());
-    m_nColumnCount = ColumnCountOf(widest);
-    m_bLoaded = m_nColumnCount != 0;
-    m_nCurrentRow = 1;
+        widest = std::max(widest, SplitRow(row, m_separator).size());
+    m_columnCount = ColumnCountOf(widest);
+    m_loaded = m_columnCount != 0;
+    m_currentRow = 1;
     return true;
 }
 
 bool CXlsSheet::PutHeaderRow(const QStringList &names)
 {
-    if (!m_bLoaded) {
-        m_nColumnCount = ColumnCountOf(names.size());
+    if (!m_loaded) {
+        m_columnCount = ColumnCountOf(names.size());
         return PutRow(names, 1);
     }
 
     QStringList existing;
     if (!GetRow(1, existing))
         return false;
-    if (m_bWorkbook) {
+    if (m_workbook) {
         for (const QString &name : names) {
             if (existing.contains(name)) {
-                m_strLastError = kDuplicateHeader.arg(name);
+                m_lastError = kDuplicateHeader.arg(name);
                 return false;
             }
         }
     }
     const QStringList merged = existing + names;
     if (!PutRow(merged, 1)) {
-        m_strLastError = kAddHeaderFailed;
+        m_lastError = kAddHeaderFailed;
         return false;
     }
-    m_nColumnCount = std::max(m_nColumnCount, ColumnCountOf(merged.size()));
+    m_columnCount = std::max(m_columnCount, ColumnCountOf(merged.size()));
     return true;
 }
 
 bool CXlsSheet::PutRow(const QStringList &cells, qint32 row)
 {
     if (row < 0) {
-        m_strLastError = kNegativeRow;
+        m_lastError = kNegativeRow;
         return false;
     }
-    if (m_bWorkbook) {
+    if (m_workbook) {
         // A sheet's limits: refuse rather than cut the row short when it is saved.
         const QString limit = SheetRowLimitError(cells);
         if (!limit.isEmpty()) {
-            m_strLastError = limit;
+            m_lastError = limit;
             return false;
         }
         if (row > kSheetRowLimit || (row == 0 && m_rows.size() >= kSheetRowLimit)) {
-            m_strLastError = kTooManyRows.arg(kSheetRowLimit);
+            m_lastError = kTooManyRows.arg(kSheetRowLimit);
             return false;
         }
     }
 
     if (row == 1) {
-        if (m_bWorkbook) {
+        if (m_workbook) {
             if (const std::optional<QString> twin = FirstDuplicate(cells)) {
-                m_strLastError = kDuplicateHeader.arg(*twin);
+                m_lastError = kDuplicateHeader.arg(*twin);
                 return false;
             }
-            if (cells.size() < m_nColumnCount) {
-                m_strLastError = kFewerHeaders;
+            if (cells.size() < m_columnCount) {
+                m_lastError = kFewerHeaders;
                 return false;
             }
-            m_nColumnCount = ColumnCountOf(cells.size());
+            m_columnCount = ColumnCountOf(cells.size());
         }
         m_headerCells = cells;
-    } else if (m_bWorkbook && m_nColumnCount == 0) {
-        m_strLastError = kNoHeader;
+    } else if (m_workbook && m_columnCount == 0) {
+        m_lastError = kNoHeader;
         return false;
     }
-    if (m_bWorkbook) {
+    if (m_workbook) {
         if (cells.size() > m_headerCells.size()) {
-            m_strLastError = kTooManyCells;
+            m_lastError = kTooManyCells;
             return false;
         }
     } else {
-        m_nColumnCount = std::max(m_nColumnCount, ColumnCountOf(cells.size()));
+        m_columnCount = std::max(m_columnCount, ColumnCountOf(cells.size()));
     }
 
     const QString joined = JoinRow(cells);
@@ -275,11 +275,11 @@ bool CXlsSheet::PutRow(const QStringList &cells, qint32 row)
         while (m_rows.size() < row - 1)
             m_rows.append(blank);
         m_rows.append(joined);
-        m_nCurrentRow = row;
+        m_currentRow = row;
     }
-    m_nRowCount = static_cast<qint32>(m_rows.size());
+    m_rowCount = static_cast<qint32>(m_rows.size());
 
-    if (!m_bBatch)
+    if (!m_batch)
         Save(); // its failure is left in the last error
     return true;
 }
@@ -287,58 +287,58 @@ bool CXlsSheet::PutRow(const QStringList &cells, qint32 row)
 bool CXlsSheet::GetRow(qint32 row, QStringList &cells)
 {
     if (row < 0) {
-        m_strLastError = kNegativeRow;
+        m_lastError = kNegativeRow;
         return false;
     }
     if (row > m_rows.size()) {
-        m_strLastError = kRowBeyondEnd;
+        m_lastError = kRowBeyondEnd;
         return false;
     }
     if (row != 0)
-        m_nCurrentRow = row;
-    else if (m_nCurrentRow > m_rows.size())
+        m_currentRow = row;
+    else if (m_currentRow > m_rows.size())
         return false;
-    cells = SplitRow(m_rows.at(m_nCurrentRow - 1), m_strSeparator);
-    ++m_nCurrentRow;
+    cells = SplitRow(m_rows.at(m_currentRow - 1), m_separator);
+    ++m_currentRow;
     return true;
 }
 
 bool CXlsSheet::Save()
 {
-    return m_bWorkbook ? SaveWorkbook() : SaveText();
+    return m_workbook ? SaveWorkbook() : SaveText();
 }
 
 bool CXlsSheet::SaveWorkbook()
 {
     // The whole workbook is read, changed in memory and written anew, so a failure at any
     // step leaves the file as it was.
-    Workbook workbook = Workbook::Read(m_strFileName);
+    Workbook workbook = Workbook::Read(m_fileName);
     QString error;
-    if (m_bLoaded && !workbook.DropSheet(m_strSheetName, &error)) {
-        m_strLastError = error;
+    if (m_loaded && !workbook.DropSheet(m_sheetName, &error)) {
+        m_lastError = error;
         return false;
     }
-    if (!workbook.CreateSheet(m_strSheetName, m_headerCells, &error)) {
-        m_strLastError = error;
+    if (!workbook.CreateSheet(m_sheetName, m_headerCells, &error)) {
+        m_lastError = error;
         return false;
     }
     QStringList cells;
     for (qint32 j = 1; j < m_rows.size(); ++j) {
         GetRow(j + 1, cells);
-        if (!workbook.AppendRow(m_strSheetName, cells, &error)) {
-            m_strLastError = error;
+        if (!workbook.AppendRow(m_sheetName, cells, &error)) {
+            m_lastError = error;
             return false;
         }
     }
-    if (!workbook.Write(m_strFileName, &error)) {
-        m_strLastError = error;
+    if (!workbook.Write(m_fileName, &error)) {
+        m_lastError = error;
         return false;
     }
-    if (!m_bLoaded) {
-        m_nColumnCount = ColumnCountOf(m_headerCells.size());
-        m_bLoaded = true;
+    if (!m_loaded) {
+        m_columnCount = ColumnCountOf(m_headerCells.size());
+        m_loaded = true;
     }
-    m_bBatch = false;
+    m_batch = false;
     return true;
 }
 
@@ -349,42 +349,42 @@ bool CXlsSheet::SaveText()
         AppendUtf16Le(bytes, row);
         AppendUtf16Le(bytes, QStringLiteral("\r\n"));
     }
-    QSaveFile file(m_strFileName);
+    QSaveFile file(m_fileName);
     // commit() renames the new file over the old one even when the last write, which it makes
     // from the buffer as it closes the file, fails: flush first.
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        m_strLastError = kWriteFailed;
+        m_lastError = kWriteFailed;
         return false;
     }
-    m_bBatch = false;
+    m_batch = false;
     return true;
 }
 
 void CXlsSheet::BeginBatch()
 {
-    m_bBatch = true;
+    m_batch = true;
 }
 
 qint32 CXlsSheet::RowCount() const
 {
-    return m_nRowCount;
+    return m_rowCount;
 }
 
 QString CXlsSheet::LastError() const
 {
-    return m_strLastError;
+    return m_lastError;
 }
 
 QString CXlsSheet::JoinRow(const QStringList &cells) const
 {
-    qsizetype length = std::max<qsizetype>(0, cells.size() - 1) * m_strSeparator.size();
+    qsizetype length = std::max<qsizetype>(0, cells.size() - 1) * m_separator.size();
     for (const QString &cell : cells)
         length += cell.size() + 2;
     QString row;
     row.reserve(length);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i)
-            row += m_strSeparator;
+            row += m_separator;
         row += kQuote;
         row += cells[i];
         row += kQuote;
@@ -394,9 +394,9 @@ QString CXlsSheet::JoinRow(const QStringList &cells) const
 
 QString CXlsSheet::BlankRow() const
 {
-    const QString blank = m_bWorkbook ? QStringLiteral("\" \"") : QStringLiteral("\"\"");
+    const QString blank = m_workbook ? QStringLiteral("\" \"") : QStringLiteral("\"\"");
     QStringList cells;
-    for (qint16 i = 0; i < m_nColumnCount; ++i)
+    for (qint16 i = 0; i < m_columnCount; ++i)
         cells.append(blank);
-    return cells.join(m_strSeparator);
+    return cells.join(m_separator);
 }

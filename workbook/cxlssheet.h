@@ -78,17 +78,17 @@ private:
     QString JoinRow(const QStringList &cells) const;
     QString BlankRow() const;
 
-    bool m_bLoaded = false;
-    bool m_bBackup = false;
-    bool m_bWorkbook = false;
-    bool m_bBatch = false;
-    qint32 m_nCurrentRow = 1;
-    qint32 m_nRowCount = 0;
-    qint16 m_nColumnCount = 0;
-    QString m_strSheetName;
-    QString m_strFileName;
-    QString m_strSeparator;
-    QString m_strLastError;
+    bool m_loaded = false;
+    bool m_backup = false;
+    bool m_workbook = false;
+    bool m_batch = false;
+    qint32 m_currentRow = 1;
+    qint32 m_rowCount = 0;
+    qint16 m_columnCount = 0;
+    QString m_sheetName;
+    QString m_fileName;
+    QString m_separator;
+    QString m_lastError;
     QStringList m_headerCells;
     QStringList m_rows; // element 0 is row 1
 };
