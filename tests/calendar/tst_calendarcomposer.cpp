@@ -1,6 +1,6 @@
 #include "calendar/almanacdrawing.h"
-#include "calendar/calendarcomposer.h"
 #include "calendar/calendarlayout.h"
+#include "calendar/compositioncache.h"
 #include "calendar/remindertext.h"
 #include "tests/support/suiteguard.h"
 
@@ -203,7 +203,7 @@ struct Fixture
     MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
-    CalendarComposer composer;
+    CompositionCache composer;
 
     Fixture(quint16 year, quint16 month, quint16 day, bool fullView = false)
     {
@@ -266,14 +266,14 @@ struct Fixture
         return composer.Compose(state, phases, month, pictures, context);
     }
 
-    // What a composer that has never composed draws for the same inputs.
+    // What the drawing alone composes for the same inputs, with reminders worked out afresh and
+    // a paint cache that has drawn nothing before.
     QImage Fresh() const
     {
-        CompositionPhases p = phases;
         MonthReminders m;
         m.Update(plans, Key());
-        CalendarComposer fresh;
-        return fresh.Compose(state, p, m, pictures, context);
+        PaintCache paint;
+        return ComposeCalendar({state, phases, m, pictures, context}, &paint);
     }
 
     int CellOf(CalendarDate date) const
@@ -975,7 +975,7 @@ void TestCalendarComposer::filePicturesComposeAsDecodedOnes()
             f.composer.Prefetch(f.state, f.phases, f.pictures);
         CompositionPhases phases = f.phases;
         const QImage fromFiles = f.Compose();
-        const QImage fromHeld = CalendarComposer().Compose(f.state, phases, f.month, held, f.context);
+        const QImage fromHeld = CompositionCache().Compose(f.state, phases, f.month, held, f.context);
         QVERIFY2(fromFiles == fromHeld, qPrintable(u"step %1"_s.arg(i)));
     }
 }
