@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -9,8 +10,19 @@
 
 namespace {
 
-// Every member of a view state, the lines' array as a value. A member added to
-// CalendarViewState does not build here until it is named, and is then compared like the rest.
+// The bottom lines' rectangles compared as a whole: a tuple holding the array would compare its
+// address.
+struct LinesRef
+{
+    const RegionRect (&lines)[3];
+    friend bool operator==(const LinesRef &a, const LinesRef &b)
+    {
+        return std::ranges::equal(a.lines, b.lines);
+    }
+};
+
+// Every member of a view state, by reference. A member added to CalendarViewState does not
+// build here until it is named, and is then compared like the rest.
 auto Members(const CalendarViewState &s)
 {
     const auto &[year, month, day, fullView, expanded, resizing, unitWidth, unitHeight,
@@ -18,11 +30,13 @@ auto Members(const CalendarViewState &s)
                  fullHeight, lineRotation, resizeAnchor, dragHandle, collapseToggle, prevYear,
                  prevMonth, titleBox, nextMonth, nextYear, todayButton, fullViewButton,
                  restoreButton, reminderLines, resizeGrip] = s;
-    return std::tuple(year, month, day, fullView, expanded, resizing, unitWidth, unitHeight,
-                      fontSize, windowLeft, windowTop, windowWidth, windowHeight, fullWidth,
-                      fullHeight, lineRotation, resizeAnchor, dragHandle, collapseToggle,
-                      prevYear, prevMonth, titleBox, nextMonth, nextYear, todayButton,
-                      fullViewButton, restoreButton, std::to_array(reminderLines), resizeGrip);
+    return std::tuple_cat(std::tie(year, month, day, fullView, expanded, resizing, unitWidth,
+                                   unitHeight, fontSize, windowLeft, windowTop, windowWidth,
+                                   windowHeight, fullWidth, fullHeight, lineRotation,
+                                   resizeAnchor, dragHandle, collapseToggle, prevYear,
+                                   prevMonth, titleBox, nextMonth, nextYear, todayButton,
+                                   fullViewButton, restoreButton, resizeGrip),
+                          std::tuple<LinesRef>(LinesRef{reminderLines}));
 }
 
 // A key without what only the bottom lines show: the key of the base they are drawn over.
@@ -104,9 +118,9 @@ CompositionKey CompositionKey::Of(const CompositionInput &input, bool skinsLookA
     const auto &[state, phases, reminders, pictures, context] = input;
     [[maybe_unused]] const auto &[skinA, skinB, png] = pictures;
 
-    const CalendarViewState initial;
-    const CompositionPhases initialPhases;
-    const CompositionContext initialContext;
+    constexpr CalendarViewState initial{};
+    constexpr CompositionPhases initialPhases{};
+    constexpr CompositionContext initialContext{};
     CompositionKey key;
     key.view.state = state;
     key.phases = phases;
