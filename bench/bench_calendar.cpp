@@ -30,8 +30,8 @@
 // new image or of one whose bottom lines alone changed, with that hint.
 
 #include "almanac/almanac.h"
-#include "calendar/calendarcomposer.h"
 #include "calendar/calendarlayout.h"
+#include "calendar/compositioncache.h"
 #include "platform/layeredwindow.h"
 
 #include <QApplication>
@@ -157,7 +157,7 @@ struct Scene
     MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
-    CalendarComposer composer;
+    CompositionCache composer;
     QImage pushed; // what the window holds, as the desk keeps it
     bool lunar = false;
     HolidayTable holidays;

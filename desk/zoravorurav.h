@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calendar/calendarcomposer.h"
 #include "calendar/calendarinput.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/calendarviewstate.h"
+#include "calendar/compositioncache.h"
 #include "calendar/monthreminders.h"
 #include "desk/autostartpolicy.h"
 #include "desk/deskmove.h"
@@ -153,7 +153,7 @@ private:
     DeskPictures m_pictures;
     DeskLunar m_lunar;
     MonthReminders m_shownReminders; // as of the last composition
-    CalendarComposer m_composer;
+    CompositionCache m_composer;
     CompositionPhases m_phases;
 
     DeskTray m_tray;

@@ -1,6 +1,6 @@
 #include "almanac/almanacdrawing.h"
-#include "calendar/calendarcomposer.h"
 #include "calendar/calendarlayout.h"
+#include "calendar/compositioncache.h"
 #include "calendar/remindertext.h"
 #include "tests/support/suiteguard.h"
 
@@ -203,7 +203,7 @@ struct Fixture
     MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
-    CalendarComposer composer;
+    CompositionCache composer;
 
     Fixture(quint16 year, quint16 month, quint16 day, bool fullView = false)
     {
@@ -266,14 +266,14 @@ struct Fixture
         return composer.Compose(state, phases, month, pictures, context);
     }
 
-    // What a composer that has never composed draws for the same inputs.
+    // What the drawing alone composes for the same inputs, with reminders worked out afresh and
+    // a paint cache that has drawn nothing before.
     QImage Fresh() const
     {
-        CompositionPhases p = phases;
         MonthReminders m;
         m.Update(plans, Key());
-        CalendarComposer fresh;
-        return fresh.Compose(state, p, m, pictures, context);
+        PaintCache paint;
+        return ComposeCalendar({state, phases, m, pictures, context}, &paint);
     }
 
     int CellOf(CalendarDate date) const
@@ -818,6 +818,15 @@ void TestCalendarComposer::idleTicksReuseTheImage()
     }
     QCOMPARE(int(f.month.Today().size()), 2);
 
+    // The window moves and a resize drag starts without changing the units: nothing drawn
+    // changes either.
+    f.state.windowLeft += 40;
+    f.state.windowTop -= 25;
+    f.state.windowWidth += 3;
+    f.state.resizeAnchor = QPoint(7, 9);
+    f.Compose();
+    QVERIFY(f.composer.LastWasUnchanged());
+
     // Four reminders rotate: every tick shows other lines.
     f.plans.push_back(Plan(3, u"Three"_s, Local(2026, 12, 24, 6), Local(2026, 12, 24, 9)));
     f.plans.push_back(Plan(4, u"Four"_s, Local(2026, 12, 24, 5), Local(2026, 12, 24, 9)));
@@ -859,33 +868,48 @@ void TestCalendarComposer::cachedImageEqualsFresh()
     for (int i = 0; i < 5; ++i)
         f.plans.push_back(Plan(i, u"R%1"_s.arg(i), Local(2026, 12, 24, 20 - i), Local(2026, 12, 25, 9)));
 
-    // Each step changes one input the way the desk does, then composes twice.
-    const QList<std::function<void()>> steps = {
-        [] {},
-        [&] { ++f.state.lineRotation; },
-        [&] { f.context.cursor = QPoint(f.state.todayButton.left + 1, f.state.todayButton.top + 1); },
-        [&] { f.context.cursor = QPoint(f.state.reminderLines[2].left + 1, f.state.reminderLines[2].top + 1); },
-        [&] { f.context.cursor = QPoint(-1, -1); },
-        [&] { f.state.day = 3; },
-        [&] { f.state.month = 11; f.state.day = NoDay; },
-        [&] { f.context.today = {2026, 12, 25}; },
-        [&] { f.plans.erase(f.plans.begin()); ++f.version; },
-        [&] { f.context.today = {2026, 12, 27}; },
-        [&] { f.context.today = {2026, 12, 24}; },
-        [&] { f.pictures.png[kPngMoveIcon] = Solid(0xFFFF00FF); },
-        [&] { f.state.windowWidth = 800; f.state.windowHeight = 600; LayoutNormalRegions(f.state); },
-        [&] { f.state.expanded = false; },
-        [&] { f.state.expanded = true; f.state.fullView = true; LayoutFullRegions(f.state); },
-        [&] { f.state.month = 12; },
-        [&] { f.context.devicePixelRatio = 2; },
-        [&] { f.state.fullView = false; LayoutNormalRegions(f.state); },
+    // Each step changes one input the way the desk does, then composes twice (the phases flip
+    // in between), against the drawing alone; the composer keeps its images from step to step.
+    // The drawing alone runs once more first: the first drawing of a view in the process may
+    // differ from every later one in the antialiasing of a few edge pixels of its text (seen in
+    // the full view's "今天" the first time the lunar year is drawn beside the title: Qt makes
+    // its font engines on first use), which is nothing the composer keeps or leaves out.
+    const QList<std::pair<const char *, std::function<void()>>> steps = {
+        {"first composition", [] {}},
+        {"lines rotate", [&] { ++f.state.lineRotation; }},
+        {"today button hovered", [&] { f.context.cursor = QPoint(f.state.todayButton.left + 1, f.state.todayButton.top + 1); }},
+        {"third line hovered", [&] { f.context.cursor = QPoint(f.state.reminderLines[2].left + 1, f.state.reminderLines[2].top + 1); }},
+        {"cursor gone", [&] { f.context.cursor = QPoint(-1, -1); }},
+        {"another day selected", [&] { f.state.day = 3; }},
+        {"previous month, no day selected", [&] { f.state.month = 11; f.state.day = NoDay; }},
+        {"lunar calendar shown", [&] { f.ShowLunar(); }},
+        {"next month, its lunar calendar", [&] { f.state.month = 12; f.ShowLunar(); }},
+        {"today the 25th", [&] { f.context.today = {2026, 12, 25}; }},
+        {"a reminder deleted", [&] { f.plans.erase(f.plans.begin()); ++f.version; }},
+        {"a reminder renamed", [&] { f.plans[1].Title = u"Renamed"_s; ++f.version; }},
+        {"today the 27th", [&] { f.context.today = {2026, 12, 27}; }},
+        {"today the 24th", [&] { f.context.today = {2026, 12, 24}; }},
+        {"lunar calendar hidden", [&] { f.ShowLunar(false); }},
+        {"move icon replaced", [&] { f.pictures.png[kPngMoveIcon] = Solid(0xFFFF00FF); }},
+        {"skin of one picture twice", [&] { f.pictures.skinA = f.pictures.skinB = Solid(0xFF708090); }},
+        {"skin of two pictures", [&] { f.pictures.skinB = Solid(0xFF203040); }},
+        {"window resized", [&] { f.state.windowWidth = 800; f.state.windowHeight = 600; LayoutNormalRegions(f.state); }},
+        {"resize drag", [&] { f.state.resizing = true; f.Resize(QSize(720, 560)); }},
+        {"resize drag ended", [&] { f.state.resizing = false; }},
+        {"collapsed", [&] { f.state.expanded = false; }},
+        {"full view", [&] { f.state.expanded = true; f.state.fullView = true; LayoutFullRegions(f.state); }},
+        {"full view, lunar calendar shown", [&] { f.ShowLunar(); }},
+        {"full view, next month", [&] { f.state.month = 1; f.state.year = 2027; f.ShowLunar(); }},
+        {"device pixel ratio 2", [&] { f.context.devicePixelRatio = 2; }},
+        {"normal view again", [&] { f.state.fullView = false; LayoutNormalRegions(f.state); }},
     };
-    for (int i = 0; i < steps.size(); ++i) {
-        steps[i]();
+    for (const auto &[name, change] : steps) {
+        change();
+        f.Fresh();
         for (int round = 0; round < 2; ++round) {
             const QImage fresh = f.Fresh();
             const QImage composed = f.Compose();
-            QVERIFY2(composed == fresh, qPrintable(u"step %1, round %2"_s.arg(i).arg(round)));
+            QVERIFY2(composed == fresh, qPrintable(u"%1, round %2"_s.arg(QLatin1StringView(name)).arg(round)));
         }
     }
 }
@@ -975,7 +999,7 @@ void TestCalendarComposer::filePicturesComposeAsDecodedOnes()
             f.composer.Prefetch(f.state, f.phases, f.pictures);
         CompositionPhases phases = f.phases;
         const QImage fromFiles = f.Compose();
-        const QImage fromHeld = CalendarComposer().Compose(f.state, phases, f.month, held, f.context);
+        const QImage fromHeld = CompositionCache().Compose(f.state, phases, f.month, held, f.context);
         QVERIFY2(fromFiles == fromHeld, qPrintable(u"step %1"_s.arg(i)));
     }
 }

@@ -172,7 +172,7 @@ void TestRepeatLunar::monthlyCountsLeapMonthsAgainstAstronomy_data()
     QTest::addColumn<int>("day");
     QTest::addColumn<QStringList>("disagreements");
     // The lunar layer keeps the published table where lunar-javascript's computation parts from
-    // it (calendar/lunardate.cpp): 六月 1933 begins a day earlier, 七月 2097 a day later.
+    // it (almanac/lunardate.cpp): 六月 1933 begins a day earlier, 七月 2097 a day later.
     QTest::newRow("初八 of every month") << 8 << IsoDates({"1933-07-30", "2097-08-14"});
     // 闰五月 1933 and 六月 2097 end on another day.
     QTest::newRow("三十 of every month, or its 29th")
