@@ -29,6 +29,7 @@ test_packages=(
   desktop-file-utils appstream groff-base dpkg-dev file
   xvfb openbox tint2 hsetroot xcompmgr xdotool  # tests on a real X desktop
   pulseaudio pulseaudio-utils  # the alert sound on a null sink, recorded
+  dbus-daemon dunst  # desktop notifications on a private session bus
 )
 
 case "${1:-}" in
