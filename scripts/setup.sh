@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n
   libxcb1-dev
   libical-dev  # repeat rules: RFC 5545 RRULE reading and expansion
+  libcanberra-dev libcanberra-pulse sound-theme-freedesktop  # the alert sound
   fonts-wqy-microhei fonts-liberation2
 )
 
@@ -27,6 +28,8 @@ test_packages=(
   libbenchmark-dev
   desktop-file-utils appstream groff-base dpkg-dev file
   xvfb openbox tint2 hsetroot xcompmgr xdotool  # tests on a real X desktop
+  pulseaudio pulseaudio-utils  # the alert sound on a null sink, recorded
+  dbus-daemon dunst  # desktop notifications on a private session bus
 )
 
 case "${1:-}" in

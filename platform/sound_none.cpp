@@ -1,0 +1,4 @@
+#include "platform/sound.h"
+
+// Built without an event sound library: popups open silently.
+void PlayAlertSound() {}
