@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,7 +80,12 @@ class TestQueryExport : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void initTestCase()
+    {
+        // The file dialog keeps its history in the user's settings: the test's own instead.
+        QStandardPaths::setTestModeEnabled(true);
+        m_pinned.emplace("Asia/Shanghai", "C.UTF-8");
+    }
     void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
