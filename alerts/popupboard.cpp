@@ -42,7 +42,7 @@ void PopupBoard::Open(const PlanItem &plan)
 void PopupBoard::CreateDuePopups(TimeValue now)
 {
     CloseAll();
-    for (const PlanItem &plan : m_due.At(m_plans.Items(), m_plans.Index(), m_plans.Version(), now))
+    for (const PlanItem &plan : m_due.At(m_plans.Snapshot(), now))
         Open(plan);
     PlacePopups();
 }
@@ -53,8 +53,7 @@ void PopupBoard::CheckDuePlans(TimeValue now)
     open.reserve(m_popups.size());
     for (const auto &popup : m_popups)
         open.push_back({popup->Plan(), popup->m_bShow});
-    const DueCheck check = CheckDueAmong(
-        m_due.At(m_plans.Items(), m_plans.Index(), m_plans.Version(), now), open);
+    const DueCheck check = CheckDueAmong(m_due.At(m_plans.Snapshot(), now), open);
 
     std::vector<std::unique_ptr<CShowInfodlg>> kept;
     std::vector<std::unique_ptr<CShowInfodlg>> closed;

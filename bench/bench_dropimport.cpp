@@ -107,7 +107,7 @@ void ImportNew(benchmark::State &state)
 
         state.PauseTiming();
         if (messages.Texts() != QStringList{kSummary.arg(kReminders).arg(0)}
-            || plans->Items().size() != size_t(2 * kReminders))
+            || plans->Snapshot()->Items().size() != size_t(2 * kReminders))
             state.SkipWithError("the file was not imported whole");
         state.ResumeTiming();
     }

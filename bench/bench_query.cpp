@@ -131,7 +131,7 @@ void Delete(benchmark::State &state, bool byKey, int rows)
             dialog.OnCommand(CQuerydlg::ID_DELETE_SELECTED);
         }
         state.PauseTiming();
-        if (store.plans.Items().size() != std::size_t(kReminders - rows))
+        if (store.plans.Snapshot()->Items().size() != std::size_t(kReminders - rows))
             state.SkipWithError("the rows were not deleted");
         state.ResumeTiming();
     }

@@ -32,7 +32,8 @@ UnreadableReport::~UnreadableReport()
 
 void UnreadableReport::Collect()
 {
-    for (const UnreadablePlan &row : m_plans.Unreadable()) {
+    const std::shared_ptr<const PlanSnapshot> plans = m_plans.Snapshot();
+    for (const UnreadablePlan &row : plans->Unreadable()) {
         if (!m_told.contains(row.description)) {
             m_told.insert(row.description);
             m_toTell.append(row.description);

@@ -117,8 +117,7 @@ void ZoravoruRav::RedrawCalendar(QPoint cursor)
     context.cursor = cursor;
     context.devicePixelRatio = devicePixelRatioF();
     context.almanac = m_lunar.Month(m_view.year, m_view.month);
-    m_shownReminders.Update(m_plans.Items(), m_plans.Index(),
-                            {m_plans.Version(), context.today, m_view.year, m_view.month});
+    m_shownReminders.Update(m_plans.Snapshot(), {context.today, m_view.year, m_view.month});
     const QImage &image =
         m_composer.Compose(m_view, m_phases, m_shownReminders, m_pictures.Calendar(), context);
     const QRect target = CompositionTarget(m_view);

@@ -44,7 +44,7 @@ void DropImport::Run(const QStringList &paths)
     m_refused.clear();
     // A popup's stop answer may reload the list meanwhile, with this drop's rows in it; the
     // reload at the end then shows the store as it stands.
-    const quint64 version = m_plans.Version();
+    const quint64 version = m_plans.Snapshot()->Version();
 
     Messages::RunCommand(
         [&] {
@@ -59,7 +59,7 @@ void DropImport::Run(const QStringList &paths)
         },
         m_owner);
 
-    if (m_import.ImportCount() > 0 || m_plans.Version() != version)
+    if (m_import.ImportCount() > 0 || m_plans.Snapshot()->Version() != version)
         Messages::RunCommand([this] { m_plans.Reload(); }, m_owner);
     m_bRunning = false;
     if (m_bStop)

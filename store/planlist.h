@@ -1,22 +1,24 @@
 #pragma once
 
-#include "store/planindex.h"
+#include "store/plansnapshot.h"
 #include "store/planstore.h"
 
 #include <QObject>
 
 #include <functional>
-#include <vector>
+#include <memory>
 
 class Database;
 
-// The loaded reminder list, the one copy of TPlan the program works from: every readable row as
-// LoadPlans reads it, latest BeginDate first, the index of its time spans, and a version that
-// grows with each reload.
+// The loaded reminder list, the one copy of TPlan the program works from, as its latest
+// snapshot: every readable row as LoadPlans reads it, latest BeginDate first, the index of
+// their time spans, the rows left out and a version that grows with each reload.
 //
-// Reloading is the only way the list changes, and each reload, a failed one included, tells the
-// listeners through Changed, so that whatever shows the list follows without being asked.
-// Whoever changes TPlan reloads the list afterwards (RefreshPlans).
+// Reloading is the only way the list changes: each reload, a failed one included, publishes a
+// new snapshot and tells the listeners through Changed, so that whatever shows the list follows
+// without being asked. A reader takes the snapshot it works on and keeps it for as long as it
+// needs; a reload meanwhile leaves that snapshot as it was. Whoever changes TPlan reloads the
+// list afterwards (RefreshPlans).
 class PlanList : public QObject
 {
     Q_OBJECT
@@ -25,18 +27,14 @@ public:
     // An empty list of version 0 over the store on db, which must outlive it.
     explicit PlanList(Database &db, QObject *parent = nullptr);
 
-    const std::vector<PlanItem> &Items() const { return m_items; }
-    // The index of Items, made with each reload.
-    const PlanIndex &Index() const { return m_index; }
-    // 0 before the first reload, then one more with each reload.
-    quint64 Version() const { return m_version; }
-    // The rows that the last reload left out because a date-time of theirs cannot be read.
-    const std::vector<UnreadablePlan> &Unreadable() const { return m_unreadable; }
+    // The list as last published, never null: before the first reload the empty list of
+    // version 0.
+    std::shared_ptr<const PlanSnapshot> Snapshot() const { return m_snapshot; }
     // The store the list is read from, which the writers of the list change.
     Database &Db() const { return m_db; }
 
-    // Reads the list afresh from TPlan and emits Changed. When the query fails the list is left
-    // empty, Changed is emitted all the same and the DatabaseError goes on to the caller.
+    // Reads the list afresh from TPlan and publishes it. When the query fails the list becomes
+    // empty, is published all the same, and the DatabaseError goes on to the caller.
     void Reload();
 
 signals:
@@ -44,10 +42,7 @@ signals:
 
 private:
     Database &m_db;
-    std::vector<PlanItem> m_items;
-    PlanIndex m_index;
-    std::vector<UnreadablePlan> m_unreadable;
-    quint64 m_version = 0;
+    std::shared_ptr<const PlanSnapshot> m_snapshot;
 };
 
 // A change of TPlan and its sequel: runs change on the list's store, then reloads the list, whose

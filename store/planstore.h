@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/planitem.h"
+#include "store/plansnapshot.h"
 
 #include <QString>
 #include <QVariantList>
@@ -39,20 +40,6 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path);
 // DatabaseError::Cause::Busy: enough for another program's commit to end, too short for the user
 // to take the wait for a frozen window. (The statements run on the user interface thread.)
 constexpr int kCommandBusyWait = 250; // milliseconds
-
-// A row of TPlan that LoadPlans left out because a date-time of it cannot be read (a table
-// written by another program, without the checks of ours).
-struct UnreadablePlan
-{
-    QString id;    // the row's ID as stored
-    QString title; // the row's Title
-    // Names the row, each unreadable column and its text, e.g.
-    // 提醒记录 8（会议）：结束时间“2027-02-30 10:00:00”不是有效的日期时间
-    // The texts of the row in it are put on one line and shortened (ListedText).
-    QString description;
-
-    friend bool operator==(const UnreadablePlan &, const UnreadablePlan &) = default;
-};
 
 // Empties plans and fills it with every readable row of TPlan, inactive rows included, latest
 // BeginDate first (rows with equal BeginDate in the order the engine returns them). A row whose

@@ -337,7 +337,7 @@ void TestShowInfoDlg::popupNotOnTheBoardIgnoresItsAnswer()
     AlertsFixture f;
     const qint32 id = f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
     f.m_plans.Reload();
-    CShowInfodlg stray(f.m_plans.Items().front(), *f.m_board);
+    CShowInfodlg stray(f.m_plans.Snapshot()->Items().front(), *f.m_board);
     QCOMPARE(stray.Plan().ID, id);
     stray.show();
 
@@ -415,7 +415,7 @@ void TestShowInfoDlg::stopOfAReminderEditedMeanwhileStopsItsOwnRow()
     QVERIFY(popup);
     QTest::mouseClick(Control<QRadioButton>(*popup, CShowInfodlg::IDC_STOP), Qt::LeftButton);
     Confirm(*popup);
-    for (const PlanItem &plan : f.m_plans.Items())
+    for (const PlanItem &plan : f.m_plans.Snapshot()->Items())
         QCOMPARE(plan.IsValid, plan.ID == other ? 1 : 0);
 }
 

@@ -679,7 +679,7 @@ void TestQueryDlg::deleteRowsOneAndThree()
     Add(QStringLiteral("二"), QString(), Day("2014-10-05 09:00:00"), Day("2014-10-05 11:00:00"));
     Add(QStringLiteral("三"), QString(), Day("2014-10-05 08:00:00"), Day("2014-10-05 11:00:00"));
     m_plans->Reload();
-    QCOMPARE(m_plans->Items().size(), std::size_t(3));
+    QCOMPARE(m_plans->Snapshot()->Items().size(), std::size_t(3));
     const auto dialog = Open();
     QCOMPARE(Column(dialog.get(), 1), (Texts({"一", "二", "三"})));
     ShowActive(dialog.get());
@@ -711,7 +711,7 @@ void TestQueryDlg::deleteRowsOneAndThree()
     QCOMPARE(Column(dialog.get(), 0), Texts({"2"}));
     QCOMPARE(Column(dialog.get(), 1), Texts({"二"}));
     QCOMPARE(StoredTitles(), Texts({"二"}));
-    QCOMPARE(m_plans->Items().size(), std::size_t(1));
+    QCOMPARE(m_plans->Snapshot()->Items().size(), std::size_t(1));
 }
 
 void TestQueryDlg::deleteKeyNeedsTheListAndASelection()
@@ -768,7 +768,7 @@ void TestQueryDlg::failingDelete()
     QCOMPARE(Column(dialog.get(), 1), (Texts({"锁定", "三"})));
     // The reminder list, and with it the calendar and the popups, no longer has the first.
     QCOMPARE(m_reloads - reloadsBefore, 1);
-    QCOMPARE(m_plans->Items().size(), std::size_t(2));
+    QCOMPARE(m_plans->Snapshot()->Items().size(), std::size_t(2));
 }
 
 void TestQueryDlg::modify_data()

@@ -791,7 +791,7 @@ void TestZoravoruRav::queryOpensOnTheClickedDayAndTheCalendarFollows()
     QCOMPARE(recorder.Texts(), QStringList{QStringLiteral("确定要删除所有选中的?")});
     // The calendar drew the change while the dialog was still open.
     QCOMPARE(countWhileOpen, 0);
-    QCOMPARE(desk.Plans().Items().size(), std::size_t(1));
+    QCOMPARE(desk.Plans().Snapshot()->Items().size(), std::size_t(1));
 }
 
 void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
@@ -820,7 +820,7 @@ void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
     std::size_t popupsWhileTold = 0;
     recorder.SetOnShown([&](const Messages::Shown &) { popupsWhileTold = f.desk->Popups().Popups().size(); });
     ZoravoruRav &desk = f.Start();
-    QCOMPARE(desk.Plans().Items().size(), std::size_t(3));
+    QCOMPARE(desk.Plans().Snapshot()->Items().size(), std::size_t(3));
     QStringList popupTitles;
     for (const auto &popup : desk.Popups().Popups())
         popupTitles.append(popup->Plan().Title);
@@ -848,7 +848,7 @@ void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
     QVERIFY2(second.contains(QStringLiteral("提醒记录 7（bad new）")), qPrintable(second));
     QVERIFY2(second.contains(QStringLiteral("1 条")), qPrintable(second));
     QVERIFY2(!second.contains(QStringLiteral("bad garbage")), qPrintable(second));
-    QCOMPARE(desk.Plans().Items().size(), std::size_t(3));
+    QCOMPARE(desk.Plans().Snapshot()->Items().size(), std::size_t(3));
 }
 
 namespace {

@@ -31,7 +31,7 @@ struct CountingList
     {
         QObject::connect(&plans, &PlanList::Changed, [this] { ++reloads; });
     }
-    const std::vector<PlanItem> &Plans() const { return plans.Items(); }
+    const std::vector<PlanItem> &Plans() const { return plans.Snapshot()->Items(); }
 
     PlanList plans;
     int reloads = 0;

@@ -402,7 +402,7 @@ void TestDropImport::droppedFiles()
                  i + 1 < messages.size() ? Messages::Kind::Exclamation : Messages::Kind::Plain);
     QCOMPARE(StoredRows(m_desk->db).mid(2), added);
     QCOMPARE(m_desk->reloads, reloads);
-    QCOMPARE(m_desk->window->Plans().Items().size(), size_t(2 + added.size()));
+    QCOMPARE(m_desk->window->Plans().Snapshot()->Items().size(), size_t(2 + added.size()));
 }
 
 void TestDropImport::dropsRefused_data()
@@ -465,7 +465,7 @@ void TestDropImport::refusedStatement()
     QCOMPARE(m_messages->Texts(), (QStringList{QStringLiteral("不能插入这一行"), Summary(int(kept.size()), 0)}));
     QCOMPARE(StoredRows(m_desk->db).mid(2), kept);
     QCOMPARE(m_desk->reloads, 1);
-    QCOMPARE(m_desk->window->Plans().Items().size(), size_t(2 + kept.size()));
+    QCOMPARE(m_desk->window->Plans().Snapshot()->Items().size(), size_t(2 + kept.size()));
 }
 
 void TestDropImport::anotherProgramWritingEndsTheDrop()
@@ -491,7 +491,7 @@ void TestDropImport::anotherProgramWritingEndsTheDrop()
     QCOMPARE(m_messages->Messages()[1].detail, QStringLiteral("database is locked"));
     QCOMPARE(StoredRows(m_desk->db).mid(2), Stored({kNew1, kNew2}));
     QCOMPARE(m_desk->reloads, 1);
-    QCOMPARE(m_desk->window->Plans().Items().size(), size_t(4));
+    QCOMPARE(m_desk->window->Plans().Snapshot()->Items().size(), size_t(4));
 
     // Dropped again once the other program is done: the rest comes in, nothing twice.
     writer->Commit();
@@ -630,7 +630,7 @@ void TestDropImport::roundTrip()
         auto fresh = StartDesk(name + QStringLiteral(".desk"));
         Drop(*fresh, {Path(name)});
         QCOMPARE(sorted(StoredRows(fresh->db)), sorted(everything));
-        QCOMPARE(fresh->window->Plans().Items().size(), size_t(count));
+        QCOMPARE(fresh->window->Plans().Snapshot()->Items().size(), size_t(count));
         // Dropped again, every row is there already.
         Drop(*fresh, {Path(name)});
         QCOMPARE(sorted(StoredRows(fresh->db)), sorted(everything));

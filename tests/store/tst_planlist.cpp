@@ -36,7 +36,7 @@ struct ListFixture
     QStringList Titles() const
     {
         QStringList titles;
-        for (const PlanItem &plan : list->Items())
+        for (const PlanItem &plan : list->Snapshot()->Items())
             titles.append(plan.Title);
         return titles;
     }
@@ -64,20 +64,20 @@ void TestPlanList::reloadReadsTheTableAndAnnouncesIt()
 {
     ListFixture f;
     QSignalSpy changed(&*f.list, &PlanList::Changed);
-    QCOMPARE(f.list->Version(), quint64(0));
-    QVERIFY(f.list->Items().empty());
+    QCOMPARE(f.list->Snapshot()->Version(), quint64(0));
+    QVERIFY(f.list->Snapshot()->Items().empty());
 
     f.Add(QStringLiteral("早"), QStringLiteral("2026-12-24 08:00:00"), QStringLiteral("2026-12-24 09:00:00"));
     f.Add(QStringLiteral("晚"), QStringLiteral("2026-12-24 18:00:00"), QStringLiteral("2026-12-24 19:00:00"));
     // Nothing changes the list but a reload.
-    QVERIFY(f.list->Items().empty());
+    QVERIFY(f.list->Snapshot()->Items().empty());
     QCOMPARE(changed.count(), 0);
 
     f.list->Reload();
     QCOMPARE(f.Titles(), (QStringList{QStringLiteral("晚"), QStringLiteral("早")}));
-    QCOMPARE(f.list->Version(), quint64(1));
+    QCOMPARE(f.list->Snapshot()->Version(), quint64(1));
     QCOMPARE(changed.count(), 1);
-    QVERIFY(f.list->Unreadable().empty());
+    QVERIFY(f.list->Snapshot()->Unreadable().empty());
 
     // A row written behind the table's checks is left out and named; the next reload of the
     // same table names it again, for the listener to decide what it has told already.
@@ -87,9 +87,9 @@ void TestPlanList::reloadReadsTheTableAndAnnouncesIt()
     f.db.Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
     f.list->Reload();
     QCOMPARE(f.Titles(), (QStringList{QStringLiteral("晚"), QStringLiteral("早")}));
-    QCOMPARE(f.list->Unreadable().size(), std::size_t(1));
-    QCOMPARE(f.list->Unreadable().front().title, QStringLiteral("坏"));
-    QCOMPARE(f.list->Version(), quint64(2));
+    QCOMPARE(f.list->Snapshot()->Unreadable().size(), std::size_t(1));
+    QCOMPARE(f.list->Snapshot()->Unreadable().front().title, QStringLiteral("坏"));
+    QCOMPARE(f.list->Snapshot()->Version(), quint64(2));
     QCOMPARE(changed.count(), 2);
 }
 
@@ -102,8 +102,8 @@ void TestPlanList::failedReloadEmptiesTheListAndIsAnnounced()
     f.db.Execute(QStringLiteral("drop table TPlan"));
 
     QVERIFY_THROWS_EXCEPTION(DatabaseError, f.list->Reload());
-    QVERIFY(f.list->Items().empty());
-    QCOMPARE(f.list->Version(), quint64(2));
+    QVERIFY(f.list->Snapshot()->Items().empty());
+    QCOMPARE(f.list->Snapshot()->Version(), quint64(2));
     QCOMPARE(changed.count(), 1);
 }
 
@@ -113,7 +113,7 @@ void TestPlanList::refreshWritesThenReloads()
     QSignalSpy changed(&*f.list, &PlanList::Changed);
     int rowsWhenAnnounced = -1;
     connect(&*f.list, &PlanList::Changed, this,
-            [&] { rowsWhenAnnounced = int(f.list->Items().size()); });
+            [&] { rowsWhenAnnounced = int(f.list->Snapshot()->Items().size()); });
 
     RefreshPlans(*f.list, [&](Database &db) {
         QCOMPARE(&db, &f.db);
@@ -140,7 +140,7 @@ void TestPlanList::failedChangeLeavesTheList()
     };
     QVERIFY_THROWS_EXCEPTION(DatabaseError, refuse());
     QCOMPARE(f.Titles(), QStringList{QStringLiteral("甲")});
-    QCOMPARE(f.list->Version(), quint64(1));
+    QCOMPARE(f.list->Snapshot()->Version(), quint64(1));
     QCOMPARE(changed.count(), 0);
 }
 
