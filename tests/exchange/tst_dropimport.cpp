@@ -12,6 +12,7 @@
 #include "tests/support/filebytes.h"
 #include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
+#include "tests/support/teststore.h"
 #include "workbook/workbook.h"
 
 #include <QCheckBox>
@@ -157,9 +158,10 @@ private:
     struct Desk
     {
         explicit Desk(const QString &dir);
-        Database db;
+        TestStore store;
+        Database &db = store.db;
         std::unique_ptr<ZoravoruRav> window;
-        int reloads = 0;
+        int &reloads = store.reloads;
     };
     std::unique_ptr<Desk> StartDesk(const QString &subdir);
     // Writes the files into the test's directory; their paths.
@@ -174,11 +176,8 @@ private:
     std::optional<SuiteGuard> m_pinned;
 };
 
-TestDropImport::Desk::Desk(const QString &dir)
+TestDropImport::Desk::Desk(const QString &dir) : store(dir)
 {
-    const StoreOpenResult opened = OpenPlanStore(db, QDir(dir).filePath(kStoreFileName));
-    if (!opened.ok)
-        qFatal("%s", qPrintable(opened.message));
     DeskEnvironment env;
     env.clock = [] { return *LocalToTime({2024, 3, 15, 10, 0, 0}); };
     env.cursorPos = [] { return QPoint(-500, -500); };
@@ -186,8 +185,7 @@ TestDropImport::Desk::Desk(const QString &dir)
     env.programPath = QStringLiteral("/opt/quandel/quandel");
     env.autoStartDir = QDir(dir).filePath(QStringLiteral("autostart"));
     env.trayIcon = false;
-    window = std::make_unique<ZoravoruRav>(db, dir, env);
-    QObject::connect(&window->Plans(), &PlanList::Changed, [this] { ++reloads; });
+    window = std::make_unique<ZoravoruRav>(store.store, dir, env);
     window->Initialise();
     reloads = 0;
 }
@@ -201,7 +199,7 @@ void TestDropImport::init()
     for (const ExchangeRow &row : {kWeekly, kUntitled})
         InsertPlan(m_desk->db, row.title, row.content, row.beginText, row.endText, 1, 0);
     m_desk->db.Execute(QStringLiteral("update TPlan set Title = NULL, ReminderText = NULL where Title = ''"));
-    m_desk->window->Plans().Reload();
+    m_desk->window->Store().Reload();
     m_desk->reloads = 0;
 }
 
@@ -609,7 +607,7 @@ void TestDropImport::roundTrip()
                    FlagOfWord(row.remindingWord), FlagOfWord(row.wholeDayWord));
     const Rows everything = StoredRows(m_desk->db);
     {
-        CQuerydlg dialog(m_desk->window->Plans(), CalendarDate{2024, 3, 15}, m_desk->window.get());
+        CQuerydlg dialog(m_desk->window->Store(), CalendarDate{2024, 3, 15}, m_desk->window.get());
         ShowActive(&dialog);
         QTest::mouseClick(Control<QPushButton>(&dialog, CQuerydlg::IDC_SEARCH), Qt::LeftButton);
         QTest::mouseClick(Control<QCheckBox>(&dialog, CQuerydlg::IDC_SELECT_ALL), Qt::LeftButton);
