@@ -2,26 +2,18 @@
 
 #include "alerts/duerule.h"
 
-const std::vector<PlanItem> &DueSet::At(const std::vector<PlanItem> &plans,
-                                        const PlanIndex &index, quint64 version, TimeValue now)
+const std::vector<PlanItem> &DueSet::At(const std::shared_ptr<const PlanSnapshot> &plans,
+                                        TimeValue now)
 {
-    const ListId list{version, plans.data(), plans.size()};
-    if (m_list == list && m_from <= now && now < m_until)
+    if (SameSnapshot(m_list, plans) && m_from <= now && now < m_until)
         return m_due;
     m_due.clear();
-    if (index.Size() != plans.size()) {
-        // Not the index of this list: the list itself, and nothing kept.
-        for (const PlanItem &plan : plans)
-            if (PlanIsDue(plan, now))
-                m_due.push_back(plan);
-        m_list.reset();
-        return m_due;
-    }
-    for (int i : index.Meeting(now, now))
-        if (PlanIsDue(plans[std::size_t(i)], now))
-            m_due.push_back(plans[std::size_t(i)]);
-    m_list = list;
+    const std::vector<PlanItem> &items = plans->Items();
+    for (int i : plans->Index().Meeting(now, now))
+        if (PlanIsDue(items[std::size_t(i)], now))
+            m_due.push_back(items[std::size_t(i)]);
+    m_list = plans;
     m_from = now;
-    m_until = index.NextChangeAfter(now);
+    m_until = plans->Index().NextChangeAfter(now);
     return m_due;
 }

@@ -2,16 +2,17 @@
 
 #include "alerts/duerule.h"
 #include "alerts/popupplacement.h"
-#include "store/planlist.h"
+#include "store/reminderstore.h"
+#include "store/timevalue.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
 
-PopupBoard::PopupBoard(PlanList &plans, std::function<bool()> isFullView,
+PopupBoard::PopupBoard(ReminderStore &store, std::function<bool()> isFullView,
                        std::function<ScreenAreas()> screen)
-    : m_plans(plans), m_isFullView(std::move(isFullView)),
+    : m_store(store), m_isFullView(std::move(isFullView)),
       m_screen(std::move(screen)), m_clock(CurrentTime)
 {
     // A panel that starts after the program (both autostarted at login) changes the work area
@@ -42,7 +43,7 @@ void PopupBoard::Open(const PlanItem &plan)
 void PopupBoard::CreateDuePopups(TimeValue now)
 {
     CloseAll();
-    for (const PlanItem &plan : m_due.At(m_plans.Items(), m_plans.Index(), m_plans.Version(), now))
+    for (const PlanItem &plan : m_due.At(m_store.Plans().Snapshot(), now))
         Open(plan);
     PlacePopups();
 }
@@ -53,8 +54,7 @@ void PopupBoard::CheckDuePlans(TimeValue now)
     open.reserve(m_popups.size());
     for (const auto &popup : m_popups)
         open.push_back({popup->Plan(), popup->m_bShow});
-    const DueCheck check = CheckDueAmong(
-        m_due.At(m_plans.Items(), m_plans.Index(), m_plans.Version(), now), open);
+    const DueCheck check = CheckDueAmong(m_due.At(m_store.Plans().Snapshot(), now), open);
 
     std::vector<std::unique_ptr<CShowInfodlg>> kept;
     std::vector<std::unique_ptr<CShowInfodlg>> closed;
@@ -176,11 +176,11 @@ void PopupBoard::SnoozeChanged(CShowInfodlg &)
 
 void PopupBoard::StopRequested(const PlanItem &plan)
 {
-    RefreshPlans(m_plans, [&](Database &db) {
-        if (StopPlanTwins(db, plan.Title, plan.ReminderText, FormatTime(plan.BeginDate),
-                          FormatTime(plan.EndDate))
+    m_store.RefreshPlans([&](PlanWriter &writer) {
+        if (writer.StopTwins(plan.Title, plan.ReminderText, FormatTime(plan.BeginDate),
+                             FormatTime(plan.EndDate))
             == 0)
-            StopPlan(db, plan.ID);
+            writer.Stop(plan.ID);
     });
 }
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class PlanList;
+class ReminderStore;
 class QWidget;
 
 // The open reminder popups of the desk window, m_popups, in the order they were opened.
@@ -29,10 +29,10 @@ class QWidget;
 class PopupBoard : public PopupHost
 {
 public:
-    // plans: the loaded reminders, read by the check and changed by "不再提醒"; isFullView:
-    // whether the desk window shows its full view; screen: the primary screen's areas, read
-    // afresh on every placement.
-    PopupBoard(PlanList &plans, std::function<bool()> isFullView,
+    // store: the reminders, whose loaded list the check reads and which "不再提醒" changes;
+    // isFullView: whether the desk window shows its full view; screen: the primary screen's
+    // areas, read afresh on every placement.
+    PopupBoard(ReminderStore &store, std::function<bool()> isFullView,
                std::function<ScreenAreas()> screen = PrimaryScreenAreas);
     ~PopupBoard() override;
     PopupBoard(const PopupBoard &) = delete;
@@ -82,7 +82,7 @@ private:
     QMargins FrameMarginsOf(const CShowInfodlg &popup);
     bool Reframed();
 
-    PlanList &m_plans;
+    ReminderStore &m_store;
     std::function<bool()> m_isFullView;
     std::function<ScreenAreas()> m_screen;
     std::function<TimeValue()> m_clock;

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/terminationsignals.h"
 #include "store/planstore.h"
+#include "store/reminderstore.h"
 
 #include <QDir>
 
@@ -28,7 +29,11 @@ int CquandelApp::InitInstance(const Options &options)
     }
 
     const TerminationSignals terminationSignals;
-    const int code = options.runDesk(db, dataDir);
+    int code = 0;
+    {
+        ReminderStore store(db);
+        code = options.runDesk(store, dataDir);
+    }
     db.Close();
     return code;
 }

@@ -4,14 +4,14 @@
 
 #include <functional>
 
-class Database;
+class ReminderStore;
 
 // The application: start-up in its fixed order, the desk window's run, shutdown.
 class CquandelApp
 {
 public:
     // Runs the desk window on the open store until it ends; returns the process exit code.
-    using DeskRunner = std::function<int(Database &db, const QString &dataDir)>;
+    using DeskRunner = std::function<int(ReminderStore &store, const QString &dataDir)>;
 
     struct Options
     {

@@ -21,11 +21,11 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     CquandelApp::Options options;
-    options.runDesk = [](Database &db, const QString &dataDir) {
+    options.runDesk = [](ReminderStore &store, const QString &dataDir) {
         DeskEnvironment env;
         // exit(), not quit(): quit() first asks every window to close, which popups refuse.
         env.onEnded = [] { QCoreApplication::exit(0); };
-        ZoravoruRav desk(db, dataDir, env);
+        ZoravoruRav desk(store, dataDir, env);
         desk.Initialise();
         return QApplication::exec();
     };

@@ -152,8 +152,8 @@ struct Scene
 {
     CalendarViewState state;
     CalendarPictures pictures = Pictures();
-    std::vector<PlanItem> plans;
-    PlanIndex index; // of plans, as PlanList keeps it
+    // The loaded list with its index, as the desk's store publishes it.
+    std::shared_ptr<const PlanSnapshot> plans;
     MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
@@ -164,7 +164,9 @@ struct Scene
     std::optional<MonthAlmanac> almanac; // as the desk keeps it: the displayed month's
 
     Scene(View view, int count, bool elsewhere = false, bool showLunar = false)
-        : plans(Plans(count, elsewhere)), index(plans), lunar(showLunar)
+        : plans(std::make_shared<const PlanSnapshot>(Plans(count, elsewhere),
+                                                     std::vector<UnreadablePlan>(), 1)),
+          lunar(showLunar)
     {
         if (lunar)
             holidays = LoadHolidayTable(QString(), nullptr);
@@ -188,7 +190,7 @@ struct Scene
     // As the desk window composes: the month's reminders brought up to date first.
     const QImage &Composed()
     {
-        month.Update(plans, index, {1, context.today, state.year, state.month});
+        month.Update(plans, {context.today, state.year, state.month});
         if (lunar && (!almanac || !almanac->IsFor(state.year, state.month)))
             almanac = ComposeMonthAlmanac(state.year, state.month, holidays);
         context.almanac = lunar ? &*almanac : nullptr;

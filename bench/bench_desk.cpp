@@ -30,7 +30,8 @@ void IdleTick(benchmark::State &state)
     env.programPath = QStringLiteral("/opt/quandel/quandel");
     env.autoStartDir = dir.filePath(QStringLiteral("autostart"));
     env.trayIcon = false;
-    ZoravoruRav desk(db, dir.path(), env);
+    ReminderStore store(db);
+    ZoravoruRav desk(store, dir.path(), env);
     desk.Initialise();
     QApplication::processEvents();
     for (auto _ : state) {

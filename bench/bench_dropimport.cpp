@@ -21,7 +21,7 @@
 #include "exchange/textexport.h"
 #include "platform/database.h"
 #include "platform/messages.h"
-#include "store/planlist.h"
+#include "store/reminderstore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,7 +86,7 @@ void ImportNew(benchmark::State &state)
     QWidget owner;
     Messages::Recorder messages;
     std::unique_ptr<Database> db;
-    std::unique_ptr<PlanList> plans;
+    std::unique_ptr<ReminderStore> plans;
     std::unique_ptr<DropImport> import;
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,7 +97,7 @@ void ImportNew(benchmark::State &state)
         QFile::copy(original, store);
         db = std::make_unique<Database>();
         OpenPlanStore(*db, store);
-        plans = std::make_unique<PlanList>(*db);
+        plans = std::make_unique<ReminderStore>(*db);
         plans->Reload();
         import = std::make_unique<DropImport>(*plans, &owner);
         messages.Clear();
@@ -107,7 +107,7 @@ void ImportNew(benchmark::State &state)
 
         state.PauseTiming();
         if (messages.Texts() != QStringList{kSummary.arg(kReminders).arg(0)}
-            || plans->Items().size() != size_t(2 * kReminders))
+            || plans->Plans().Snapshot()->Items().size() != size_t(2 * kReminders))
             state.SkipWithError("the file was not imported whole");
         state.ResumeTiming();
     }
@@ -119,7 +119,7 @@ void ImportDuplicates(benchmark::State &state)
     const QString file = WriteImportFile(dir);
     Database db;
     OpenPlanStore(db, MakeStore(dir));
-    PlanList plans(db);
+    ReminderStore plans(db);
     plans.Reload();
     QWidget owner;
     Messages::Recorder messages;
@@ -138,7 +138,7 @@ void Export(benchmark::State &state, const QString &name)
     QTemporaryDir dir;
     Database db;
     OpenPlanStore(db, MakeStore(dir));
-    PlanList plans(db);
+    ReminderStore plans(db);
     Messages::Recorder messages;
     CQuerydlg dialog(plans, CalendarDate{2024, 3, 15});
     dialog.findChild<QPushButton *>(QString::number(CQuerydlg::IDC_SEARCH))->click();

@@ -19,7 +19,9 @@
 #include "browser/cquerydlg.h"
 #include "platform/database.h"
 #include "platform/messages.h"
-#include "store/planlist.h"
+#include "store/planstatements.h"
+#include "store/planstore.h"
+#include "store/reminderstore.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -64,7 +66,7 @@ struct Store
 
     QTemporaryDir dir;
     Database db;
-    PlanList plans;
+    ReminderStore plans;
 };
 
 int ListedRows(const CQuerydlg &dialog)
@@ -131,7 +133,7 @@ void Delete(benchmark::State &state, bool byKey, int rows)
             dialog.OnCommand(CQuerydlg::ID_DELETE_SELECTED);
         }
         state.PauseTiming();
-        if (store.plans.Items().size() != std::size_t(kReminders - rows))
+        if (store.plans.Plans().Snapshot()->Items().size() != std::size_t(kReminders - rows))
             state.SkipWithError("the rows were not deleted");
         state.ResumeTiming();
     }

@@ -1,7 +1,7 @@
 // Reading the reminder store: LoadPlans over 10,000 and 100,000 rows of a real store file, and
-// the index of the loaded list that each reload makes (PlanList::Reload does both). And how long
-// a change waits while another program holds the store's write lock before it fails (the time
-// the window stands still before the user is told; the goal: well under a second).
+// the index of the loaded list that each reload makes (ReminderStore::Reload does both). And how
+// long a change waits while another program holds the store's write lock before it fails (the
+// time the window stands still before the user is told; the goal: well under a second).
 //
 //   cmake --preset bench && cmake --build --preset bench
 //   build-bench/bench/bench_store

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/database.h"
+#include "store/planstatements.h"
 #include "store/planstore.h"
 #include "store/timevalue.h"
 

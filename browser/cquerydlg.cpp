@@ -5,11 +5,10 @@
 #include "editor/caddreminderdlg.h"
 #include "editor/templatepickers.h"
 #include "exchange/rowexport.h"
-#include "platform/database.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "platform/x11window.h"
-#include "store/planlist.h"
+#include "store/reminderstore.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -77,8 +76,8 @@ int CommandOf(const QAction *action)
 
 } // namespace
 
-CQuerydlg::CQuerydlg(PlanList &plans, CalendarDate selected, QWidget *parent)
-    : QDialog(parent), m_plans(plans)
+CQuerydlg::CQuerydlg(ReminderStore &store, CalendarDate selected, QWidget *parent)
+    : QDialog(parent), m_store(store)
 {
     // Modal to the desk window only: ticks and reminder popups go on meanwhile.
     setWindowModality(Qt::WindowModal);
@@ -216,25 +215,17 @@ void CQuerydlg::Fill(const QueryStatement &statement)
 {
     Messages::RunCommand(
         [&] {
-            const std::vector<DbRow> found = m_plans.Db().Query(statement.text, statement.values);
+            const std::vector<StoredPlanRow> found =
+                m_store.Search(statement.text, statement.values);
             if (found.empty())
                 return;
-            const DbRow &first = found.front();
-            const int id = first.ColumnIndex(QStringLiteral("ID"));
-            const int title = first.ColumnIndex(QStringLiteral("Title"));
-            const int text = first.ColumnIndex(QStringLiteral("ReminderText"));
-            const int begin = first.ColumnIndex(QStringLiteral("BeginDate"));
-            const int end = first.ColumnIndex(QStringLiteral("EndDate"));
-            const int valid = first.ColumnIndex(QStringLiteral("IsValid"));
-            const int wholeDay = first.ColumnIndex(QStringLiteral("IsWholeDay"));
             std::vector<QueryListModel::Row> rows;
             rows.reserve(found.size());
             int position = m_model->rowCount();
-            for (const DbRow &row : found)
-                rows.push_back({QueryListRow(++position, row.Text(title), row.Text(text),
-                                             row.Text(begin), row.Text(end),
-                                             row.Text(valid), row.Text(wholeDay)),
-                                row.Text(id).toInt()});
+            for (const StoredPlanRow &row : found)
+                rows.push_back({QueryListRow(++position, row.title, row.text, row.begin, row.end,
+                                             row.isValid, row.isWholeDay),
+                                row.id.toInt()});
             // One insertion: the list lays out and paints once, not once a row.
             m_model->Append(std::move(rows));
         },
@@ -323,19 +314,22 @@ void CQuerydlg::DeleteSelected()
 {
     if (!Messages::Ask(kDeleteQuestion, this))
         return;
-    // Row by row from the top; each removal moves the rows below it up by one.
+    // Row by row from the top; each removal moves the rows below it up by one. One reload for
+    // the whole delete, by the menu and by the key alike (a reload after every row froze the
+    // program for seconds over a large selection), and also after a row that failed: the rows
+    // deleted before it leave the calendar and the popups at once.
     const QList<int> selected = SelectedRows();
-    for (qsizetype done = 0; done < selected.size(); ++done) {
-        const int row = selected[done] - int(done);
-        const qint32 id = m_model->At(row).id;
-        if (!Messages::RunCommand([&] { DeletePlan(m_plans.Db(), id); }, this))
-            break;
-        m_model->Remove(row);
-    }
-    // One reload for the whole delete, by the menu and by the key alike (a reload after every
-    // row froze the program for seconds over a large selection), and also after a row that
-    // failed: the rows deleted before it leave the calendar and the popups at once.
-    Messages::RunCommand([&] { m_plans.Reload(); }, this);
+    Messages::RunCommand(
+        [&] {
+            m_store.RefreshPlans([&](PlanWriter &writer) {
+                for (qsizetype done = 0; done < selected.size(); ++done) {
+                    const int row = selected[done] - int(done);
+                    writer.Delete(m_model->At(row).id);
+                    m_model->Remove(row);
+                }
+            });
+        },
+        this);
 }
 
 void CQuerydlg::ModifySelected()
@@ -350,7 +344,7 @@ void CQuerydlg::ModifySelected()
         return;
     }
     // The editor rewrites the selected row and reloads the list itself when it saves.
-    CAddReminderdlg editor(m_plans, *opened.plan, this, this);
+    CAddReminderdlg editor(m_store, *opened.plan, this, this);
     editor.exec();
 }
 

@@ -11,7 +11,7 @@
 #include <functional>
 
 class DialogTemplate;
-class PlanList;
+class ReminderStore;
 class QueryListModel;
 class QCheckBox;
 class QDateEdit;
@@ -60,9 +60,9 @@ public:
     static constexpr int ID_EXPORT_SELECTED = 32787; // 导出选中
 
     // Opens on selected (a day the month does not have, or one outside the years 1900..3000
-    // the store holds, opens on the nearest day there is; see QueryDayFor). plans must outlive
+    // the store holds, opens on the nearest day there is; see QueryDayFor). store must outlive
     // the dialog.
-    CQuerydlg(PlanList &plans, CalendarDate selected, QWidget *parent = nullptr);
+    CQuerydlg(ReminderStore &store, CalendarDate selected, QWidget *parent = nullptr);
     ~CQuerydlg() override;
 
     // Sets columns 1 to 6 of the first selected row (the editor, after a change it saved).
@@ -98,15 +98,15 @@ private:
     void OnSelectAll();
     void OnInvert();
     void ShowListMenu(QPoint viewportPos);
-    // Asks, then deletes the selected rows from the top; the reminder list is reloaded once at
-    // the end, also when a row failed.
+    // Asks, then deletes the selected rows from the top, as one command of the store: the
+    // reminder list is reloaded once at the end, also when a row failed after others went.
     void DeleteSelected();
     void ModifySelected();
     // The selected rows' positions, in list order.
     QList<int> SelectedRows() const;
     bool ListHasFocus() const;
 
-    PlanList &m_plans;
+    ReminderStore &m_store;
     QueryListModel *m_model = nullptr;
     std::function<int(QMenu &, QPoint)> m_menuRunner;
     std::function<QString(QWidget *)> m_fileChooser;

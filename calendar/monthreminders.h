@@ -3,12 +3,12 @@
 #include "calendar/dategrid.h"
 #include "calendar/dayindex.h"
 #include "store/planitem.h"
+#include "store/plansnapshot.h"
 
 #include <QtGlobal>
 
 #include <array>
-#include <cstddef>
-#include <optional>
+#include <memory>
 #include <vector>
 
 // What the calendar shows of the reminder list for one displayed month on one day: the reminders
@@ -23,36 +23,34 @@
 class MonthReminders
 {
 public:
-    // What a value is worked out for.
+    // What a value is worked out for, beside the list.
     struct Key
     {
-        quint64 version = 0; // of the list (PlanList::Version)
-        CalendarDate today;  // local date now
-        quint16 year = 0;    // the displayed month
-        quint16 month = 0;   // 1..12; 0 for none
+        CalendarDate today; // local date now
+        quint16 year = 0;   // the displayed month
+        quint16 month = 0;  // 1..12; 0 for none
         friend bool operator==(const Key &, const Key &) = default;
     };
 
-    // The whole of what a value depends on: its key and the list it was worked out from, whose
-    // address and size count beside its version (a list changed without a new version is seen
-    // when it moved or changed its length).
+    // The whole of what a value depends on: its key and the snapshot of the list it was worked
+    // out from, held weakly (SameSnapshot): an identity keeps no list alive, and is never that
+    // of a later snapshot.
     struct Identity
     {
+        std::weak_ptr<const PlanSnapshot> plans;
         Key key;
-        const void *plans = nullptr;
-        std::size_t size = 0;
-        friend bool operator==(const Identity &, const Identity &) = default;
+        friend bool operator==(const Identity &a, const Identity &b)
+        {
+            return a.key == b.key && SameSnapshot(a.plans, b.plans);
+        }
     };
 
     // No reminders anywhere, for no month.
     MonthReminders() = default;
 
-    // Becomes the value of key over plans, the list of key.version, found through index, the
-    // index of plans (PlanList::Index): its cost follows the reminders of the month and the
-    // day, not the length of the list.
-    void Update(const std::vector<PlanItem> &plans, const PlanIndex &index, const Key &key);
-    // The same with an index of its own, made whenever the list is another.
-    void Update(const std::vector<PlanItem> &plans, const Key &key);
+    // Becomes the value of key over plans (never null), found through the snapshot's index: its
+    // cost follows the reminders of the month and the day, not the length of the list.
+    void Update(const std::shared_ptr<const PlanSnapshot> &plans, const Key &key);
 
     const Identity &GetIdentity() const { return m_identity; }
     const Key &GetKey() const { return m_identity.key; }
@@ -77,19 +75,8 @@ private:
         int count = 0;
         std::vector<PlanItem> listed;
     };
-    struct ListId
-    {
-        quint64 version = 0;
-        const void *plans = nullptr;
-        std::size_t size = 0;
-        friend bool operator==(const ListId &, const ListId &) = default;
-    };
 
     Identity m_identity;
     std::array<Cell, kGridCells> m_cells{};
     std::vector<PlanItem> m_today;
-    // The list last seen, and the index of its own for the Update without one.
-    std::optional<ListId> m_listSeen;
-    std::optional<ListId> m_ownIndexOf;
-    PlanIndex m_ownIndex;
 };

@@ -1,11 +1,8 @@
 #include "desk/unreadablereport.h"
 
-#include "platform/database.h"
 #include "platform/messages.h"
-#include "store/planlist.h"
+#include "store/reminderstore.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,10 +16,11 @@ constexpr qsizetype kNamed = 20;
 
 } // namespace
 
-UnreadableReport::UnreadableReport(PlanList &plans, QWidget *parent)
-    : m_plans(plans), m_parent(parent)
+UnreadableReport::UnreadableReport(const ReminderStore &store, QWidget *parent)
+    : m_store(store), m_parent(parent)
 {
-    m_listening = QObject::connect(&m_plans, &PlanList::Changed, parent, [this] { Collect(); });
+    m_listening =
+        QObject::connect(&m_store.Plans(), &PlanList::Changed, parent, [this] { Collect(); });
 }
 
 UnreadableReport::~UnreadableReport()
@@ -32,7 +30,8 @@ UnreadableReport::~UnreadableReport()
 
 void UnreadableReport::Collect()
 {
-    for (const UnreadablePlan &row : m_plans.Unreadable()) {
+    const std::shared_ptr<const PlanSnapshot> plans = m_store.Plans().Snapshot();
+    for (const UnreadablePlan &row : plans->Unreadable()) {
         if (!m_told.contains(row.description)) {
             m_told.insert(row.description);
             m_toTell.append(row.description);
@@ -51,8 +50,7 @@ void UnreadableReport::Show()
     while (!m_toTell.isEmpty()) {
         const QStringList rows = std::exchange(m_toTell, {});
         const QStringList named = rows.first(std::min(rows.size(), kNamed));
-        const QString store =
-            QDir::toNativeSeparators(QFileInfo(m_plans.Db().Path()).absoluteFilePath());
+        const QString store = m_store.Location();
         QString text = QStringLiteral("提醒数据库文件 %1 里有 %2 条记录的日期时间无法读取，"
                                       "没有载入：它们不显示在日历上，也不会提醒。\n\n%3")
                            .arg(store, QString::number(rows.size()), named.join(u'\n'));

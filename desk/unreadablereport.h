@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QStringList>
 
-class PlanList;
+class ReminderStore;
 class QWidget;
 
 // Tells the user of the rows each reload of the list leaves out because a date-time of theirs
@@ -15,8 +15,8 @@ class QWidget;
 class UnreadableReport
 {
 public:
-    // Listens to plans; messages go to parent, which also bounds the report's life.
-    UnreadableReport(PlanList &plans, QWidget *parent);
+    // Listens to the list of store; messages go to parent, which also bounds the report's life.
+    UnreadableReport(const ReminderStore &store, QWidget *parent);
     ~UnreadableReport();
     UnreadableReport(const UnreadableReport &) = delete;
     UnreadableReport &operator=(const UnreadableReport &) = delete;
@@ -25,7 +25,7 @@ private:
     void Collect();
     void Show();
 
-    PlanList &m_plans;
+    const ReminderStore &m_store;
     QWidget *m_parent;
     QSet<QString> m_told;     // descriptions of the rows told about already
     QStringList m_toTell;

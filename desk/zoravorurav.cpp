@@ -23,12 +23,12 @@
 
 #include <utility>
 
-ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment env)
+ZoravoruRav::ZoravoruRav(ReminderStore &store, const QString &appDir, DeskEnvironment env)
     : m_env(std::move(env)), m_strAppDir(appDir), m_settings(appDir),
       m_autoStart(m_env.programPath.isEmpty() ? QCoreApplication::applicationFilePath()
                                               : m_env.programPath,
                   m_env.autoStartDir),
-      m_plans(db), m_unreadable(m_plans, this),
+      m_store(store), m_unreadable(m_store, this),
       // Window creation: the pictures are found and the skin chosen.
       m_pictures(m_settings.ReadSkin()),
       m_lunar(m_strAppDir, m_settings.ReadLunar(), this),
@@ -46,11 +46,11 @@ ZoravoruRav::ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment en
     setFocusPolicy(Qt::StrongFocus);
 
     m_popups = std::make_unique<PopupBoard>(
-        m_plans, [this] { return m_view.fullView; }, m_env.screen);
+        m_store, [this] { return m_view.fullView; }, m_env.screen);
     m_popups->SetClock(m_env.clock);
-    m_import = std::make_unique<DropImport>(m_plans, this);
+    m_import = std::make_unique<DropImport>(m_store, this);
     m_composer.SetDecodesReleased([this] { m_pictures.ReleaseFilePages(); });
-    connect(&m_plans, &PlanList::Changed, this, [this] {
+    connect(&m_store.Plans(), &PlanList::Changed, this, [this] {
         // Before the first composition the layout is not made yet; after the end nothing shows.
         if (m_drawn && !m_ended)
             RedrawCalendar();
@@ -91,7 +91,7 @@ void ZoravoruRav::Initialise()
     m_view.day = today.day;
 
     // A failing store is reported; the calendar still comes up, empty.
-    Messages::RunCommand([this] { m_plans.Reload(); }, this);
+    Messages::RunCommand([this] { m_store.Reload(); }, this);
     m_popups->CreateDuePopups(m_env.clock());
     LayoutNormalView();
     RedrawCalendar();
@@ -117,8 +117,8 @@ void ZoravoruRav::RedrawCalendar(QPoint cursor)
     context.cursor = cursor;
     context.devicePixelRatio = devicePixelRatioF();
     context.almanac = m_lunar.Month(m_view.year, m_view.month);
-    m_shownReminders.Update(m_plans.Items(), m_plans.Index(),
-                            {m_plans.Version(), context.today, m_view.year, m_view.month});
+    m_shownReminders.Update(m_store.Plans().Snapshot(),
+                            {context.today, m_view.year, m_view.month});
     const QImage &image =
         m_composer.Compose(m_view, m_phases, m_shownReminders, m_pictures.Calendar(), context);
     const QRect target = CompositionTarget(m_view);
@@ -196,19 +196,19 @@ void ZoravoruRav::OnCommand(int command)
 
 void ZoravoruRav::OpenAddDialog()
 {
-    CAddReminderdlg dialog(m_plans, CalendarDate{m_view.year, m_view.month, m_view.day}, this);
+    CAddReminderdlg dialog(m_store, CalendarDate{m_view.year, m_view.month, m_view.day}, this);
     dialog.exec();
 }
 
 void ZoravoruRav::OpenQueryDialog()
 {
-    CQuerydlg dialog(m_plans, CalendarDate{m_view.year, m_view.month, m_view.day}, this);
+    CQuerydlg dialog(m_store, CalendarDate{m_view.year, m_view.month, m_view.day}, this);
     dialog.exec();
 }
 
 void ZoravoruRav::OpenModifyDialog(const PlanItem &plan)
 {
-    CAddReminderdlg dialog(m_plans, plan, nullptr, this);
+    CAddReminderdlg dialog(m_store, plan, nullptr, this);
     dialog.exec();
 }
 

@@ -15,7 +15,7 @@
 #include "platform/layeredwindow.h"
 #include "platform/screen.h"
 #include "platform/x11window.h"
-#include "store/planlist.h"
+#include "store/reminderstore.h"
 
 #include <QBasicTimer>
 #include <QCursor>
@@ -24,7 +24,6 @@
 #include <functional>
 #include <memory>
 
-class Database;
 class DropImport;
 class PopupBoard;
 class QMenu;
@@ -48,11 +47,11 @@ struct DeskEnvironment
 };
 
 // The desk window: the month calendar on the desktop, composed off-screen and pushed with
-// per-pixel alpha, with no taskbar button and an icon in the notification area. It owns the
-// reminder list, the open popups and the calendar's view state for its whole life, and redraws
-// the calendar whenever the list is reloaded, whoever reloaded it. It handles the window's
-// events and runs the commands; its settings, pictures, auto-start value, tray icon and moves
-// are classes of their own.
+// per-pixel alpha, with no taskbar button and an icon in the notification area. It works from the
+// reminder store it is given, owns the open popups and the calendar's view state for its whole
+// life, and redraws the calendar whenever the list is reloaded, whoever reloaded it. It handles
+// the window's events and runs the commands; its settings, pictures, auto-start value, tray icon
+// and moves are classes of their own.
 //
 // The settings file is written only for what the user does: a skin command, a resize, and a
 // move by the drag handle (also when the window manager runs it). Where the window manager
@@ -64,8 +63,8 @@ public:
     static constexpr int kTickMs = 1000;
 
     // Decodes the pictures, picks the skin from the settings and measures the full view; nothing
-    // is shown until Initialise.
-    ZoravoruRav(Database &db, const QString &appDir, DeskEnvironment env = {});
+    // is shown until Initialise. store must outlive the window.
+    ZoravoruRav(ReminderStore &store, const QString &appDir, DeskEnvironment env = {});
     ~ZoravoruRav() override;
 
     // Brings the window up: auto-start value ensured, placement read and corrected, today
@@ -73,7 +72,8 @@ public:
     // one-second tick started, the tray icon added.
     void Initialise();
 
-    PlanList &Plans() { return m_plans; }
+    ReminderStore &Store() { return m_store; }
+    const PlanList &Plans() const { return m_store.Plans(); }
     // Composes the current view and pushes it to the window.
     void RedrawCalendar();
     // The same with the pointer at cursor (client coordinates), already asked for.
@@ -144,7 +144,7 @@ private:
     DeskSettings m_settings;
     AutoStartPolicy m_autoStart;
 
-    PlanList m_plans;
+    ReminderStore &m_store;
     UnreadableReport m_unreadable;
     bool m_drawn = false; // the window has been composed and shown once
     std::unique_ptr<PopupBoard> m_popups;

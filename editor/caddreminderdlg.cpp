@@ -7,7 +7,7 @@
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "platform/x11window.h"
-#include "store/planlist.h"
+#include "store/reminderstore.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -84,8 +84,8 @@ QString ShownContent(const QPlainTextEdit *edit)
 
 } // namespace
 
-CAddReminderdlg::CAddReminderdlg(PlanList &plans, bool modify, QWidget *parent)
-    : QDialog(parent), m_plans(plans), m_modify(modify)
+CAddReminderdlg::CAddReminderdlg(ReminderStore &store, bool modify, QWidget *parent)
+    : QDialog(parent), m_store(store), m_modify(modify)
 {
     // Modal to the desk window only: the reminder popups stay answerable meanwhile.
     setWindowModality(Qt::WindowModal);
@@ -98,15 +98,15 @@ CAddReminderdlg::CAddReminderdlg(PlanList &plans, bool modify, QWidget *parent)
     ConnectControls();
 }
 
-CAddReminderdlg::CAddReminderdlg(PlanList &plans, CalendarDate selected, QWidget *parent)
-    : CAddReminderdlg(plans, false, parent)
+CAddReminderdlg::CAddReminderdlg(ReminderStore &store, CalendarDate selected, QWidget *parent)
+    : CAddReminderdlg(store, false, parent)
 {
     OpenAdd(selected);
 }
 
-CAddReminderdlg::CAddReminderdlg(PlanList &plans, const PlanItem &plan, QueryRowSink *query,
+CAddReminderdlg::CAddReminderdlg(ReminderStore &store, const PlanItem &plan, QueryRowSink *query,
                                  QWidget *parent)
-    : CAddReminderdlg(plans, true, parent)
+    : CAddReminderdlg(store, true, parent)
 {
     m_plan = plan;
     m_query = query;
@@ -364,30 +364,31 @@ void CAddReminderdlg::OnSave()
     const int isValid = stopped ? 0 : 1;
     const int isWholeDay = wholeDay ? 1 : 0;
 
-    const bool written = Messages::RunCommand(
+    // The success is told before the list is reloaded. The row is written whatever the reload
+    // says: a failed reload is reported and the dialog goes on as after any save, so that a
+    // retry cannot store the reminder twice.
+    bool written = false;
+    Messages::RunCommand(
         [&] {
-            if (m_modify)
-                UpdatePlan(m_plans.Db(), m_plan.ID, title, content, begin, end, isValid,
-                           isWholeDay);
-            else
-                InsertPlan(m_plans.Db(), title, content, begin, end, isValid, isWholeDay);
+            m_store.RefreshPlans([&](PlanWriter &writer) {
+                if (m_modify)
+                    writer.Update(m_plan.ID, title, content, begin, end, isValid, isWholeDay);
+                else
+                    writer.Insert(title, content, begin, end, isValid, isWholeDay);
+                written = true;
+                if (m_modify) {
+                    if (m_query)
+                        m_query->RewriteSelectedRow(QueryRowTexts(title, content, check.begin,
+                                                                  check.end, wholeDay, stopped));
+                    Messages::ShowMessage(QStringLiteral("修改事件提醒成功"), this);
+                } else {
+                    Messages::ShowMessage(QStringLiteral("添加事件提醒成功"), this);
+                }
+            });
         },
         this);
     if (!written)
         return;
-
-    if (m_modify) {
-        if (m_query)
-            m_query->RewriteSelectedRow(
-                QueryRowTexts(title, content, check.begin, check.end, wholeDay, stopped));
-        Messages::ShowMessage(QStringLiteral("修改事件提醒成功"), this);
-    } else {
-        Messages::ShowMessage(QStringLiteral("添加事件提醒成功"), this);
-    }
-    // The row is written whatever the reload says (so the two are not one RefreshPlans): a
-    // failed reload is reported and the dialog goes on as after any save, so that a retry
-    // cannot store the reminder twice.
-    Messages::RunCommand([&] { m_plans.Reload(); }, this);
 
     if (m_modify) {
         accept();

@@ -7,7 +7,7 @@
 #include <QString>
 
 class DialogTemplate;
-class PlanList;
+class ReminderStore;
 class QueryRowSink;
 class QCheckBox;
 class QDateEdit;
@@ -22,9 +22,9 @@ class QTimeEdit;
 // Add mode proposes the calendar's selected day, stays open after each successful add and
 // empties title and content for the next one. Modify mode shows one reminder, enables its save
 // button (修改) only after the user changed something, and closes after a successful change.
-// Every successful save writes one row to the list's store, shows its success message and
-// reloads the list. A statement the store refuses shows the engine's message; the dialog then
-// keeps its values and nothing else happens.
+// Every successful save writes one row through the store, shows its success message and
+// reloads the store's list. A statement the store refuses shows the engine's message; the dialog
+// then keeps its values and nothing else happens.
 //
 // Line breaks in the content are stored as CR LF and count two of its 200 characters. A
 // content the user left as it was shown is written back exactly as stored, whatever its line
@@ -51,10 +51,10 @@ public:
     // Add mode on the selected day, begin 08:00:00 and end 17:00:00. A day outside the range
     // that reminders can hold (the calendar shows days back to December 1899) opens on the
     // nearest day inside it (EntryDayFor).
-    CAddReminderdlg(PlanList &plans, CalendarDate selected, QWidget *parent = nullptr);
+    CAddReminderdlg(ReminderStore &store, CalendarDate selected, QWidget *parent = nullptr);
     // Modify mode on a copy of plan. query, when given, is the list whose selected row the
     // reminder came from; it is rewritten after a successful change. It must outlive the dialog.
-    CAddReminderdlg(PlanList &plans, const PlanItem &plan, QueryRowSink *query,
+    CAddReminderdlg(ReminderStore &store, const PlanItem &plan, QueryRowSink *query,
                     QWidget *parent = nullptr);
     ~CAddReminderdlg() override;
 
@@ -70,7 +70,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    CAddReminderdlg(PlanList &plans, bool modify, QWidget *parent);
+    CAddReminderdlg(ReminderStore &store, bool modify, QWidget *parent);
     void CreateControls(const DialogTemplate &layout);
     void ConnectControls();
     void OpenAdd(CalendarDate selected);
@@ -88,7 +88,7 @@ private:
     void OnSave();
     bool FilterTyping(QObject *edit, QEvent *event);
 
-    PlanList &m_plans;
+    ReminderStore &m_store;
     const bool m_modify;
     PlanItem m_plan;
     QueryRowSink *m_query = nullptr;

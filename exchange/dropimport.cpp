@@ -4,7 +4,7 @@
 #include "exchange/longwork.h"
 #include "platform/listedtext.h"
 #include "platform/messages.h"
-#include "store/planlist.h"
+#include "store/reminderstore.h"
 
 #include <QFileInfo>
 
@@ -27,8 +27,8 @@ QString RefusedList(const QStringList &refused)
 
 } // namespace
 
-DropImport::DropImport(PlanList &plans, QWidget *owner)
-    : m_plans(plans), m_owner(owner), m_import(plans.Db(), *this)
+DropImport::DropImport(ReminderStore &store, QWidget *owner)
+    : m_store(store), m_owner(owner), m_import(*this)
 {
 }
 
@@ -43,24 +43,21 @@ void DropImport::Run(const QStringList &paths)
     m_import.Reset();
     m_refused.clear();
     // A popup's stop answer may reload the list meanwhile, with this drop's rows in it; the
-    // reload at the end then shows the store as it stands.
-    const quint64 version = m_plans.Version();
-
+    // store then reloads at the end too, and the list shows the store as it stands.
     Messages::RunCommand(
         [&] {
-            for (const QString &path : paths) {
-                if (ImportFormatOf(path) == ExchangeFormat::Workbook)
-                    m_import.ImportWorkbook(path);
-                else
-                    m_import.ImportTextFile(path);
-                if (m_import.Stopped())
-                    break;
-            }
+            m_store.RefreshPlans([&](PlanWriter &writer) {
+                for (const QString &path : paths) {
+                    if (ImportFormatOf(path) == ExchangeFormat::Workbook)
+                        m_import.ImportWorkbook(writer, path);
+                    else
+                        m_import.ImportTextFile(writer, path);
+                    if (m_import.Stopped())
+                        break;
+                }
+            });
         },
         m_owner);
-
-    if (m_import.ImportCount() > 0 || m_plans.Version() != version)
-        Messages::RunCommand([this] { m_plans.Reload(); }, m_owner);
     m_bRunning = false;
     if (m_bStop)
         return;

@@ -7,15 +7,15 @@
 #include <memory>
 
 class LongWork;
-class PlanList;
+class ReminderStore;
 class QWidget;
 
 // The import of files dropped on the calendar, in the order of the drop: a path that contains
 // ".xls" (case-sensitive) is read as a workbook, any other as a text file (PlanImport). Every
 // drop ends in one summary, "总共导入新提醒%d条(不包括重复或已存在的提醒%d条)", also when
 // nothing was imported; before it, one exclamation lists the rows left out (file and row
-// number each). When anything was inserted the reminder list is reloaded once, for the whole
-// drop. A file that cannot be read (a folder, a FIFO, a device, ...) is named with why, and the
+// number each). The drop is one command of the store (ReminderStore::RefreshPlans): when
+// anything was inserted the reminder list is reloaded once, for the whole drop. A file that cannot be read (a folder, a FIFO, a device, ...) is named with why, and the
 // next file of the drop follows.
 //
 // A statement the store refuses shows the engine's message and ends the drop: the files after
@@ -27,7 +27,7 @@ class QWidget;
 class DropImport : private ImportSink
 {
 public:
-    DropImport(PlanList &plans, QWidget *owner);
+    DropImport(ReminderStore &store, QWidget *owner);
     ~DropImport() override;
 
     void Run(const QStringList &paths);
@@ -47,7 +47,7 @@ private:
     bool RowDone(qsizetype done) override;
     void FileEnded() override;
 
-    PlanList &m_plans;
+    ReminderStore &m_store;
     QWidget *m_owner;
     PlanImport m_import;
     std::unique_ptr<LongWork> m_work;

@@ -3,7 +3,7 @@
 #include "exchange/datetext.h"
 #include "exchange/textimport.h"
 #include "platform/database.h"
-#include "store/planstore.h"
+#include "store/planwriter.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ private:
 
 } // namespace
 
-PlanImport::PlanImport(Database &db, ImportSink &sink) : m_db(db), m_sink(sink) {}
+PlanImport::PlanImport(ImportSink &sink) : m_sink(sink) {}
 
 void PlanImport::Reset()
 {
@@ -36,7 +36,7 @@ void PlanImport::Reset()
     m_bStopped = false;
 }
 
-int PlanImport::ImportWorkbook(const QString &path)
+int PlanImport::ImportWorkbook(PlanWriter &writer, const QString &path)
 {
     const WorkbookImport read = ReadWorkbookImport(path);
     switch (read.outcome) {
@@ -49,23 +49,24 @@ int PlanImport::ImportWorkbook(const QString &path)
     case WorkbookImport::Outcome::Read:
         break;
     }
-    return StoreRecords(path, read.records, read.problems, {});
+    return StoreRecords(writer, path, read.records, read.problems, {});
 }
 
-int PlanImport::ImportTextFile(const QString &path)
+int PlanImport::ImportTextFile(PlanWriter &writer, const QString &path)
 {
     const TextImport read = ReadTextImportFile(path);
     if (!read.fileProblem.isEmpty()) {
         m_sink.FileProblem(read.fileProblem);
         return 0;
     }
-    const int result = StoreRecords(path, read.records, {}, read.refused);
+    const int result = StoreRecords(writer, path, read.records, {}, read.refused);
     if (!read.error.isEmpty() && !m_bStopped)
         m_sink.FileProblem(read.error);
     return result;
 }
 
-int PlanImport::StoreRecords(const QString &path, const std::vector<ExchangeRecord> &records,
+int PlanImport::StoreRecords(PlanWriter &writer, const QString &path,
+                             const std::vector<ExchangeRecord> &records,
                              const std::vector<RowProblem> &problems,
                              const std::vector<RowProblem> &refused)
 {
@@ -80,7 +81,7 @@ int PlanImport::StoreRecords(const QString &path, const std::vector<ExchangeReco
     };
     int result = 0;
     try {
-        result = StoreFile(path, records, problems, refused, told);
+        result = StoreFile(writer, path, records, problems, refused, told);
     } catch (const DatabaseError &) {
         tell();
         throw;
@@ -89,7 +90,8 @@ int PlanImport::StoreRecords(const QString &path, const std::vector<ExchangeReco
     return result;
 }
 
-int PlanImport::StoreFile(const QString &path, const std::vector<ExchangeRecord> &records,
+int PlanImport::StoreFile(PlanWriter &writer, const QString &path,
+                          const std::vector<ExchangeRecord> &records,
                           const std::vector<RowProblem> &problems,
                           const std::vector<RowProblem> &refused, QStringList &told)
 {
@@ -114,7 +116,7 @@ int PlanImport::StoreFile(const QString &path, const std::vector<ExchangeRecord>
 
     const FileScope scope(m_sink, path, qsizetype(items.size()));
     qint32 inserted = 0;
-    Database::Batch batch(m_db);
+    PlanWriter::Batch batch(writer);
     // Commits what the transaction holds. When the store has rolled it back itself (after
     // some failures it does), the file's rows are gone and must not be counted.
     const auto commit = [&] {
@@ -131,7 +133,7 @@ int PlanImport::StoreFile(const QString &path, const std::vector<ExchangeRecord>
         for (const Item &item : items) {
             switch (item.kind) {
             case Kind::Record:
-                if (StoreRow(path, records[item.index]))
+                if (StoreRow(writer, path, records[item.index]))
                     ++inserted;
                 break;
             case Kind::Problem:
@@ -158,7 +160,7 @@ int PlanImport::StoreFile(const QString &path, const std::vector<ExchangeRecord>
     return inserted > 0 ? 1 : 0;
 }
 
-bool PlanImport::StoreRow(const QString &path, const ExchangeRecord &record)
+bool PlanImport::StoreRow(PlanWriter &writer, const QString &path, const ExchangeRecord &record)
 {
     ExchangeRow row = record.row;
     if (const std::optional<QString> reason = NormaliseRowDates(row)) {
@@ -167,11 +169,11 @@ bool PlanImport::StoreRow(const QString &path, const ExchangeRecord &record)
     }
     const int isWholeDay = FlagOfWord(row.wholeDayWord);
     const int isValid = FlagOfWord(row.remindingWord);
-    if (IsPlanStored(m_db, row.title, row.content, row.beginText, row.endText, isValid, isWholeDay)) {
+    if (writer.IsStored(row.title, row.content, row.beginText, row.endText, isValid, isWholeDay)) {
         ++m_nDuplicateCount;
         return false;
     }
-    InsertPlan(m_db, row.title, row.content, row.beginText, row.endText, isValid, isWholeDay);
+    writer.Insert(row.title, row.content, row.beginText, row.endText, isValid, isWholeDay);
     ++m_nImportCount;
     return true;
 }

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-class Database;
+class PlanWriter;
 
 // What an import tells the user, and how it learns whether to go on. PlanImport calls it on the
 // user interface thread, in the order the rows are read.
@@ -31,8 +31,9 @@ public:
     virtual void FileEnded() = 0;
 };
 
-// Stores the rows of dropped files in TPlan: every row that is not stored yet (all six columns
-// equal, IsPlanStored) is inserted, the others are counted as duplicates. The dates of a row
+// Stores the rows of dropped files in TPlan through the writer of the drop's command
+// (ReminderStore::RefreshPlans): every row that is not stored yet (all six columns equal,
+// PlanWriter::IsStored) is inserted, the others are counted as duplicates. The dates of a row
 // are put into the stored form first (NormaliseRowDates), for the test and the insert alike; a
 // row whose dates cannot be is left out and reported, and the next row follows. Two equal rows
 // of one file: the first is inserted, the second is a duplicate.
@@ -43,7 +44,7 @@ public:
 class PlanImport
 {
 public:
-    PlanImport(Database &db, ImportSink &sink);
+    explicit PlanImport(ImportSink &sink);
 
     // Starts a new drop: both counters 0, not stopped.
     void Reset();
@@ -52,7 +53,7 @@ public:
     // missing or empty sheet, "文件格式不对" for a header row that is not the six labels (no row
     // of the file is stored), "第%d行数据 有错误" for a data row of fewer than six cells, why
     // for a file that cannot be read or is no workbook. 1 when it inserted a row, otherwise 0.
-    int ImportWorkbook(const QString &path);
+    int ImportWorkbook(PlanWriter &writer, const QString &path);
     // A text file in the export's layout (textimport.h), which needs only to be readable; for
     // one that cannot be read (missing, a folder, a FIFO or device, no permission, too large)
     // why, naming it. A line whose title or content holds a double quote that leaves its fields
@@ -62,7 +63,7 @@ public:
     // Both throw DatabaseError when the store refuses a statement (another program holds it,
     // the disk is full, ...), after committing what the file's transaction holds. When the
     // store has rolled that back itself, its rows are no longer counted.
-    int ImportTextFile(const QString &path);
+    int ImportTextFile(PlanWriter &writer, const QString &path);
 
     // The reminders inserted and the rows found stored already, since Reset.
     qint32 ImportCount() const { return m_nImportCount; }
@@ -74,16 +75,16 @@ private:
     // The records, the problems and the rows refused of one file, merged by their row numbers;
     // the problems are told after the file's transaction, the refused rows where they stand
     // (RefusedRowMessage, the problem's message as the reason).
-    int StoreRecords(const QString &path, const std::vector<ExchangeRecord> &records,
+    int StoreRecords(PlanWriter &writer, const QString &path,
+                     const std::vector<ExchangeRecord> &records,
                      const std::vector<RowProblem> &problems, const std::vector<RowProblem> &refused);
     // The transaction of one file; the problems met go to told.
-    int StoreFile(const QString &path, const std::vector<ExchangeRecord> &records,
+    int StoreFile(PlanWriter &writer, const QString &path, const std::vector<ExchangeRecord> &records,
                   const std::vector<RowProblem> &problems, const std::vector<RowProblem> &refused,
                   QStringList &told);
     // True when it inserted the row.
-    bool StoreRow(const QString &path, const ExchangeRecord &record);
+    bool StoreRow(PlanWriter &writer, const QString &path, const ExchangeRecord &record);
 
-    Database &m_db;
     ImportSink &m_sink;
     qint32 m_nImportCount = 0;
     qint32 m_nDuplicateCount = 0;

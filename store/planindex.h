@@ -9,7 +9,7 @@
 // The time spans of a reminder list, ordered by BeginDate, for finding the reminders that meet a
 // stretch of time without reading the whole list: a month's grid, a day, the second of a due
 // check. It holds positions into the list it was built from and nothing of the list itself, so
-// it must be built again whenever that list changes (PlanList does, with each reload).
+// it must be built again whenever that list changes (a PlanSnapshot holds the index of its list).
 //
 // A reminder meets [from, to] when BeginDate <= to and EndDate >= from; one whose end lies
 // before its begin meets only a stretch that holds both.

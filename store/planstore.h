@@ -1,9 +1,9 @@
 #pragma once
 
 #include "store/planitem.h"
+#include "store/plansnapshot.h"
 
 #include <QString>
-#include <QVariantList>
 
 #include <vector>
 
@@ -15,6 +15,9 @@ class Database;
 // time does. The schema refuses any other date-time text (30 February, 24:00:00, a year outside
 // 1900..3000, an empty value, NULL), so no statement of ours stores a row that LoadPlans cannot
 // read; a table made elsewhere may hold such rows all the same.
+//
+// The program reads and changes the table through ReminderStore (store/reminderstore.h), which
+// keeps the loaded list; the statements themselves are store/planstatements.h.
 
 inline const QString kStoreFileName = QStringLiteral("Quandel.jep");
 
@@ -31,8 +34,8 @@ struct StoreOpenResult
 // the result; the message names the file's absolute path. So is a store this user may not write
 // (the file read-only, or its directory, where the engine keeps its log, not writable or
 // missing), before the engine opens anything. A usable file is switched to WAL and gets the
-// index of the duplicate test (IsPlanStored) when it has none yet. Once it is open, a statement
-// waits at most kCommandBusyWait for a lock another program holds.
+// index of the duplicate test (IsPlanStored) when it has none yet. Once it is open, a
+// statement waits at most kCommandBusyWait for a lock another program holds.
 StoreOpenResult OpenPlanStore(Database &db, const QString &path);
 
 // How long a statement on the open store waits for another program's lock before it fails with
@@ -40,50 +43,9 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path);
 // to take the wait for a frozen window. (The statements run on the user interface thread.)
 constexpr int kCommandBusyWait = 250; // milliseconds
 
-// A row of TPlan that LoadPlans left out because a date-time of it cannot be read (a table
-// written by another program, without the checks of ours).
-struct UnreadablePlan
-{
-    QString id;    // the row's ID as stored
-    QString title; // the row's Title
-    // Names the row, each unreadable column and its text, e.g.
-    // 提醒记录 8（会议）：结束时间“2027-02-30 10:00:00”不是有效的日期时间
-    // The texts of the row in it are put on one line and shortened (ListedText).
-    QString description;
-
-    friend bool operator==(const UnreadablePlan &, const UnreadablePlan &) = default;
-};
-
 // Empties plans and fills it with every readable row of TPlan, inactive rows included, latest
 // BeginDate first (rows with equal BeginDate in the order the engine returns them). A row whose
 // BeginDate or EndDate is not a valid local date-time (out of range, not a real date, empty,
 // NULL, without six numbers) is left out and returned, in the query's order; the rows after it
 // load all the same. Throws DatabaseError when the query fails; plans is then empty.
 std::vector<UnreadablePlan> LoadPlans(Database &db, std::vector<PlanItem> &plans);
-
-// Runs a statement that changes TPlan. A date-time value that the table refuses comes back as a
-// DatabaseError that names the column and the value (or says it is empty), followed by the
-// engine's message; other failures carry the engine's message alone.
-int ExecutePlanChange(Database &db, const QString &statement, const QVariantList &values);
-
-// The statements of the program, with user text bound, never spliced into the statement.
-// Dates are texts in the stored form (FormatTime).
-void InsertPlan(Database &db, const QString &title, const QString &text, const QString &begin,
-                const QString &end, int isValid, int isWholeDay);
-// Throws DatabaseError when no row has the ID any more (another program deleted it).
-void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &text,
-                const QString &begin, const QString &end, int isValid, int isWholeDay);
-// Whether a row holds all six values: the duplicate test of an import. A Title or ReminderText
-// stored as NULL matches the empty text, an IsValid or IsWholeDay stored as NULL matches 0, as
-// LoadPlans reads them. Served by an index, so a test costs the same in a large table.
-bool IsPlanStored(Database &db, const QString &title, const QString &text, const QString &begin,
-                  const QString &end, int isValid, int isWholeDay);
-// Deletes the row with this ID. Returns the number of rows deleted: 0 when no row has the ID
-// (any more), which is no error.
-int DeletePlan(Database &db, qint32 id);
-// Sets IsValid 0 on the row with this ID, if it is active. Returns the number of rows changed.
-int StopPlan(Database &db, qint32 id);
-// Sets IsValid 0 on every active row with this title, text, begin and end ("不再提醒"); the
-// rows are matched by these four columns, not by ID. Returns the number of rows changed.
-int StopPlanTwins(Database &db, const QString &title, const QString &text, const QString &begin,
-                  const QString &end);

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "alerts/popupboard.h"
-#include "platform/database.h"
-#include "store/planlist.h"
+#include "tests/support/teststore.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -17,19 +15,15 @@ inline TimeValue At(int year, int month, int day, int hour, int minute, int seco
     return *time;
 }
 
-// A store file in a temporary directory, the reminder list over it (m_loads counts its reloads)
-// and the board, on a 1920 x 1080 primary screen without a panel unless a test sets other areas.
-// The board's clock is m_now.
+// A store in a temporary directory (m_loads counts the reloads of its list) and the board, on a
+// 1920 x 1080 primary screen without a panel unless a test sets other areas. The board's clock
+// is m_now.
 struct AlertsFixture
 {
     AlertsFixture()
     {
-        const StoreOpenResult opened = OpenPlanStore(m_db, m_dir.filePath(kStoreFileName));
-        if (!opened.ok)
-            qFatal("store: %s", qPrintable(opened.message));
-        QObject::connect(&m_plans, &PlanList::Changed, [this] { ++m_loads; });
         m_board = std::make_unique<PopupBoard>(
-            m_plans, [this] { return m_fullView; }, [this] { return m_areas; });
+            m_store, [this] { return m_fullView; }, [this] { return m_areas; });
         m_board->SetClock([this] { return m_now; });
     }
     ~AlertsFixture() { m_board.reset(); }
@@ -38,9 +32,7 @@ struct AlertsFixture
     qint32 Add(const QString &title, const QString &text, TimeValue begin, TimeValue end,
                int isValid = 1)
     {
-        InsertPlan(m_db, title, text, FormatTime(begin), FormatTime(end), isValid, 0);
-        const auto rows = m_db.Query(QStringLiteral("select max(ID) as ID from TPlan"));
-        return rows.front().Text(QStringLiteral("ID")).toInt();
+        return m_test.Add(title, text, FormatTime(begin), FormatTime(end), isValid, 0);
     }
 
     // The rows of TPlan by ID as "title|text|begin|end|IsValid".
@@ -58,10 +50,10 @@ struct AlertsFixture
 
     CShowInfodlg &Popup(size_t i) { return *m_board->Popups().at(i); }
 
-    QTemporaryDir m_dir;
-    Database m_db;
-    PlanList m_plans{m_db};
-    int m_loads = 0;
+    TestStore m_test;
+    Database &m_db = m_test.db;
+    ReminderStore &m_store = m_test.store;
+    int &m_loads = m_test.reloads;
     bool m_fullView = false;
     ScreenAreas m_areas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)};
     TimeValue m_now = At(2026, 12, 24, 9, 30, 0);

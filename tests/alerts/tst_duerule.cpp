@@ -1,5 +1,6 @@
 #include "alerts/duerule.h"
 #include "alerts/dueset.h"
+#include "tests/support/listsnapshot.h"
 #include "tests/support/suiteguard.h"
 
 #include <QRandomGenerator>
@@ -234,7 +235,7 @@ void TestDueRule::replacedPopupTakesTheWholeNewRecord()
 
 // The kept set against the rule read over the whole list, second by second: through begins and
 // ends, stopped reminders, spans ending before they begin, the clock set back and forward, a
-// new list at the same address, and an index that is not the list's.
+// new load of the list made where the old one was, and another list of the same version.
 void TestDueRule::dueSetFollowsTheRule()
 {
     const TimeValue origin = At(2026, 12, 24, 9, 0, 0);
@@ -261,8 +262,7 @@ void TestDueRule::dueSetFollowsTheRule()
         return due;
     };
 
-    PlanIndex index(plans);
-    quint64 version = 1;
+    std::shared_ptr<const PlanSnapshot> snapshot = MakeSnapshot(plans, 1);
     DueSet set;
     std::vector<TimeValue> nows;
     for (TimeValue now = origin - 5; now <= origin + 1100; ++now)
@@ -271,25 +271,33 @@ void TestDueRule::dueSetFollowsTheRule()
     for (TimeValue now : {origin + 300, origin + 299, origin + 10, origin + 700, origin - 1})
         nows.push_back(now);
     for (TimeValue now : nows) {
-        if (set.At(plans, index, version, now) != expected(now))
+        if (set.At(snapshot, now) != expected(now))
             QFAIL(qPrintable(QStringLiteral("at %1").arg(now - origin)));
     }
 
-    // The list reloaded in place: another version, the same address and length.
+    // The list reloaded: the old snapshot gone first, the new one of the same length made,
+    // likely where it was.
     const TimeValue now = origin + 120;
     QVERIFY(!expected(now).empty());
-    QCOMPARE(set.At(plans, index, version, now), expected(now));
+    QCOMPARE(set.At(snapshot, now), expected(now));
     for (PlanItem &plan : plans)
         plan.IsValid = 0;
-    index = PlanIndex(plans);
-    QCOMPARE(set.At(plans, index, ++version, now), std::vector<PlanItem>());
+    snapshot.reset();
+    snapshot = MakeSnapshot(plans, 2);
+    QCOMPARE(set.At(snapshot, now), std::vector<PlanItem>());
 
-    // An index of another list is not trusted.
+    // Another list whose version happens to be the same is not taken for the one kept.
     for (PlanItem &plan : plans)
         plan.IsValid = 1;
     plans.pop_back();
-    const PlanIndex stale(std::vector<PlanItem>(plans.size() + 1));
-    QCOMPARE(set.At(plans, stale, ++version, now), expected(now));
+    std::shared_ptr<const PlanSnapshot> other = MakeSnapshot(plans, 2);
+    QCOMPARE(set.At(other, now), expected(now));
+
+    // The set keeps no list alive: the last one it read goes with its last holder.
+    const std::weak_ptr<const PlanSnapshot> read = other;
+    snapshot.reset();
+    other.reset();
+    QVERIFY(read.expired());
 }
 
 QTEST_APPLESS_MAIN(TestDueRule)

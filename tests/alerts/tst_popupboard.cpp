@@ -76,7 +76,7 @@ void TestPopupBoard::twoDueAtStartUpStandAtTheRightEdge()
     f.Add(QStringLiteral("先开始"), QStringLiteral("一"), ReminderBegin(), ReminderEnd());
     f.Add(QStringLiteral("后开始"), QStringLiteral("二"), ReminderBegin() + 60, ReminderEnd());
     f.Add(QStringLiteral("未到"), QString(), f.m_now + 1, ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
 
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
@@ -101,7 +101,7 @@ void TestPopupBoard::columnStandsOnTheBottomPanel()
     AlertsFixture f;
     f.m_areas = {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(RightEdge(f.Popup(0)), 1920);
     QCOMPARE(BottomEdge(f.Popup(0)), 1040);
@@ -118,7 +118,7 @@ void TestPopupBoard::fullViewParksAndBringsBack()
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
     f.Add(QStringLiteral("乙"), QString(), ReminderBegin() + 1, ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     const QRect lowest = f.Popup(0).frameGeometry();
 
@@ -145,7 +145,7 @@ void TestPopupBoard::minimisedPopupComesBackInPlace()
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
     f.Add(QStringLiteral("乙"), QString(), ReminderBegin() + 1, ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &upper = f.Popup(1);
     const QRect placed = upper.frameGeometry();
@@ -162,7 +162,7 @@ void TestPopupBoard::answerableWhileADialogIsModalToTheDesk()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
 
@@ -185,7 +185,7 @@ void TestPopupBoard::createDuePopupsStartsAfresh()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     Snooze(f.Popup(0));
     QCOMPARE(f.Popup(0).m_bShow, 0);
@@ -204,7 +204,7 @@ void TestPopupBoard::checkFollowsTheReminders()
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("一"), ReminderBegin(), ReminderEnd());
     f.Add(QStringLiteral("乙"), QStringLiteral("二"), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
     CShowInfodlg *first = &f.Popup(0);
@@ -214,7 +214,7 @@ void TestPopupBoard::checkFollowsTheReminders()
     // Edited title: the same window, in the same place, with the new title.
     UpdatePlan(f.m_db, firstId, QStringLiteral("甲（改）"), QStringLiteral("一"), FormatTime(ReminderBegin()),
                FormatTime(ReminderEnd()), 1, 0);
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CheckDuePlans(f.m_now);
     QCOMPARE(&f.Popup(0), first);
     QCOMPARE(first->Plan().Title, QStringLiteral("甲（改）"));
@@ -223,7 +223,7 @@ void TestPopupBoard::checkFollowsTheReminders()
 
     // A reminder due later joins at the end of the list.
     const qint32 c = f.Add(QStringLiteral("丙"), QString(), f.m_now + 5, ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CheckDuePlans(f.m_now + 4);
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
     f.m_board->CheckDuePlans(f.m_now + 5);
@@ -232,7 +232,7 @@ void TestPopupBoard::checkFollowsTheReminders()
 
     // Deleted: closed, and the others close up.
     f.m_db.Execute(QStringLiteral("delete from TPlan where ID = ?"), {firstId});
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CheckDuePlans(f.m_now + 6);
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
     QCOMPARE(f.Popup(0).frameGeometry(), firstPlace);
@@ -250,14 +250,14 @@ void TestPopupBoard::snoozedPopupShowsTheEditedTitleWhenBack()
 {
     AlertsFixture f;
     const qint32 id = f.Add(QStringLiteral("旧标题"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     Snooze(popup);
 
     UpdatePlan(f.m_db, id, QStringLiteral("新标题"), QString(), FormatTime(ReminderBegin()),
                FormatTime(ReminderEnd()), 1, 0);
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CheckDuePlans(f.m_now + 1);
     QCOMPARE(f.m_board->Popups().size(), size_t(1));
     QVERIFY(!popup.isVisible()); // the edit does not end the snooze
@@ -272,7 +272,7 @@ void TestPopupBoard::snoozedPopupWhoseReminderEndsNeverComesBack()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), f.m_now + 60);
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     Snooze(f.Popup(0)); // 5 minutes, past the end
     f.m_board->CheckDuePlans(f.m_now + 60);
@@ -288,7 +288,7 @@ void TestPopupBoard::blinkSequence()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
 
     bool toggle = false;
     QList<int> icons;

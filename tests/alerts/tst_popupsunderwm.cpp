@@ -1,4 +1,5 @@
 #include "platform/database.h"
+#include "store/planstatements.h"
 #include "store/planstore.h"
 
 #include <QDeadlineTimer>

@@ -85,7 +85,7 @@ void TestShowInfoDlg::initialState()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("项目周会"), QStringLiteral("下午三点，二楼会议室"), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(f.m_board->Popups().size(), size_t(1));
     CShowInfodlg &popup = f.Popup(0);
@@ -237,7 +237,7 @@ void TestShowInfoDlg::snoozeHidesForTheChosenMinutes()
     AlertsFixture f;
     f.Add(QStringLiteral("后开始"), QString(), ReminderBegin() + 60, ReminderEnd());
     f.Add(QStringLiteral("先开始"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     QCOMPARE(f.m_board->Popups().size(), size_t(2));
     CShowInfodlg &lowest = f.Popup(0);
@@ -265,7 +265,7 @@ void TestShowInfoDlg::typedMinutesGiveThePreselectedFive()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
@@ -291,7 +291,7 @@ void TestShowInfoDlg::snoozeEndsAtItsWallClockDeadline()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     const QRect placed = popup.frameGeometry();
@@ -320,7 +320,7 @@ void TestShowInfoDlg::snoozeEndsByThePopupsOwnTimer()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     Confirm(popup);
@@ -336,8 +336,8 @@ void TestShowInfoDlg::popupNotOnTheBoardIgnoresItsAnswer()
 {
     AlertsFixture f;
     const qint32 id = f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
-    CShowInfodlg stray(f.m_plans.Items().front(), *f.m_board);
+    f.m_store.Reload();
+    CShowInfodlg stray(f.m_test.Snapshot()->Items().front(), *f.m_board);
     QCOMPARE(stray.Plan().ID, id);
     stray.show();
 
@@ -364,7 +364,7 @@ void TestShowInfoDlg::stopWritesTheRowAndItsActiveTwinOnly()
     f.Add(title, text, ReminderBegin(), ReminderEnd() + 1);                        // other end
     f.Add(title, text, ReminderBegin() - 1, ReminderEnd());                        // other begin
     f.Add(QStringLiteral("o'brien 的会"), text, ReminderBegin(), ReminderEnd());    // other title
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     const QStringList before = f.Rows();
 
@@ -403,7 +403,7 @@ void TestShowInfoDlg::stopOfAReminderEditedMeanwhileStopsItsOwnRow()
     AlertsFixture f;
     const qint32 id = f.Add(QStringLiteral("旧标题"), QString(), ReminderBegin(), ReminderEnd());
     const qint32 other = f.Add(QStringLiteral("别的"), QString(), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     // Edited a moment ago: the popup still holds the old title until the next tick.
     UpdatePlan(f.m_db, id, QStringLiteral("新标题"), QString(), FormatTime(ReminderBegin()), FormatTime(ReminderEnd()),
@@ -415,7 +415,7 @@ void TestShowInfoDlg::stopOfAReminderEditedMeanwhileStopsItsOwnRow()
     QVERIFY(popup);
     QTest::mouseClick(Control<QRadioButton>(*popup, CShowInfodlg::IDC_STOP), Qt::LeftButton);
     Confirm(*popup);
-    for (const PlanItem &plan : f.m_plans.Items())
+    for (const PlanItem &plan : f.m_test.Snapshot()->Items())
         QCOMPARE(plan.IsValid, plan.ID == other ? 1 : 0);
 }
 
@@ -423,7 +423,7 @@ void TestShowInfoDlg::failingStopShowsTheEngineMessage()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     f.m_db.Execute(QStringLiteral("drop table TPlan"));
@@ -448,7 +448,7 @@ void TestShowInfoDlg::popupClosedWhileTheErrorBoxIsOpen()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     f.m_db.Execute(QStringLiteral("drop table TPlan"));
@@ -466,7 +466,7 @@ void TestShowInfoDlg::stopWhileAnotherProgramWrites()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     const QStringList before = f.Rows();
@@ -475,7 +475,7 @@ void TestShowInfoDlg::stopWhileAnotherProgramWrites()
 
     // The answer comes back while the other program still holds its lock: the window never
     // waits for it to end.
-    auto writer = std::make_unique<StoreWriter>(f.m_dir.filePath(kStoreFileName));
+    auto writer = std::make_unique<StoreWriter>(f.m_test.path);
     Messages::Recorder recorder;
     Confirm(popup);
     QCOMPARE(recorder.Messages().size(), size_t(1));
@@ -520,7 +520,7 @@ void TestShowInfoDlg::keysAreSwallowed()
 
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
@@ -551,7 +551,7 @@ void TestShowInfoDlg::closeDoesNothing()
 {
     AlertsFixture f;
     f.Add(QStringLiteral("甲"), QStringLiteral("正文"), ReminderBegin(), ReminderEnd());
-    f.m_plans.Reload();
+    f.m_store.Reload();
     f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     QVERIFY(!popup.close());

@@ -2,7 +2,9 @@
 #include "platform/database.h"
 #include "platform/instanceguard.h"
 #include "platform/messages.h"
+#include "store/planstatements.h"
 #include "store/planstore.h"
+#include "store/reminderstore.h"
 #include "tests/support/suiteguard.h"
 
 #include <QCoreApplication>
@@ -46,7 +48,7 @@ int StartInPlace(const QString &lockDir)
     Messages::Recorder recorder;
     CquandelApp::Options options;
     options.lockDir = lockDir;
-    options.runDesk = [](Database &, const QString &dir) {
+    options.runDesk = [](ReminderStore &, const QString &dir) {
         std::printf("desk %s\n", dir.toUtf8().toBase64().constData());
         return 0;
     };
@@ -78,11 +80,15 @@ Run StartApp(const QString &dataDir, const QString &lockDir, int deskCode = 0)
     CquandelApp::Options options;
     options.dataDir = dataDir;
     options.lockDir = lockDir;
-    options.runDesk = [&](Database &db, const QString &dir) {
+    options.runDesk = [&](ReminderStore &store, const QString &dir) {
         run.deskRan = true;
         run.deskDataDir = dir;
-        run.storeWasOpen = db.IsOpen() && db.Path() == QDir(dataDir).filePath(kStoreFileName)
-            && db.Query(QStringLiteral("select * from TPlan")).empty();
+        try {
+            run.storeWasOpen =
+                store.Location() == QDir::toNativeSeparators(QDir(dataDir).absoluteFilePath(kStoreFileName))
+                && store.Search(QStringLiteral("select * from TPlan"), {}).empty();
+        } catch (const DatabaseError &) {
+        }
         return deskCode;
     };
     run.code = CquandelApp::InitInstance(options);

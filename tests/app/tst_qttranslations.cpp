@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +64,8 @@ private slots:
 
 void TestQtTranslations::initTestCase()
 {
+    // The file dialog keeps its history in the user's settings: the test's own instead.
+    QStandardPaths::setTestModeEnabled(true);
     QCOMPARE(QLocale::system().name(), QStringLiteral("zh_CN"));
     const QString catalogue = QtTranslationsDirectory() + QStringLiteral("/qtbase_zh_CN.qm");
     QVERIFY2(QFile::exists(catalogue),

@@ -1,12 +1,11 @@
 #include "browser/cquerydlg.h"
 #include "browser/querylist.h"
 #include "browser/querysearch.h"
-#include "platform/database.h"
 #include "platform/dialogunits.h"
 #include "platform/messages.h"
-#include "store/planlist.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/suiteguard.h"
+#include "tests/support/teststore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +18,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -178,48 +176,36 @@ private:
     QStringList StoredTitles();
     void Search(CQuerydlg &dialog, const QString &keyword, std::optional<DayRange> range);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<PlanList> m_plans;
-    int m_reloads = 0;
+    // Counts the reloads of its list.
+    std::unique_ptr<TestStore> m_store;
+    Database *m_db = nullptr;
     std::unique_ptr<Messages::Recorder> m_messages;
     std::optional<SuiteGuard> m_pinned;
 };
 
 void TestQueryDlg::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_db = std::make_unique<Database>();
-    const StoreOpenResult opened = OpenPlanStore(*m_db, m_dir->filePath(kStoreFileName));
-    QVERIFY2(opened.ok, qPrintable(opened.message));
-    m_plans = std::make_unique<PlanList>(*m_db);
-    m_reloads = 0;
-    connect(m_plans.get(), &PlanList::Changed, this, [this] { ++m_reloads; });
+    m_store = std::make_unique<TestStore>();
+    m_db = &m_store->db;
     m_messages = std::make_unique<Messages::Recorder>();
 }
 
 void TestQueryDlg::cleanup()
 {
     m_messages.reset();
-    m_plans.reset();
-    m_db.reset();
-    m_dir.reset();
+    m_db = nullptr;
+    m_store.reset();
 }
 
 std::unique_ptr<CQuerydlg> TestQueryDlg::Open(CalendarDate day)
 {
-    return std::make_unique<CQuerydlg>(*m_plans, day);
+    return std::make_unique<CQuerydlg>(m_store->store, day);
 }
 
 qint32 TestQueryDlg::Add(const QString &title, const QString &text, const QString &begin,
                          const QString &end, int isValid, int isWholeDay)
 {
-    InsertPlan(*m_db, title, text, begin, end, isValid, isWholeDay);
-    return m_db->Query(QStringLiteral("select max(ID) as Last from TPlan"))
-        .front()
-        .Text(QStringLiteral("Last"))
-        .toInt();
+    return m_store->Add(title, text, begin, end, isValid, isWholeDay);
 }
 
 void TestQueryDlg::AddSearchFixture()
@@ -678,8 +664,8 @@ void TestQueryDlg::deleteRowsOneAndThree()
     Add(QStringLiteral("一"), QString(), Day("2014-10-05 10:00:00"), Day("2014-10-05 11:00:00"));
     Add(QStringLiteral("二"), QString(), Day("2014-10-05 09:00:00"), Day("2014-10-05 11:00:00"));
     Add(QStringLiteral("三"), QString(), Day("2014-10-05 08:00:00"), Day("2014-10-05 11:00:00"));
-    m_plans->Reload();
-    QCOMPARE(m_plans->Items().size(), std::size_t(3));
+    m_store->store.Reload();
+    QCOMPARE(m_store->Snapshot()->Items().size(), std::size_t(3));
     const auto dialog = Open();
     QCOMPARE(Column(dialog.get(), 1), (Texts({"一", "二", "三"})));
     ShowActive(dialog.get());
@@ -687,7 +673,7 @@ void TestQueryDlg::deleteRowsOneAndThree()
     ClickRow(dialog.get(), 2, Qt::ControlModifier);
 
     QList<int> seen;
-    connect(m_plans.get(), &PlanList::Changed, dialog.get(),
+    connect(&m_store->store.Plans(), &PlanList::Changed, dialog.get(),
             [&] { seen.append(List(dialog.get())->model()->rowCount()); });
     m_messages->QueueAnswer(yes);
     if (byKey) {
@@ -711,7 +697,7 @@ void TestQueryDlg::deleteRowsOneAndThree()
     QCOMPARE(Column(dialog.get(), 0), Texts({"2"}));
     QCOMPARE(Column(dialog.get(), 1), Texts({"二"}));
     QCOMPARE(StoredTitles(), Texts({"二"}));
-    QCOMPARE(m_plans->Items().size(), std::size_t(1));
+    QCOMPARE(m_store->Snapshot()->Items().size(), std::size_t(1));
 }
 
 void TestQueryDlg::deleteKeyNeedsTheListAndASelection()
@@ -748,8 +734,8 @@ void TestQueryDlg::failingDelete()
     Add(QStringLiteral("三"), QString(), Day("2014-10-05 08:00:00"), Day("2014-10-05 11:00:00"));
     m_db->Execute(QStringLiteral("create trigger Keep before delete on TPlan when old.Title = '锁定' "
                                  "begin select raise(abort, '这条提醒不能删除'); end"));
-    m_plans->Reload();
-    const int reloadsBefore = m_reloads;
+    m_store->store.Reload();
+    const int reloadsBefore = m_store->reloads;
     const auto dialog = Open();
     ShowActive(dialog.get());
     QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1010), Qt::LeftButton);
@@ -767,8 +753,8 @@ void TestQueryDlg::failingDelete()
     QCOMPARE(Column(dialog.get(), 0), (Texts({"2", "3"})));
     QCOMPARE(Column(dialog.get(), 1), (Texts({"锁定", "三"})));
     // The reminder list, and with it the calendar and the popups, no longer has the first.
-    QCOMPARE(m_reloads - reloadsBefore, 1);
-    QCOMPARE(m_plans->Items().size(), std::size_t(2));
+    QCOMPARE(m_store->reloads - reloadsBefore, 1);
+    QCOMPARE(m_store->Snapshot()->Items().size(), std::size_t(2));
 }
 
 void TestQueryDlg::modify_data()
@@ -832,7 +818,7 @@ void TestQueryDlg::modify()
     QCOMPARE(stored.Text(QStringLiteral("BeginDate")), expected.at(3));
     QCOMPARE(stored.Text(QStringLiteral("EndDate")), expected.at(4));
     QCOMPARE(stored.Text(QStringLiteral("IsWholeDay")), QString::number(wholeDay ? 1 : 0));
-    QCOMPARE(m_reloads, 1);
+    QCOMPARE(m_store->reloads, 1);
     QVERIFY(dialog->isVisible());
 }
 

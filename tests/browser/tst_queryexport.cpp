@@ -1,11 +1,10 @@
 #include "browser/cquerydlg.h"
 #include "exchange/rowexport.h"
-#include "platform/database.h"
 #include "platform/messages.h"
-#include "store/planlist.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
+#include "tests/support/teststore.h"
 #include "workbook/workbook.h"
 
 #include <QCheckBox>
@@ -15,8 +14,8 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -79,7 +78,12 @@ class TestQueryExport : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_pinned.emplace("Asia/Shanghai", "C.UTF-8"); }
+    void initTestCase()
+    {
+        // The file dialog keeps its history in the user's settings: the test's own instead.
+        QStandardPaths::setTestModeEnabled(true);
+        m_pinned.emplace("Asia/Shanghai", "C.UTF-8");
+    }
     void cleanupTestCase() { m_pinned.reset(); }
     void init();
     void cleanup();
@@ -102,45 +106,36 @@ private:
     std::unique_ptr<CQuerydlg> OpenAll();
     // Selects the listed rows at these positions (all when empty) and exports them to path.
     void Export(CQuerydlg &dialog, const QString &path, const QList<int> &rows = {});
-    QString Path(const QString &name) const { return m_dir->filePath(name); }
+    QString Path(const QString &name) const { return QDir(m_store->Dir()).filePath(name); }
     // The files of the test's directory but the store's.
     QStringList ExportedFiles() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<PlanList> m_plans;
+    std::unique_ptr<TestStore> m_store;
     std::unique_ptr<Messages::Recorder> m_messages;
     std::optional<SuiteGuard> m_pinned;
 };
 
 void TestQueryExport::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_db = std::make_unique<Database>();
-    const StoreOpenResult opened = OpenPlanStore(*m_db, m_dir->filePath(kStoreFileName));
-    QVERIFY2(opened.ok, qPrintable(opened.message));
-    m_plans = std::make_unique<PlanList>(*m_db);
+    m_store = std::make_unique<TestStore>();
     m_messages = std::make_unique<Messages::Recorder>();
 }
 
 void TestQueryExport::cleanup()
 {
     m_messages.reset();
-    m_plans.reset();
-    m_db.reset();
-    m_dir.reset();
+    m_store.reset();
 }
 
 void TestQueryExport::Add(const QStringList &row)
 {
-    InsertPlan(*m_db, row[0], row[1], row[2], row[3], row[5] == QStringLiteral("是"),
-               row[4] == QStringLiteral("是"));
+    m_store->Add(row[0], row[1], row[2], row[3], row[5] == QStringLiteral("是"),
+                 row[4] == QStringLiteral("是"));
 }
 
 std::unique_ptr<CQuerydlg> TestQueryExport::OpenAll()
 {
-    auto dialog = std::make_unique<CQuerydlg>(*m_plans, CalendarDate{2024, 5, 1});
+    auto dialog = std::make_unique<CQuerydlg>(m_store->store, CalendarDate{2024, 5, 1});
     ShowActive(dialog.get());
     Control<QLineEdit>(dialog.get(), CQuerydlg::IDC_KEYWORD)->clear();
     QTest::mouseClick(Control<QPushButton>(dialog.get(), CQuerydlg::IDC_SEARCH), Qt::LeftButton);
@@ -165,7 +160,7 @@ void TestQueryExport::Export(CQuerydlg &dialog, const QString &path, const QList
 
 QStringList TestQueryExport::ExportedFiles() const
 {
-    QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+    QStringList files = QDir(m_store->Dir()).entryList(QDir::Files);
     files.removeIf([](const QString &file) { return file.startsWith(kStoreFileName); });
     return files;
 }
@@ -286,7 +281,7 @@ void TestQueryExport::failures()
     QFETCH(QString, name);
     QFETCH(QByteArray, before);
     QFETCH(QString, message);
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.txt")));
+    QVERIFY(QDir(m_store->Dir()).mkdir(QStringLiteral("folder.txt")));
     if (!before.isNull())
         QVERIFY(WriteBytes(Path(name), before));
     Add(Numbered(1));
@@ -335,7 +330,7 @@ void TestQueryExport::saveDialog()
         QCOMPARE(seen->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(seen->defaultSuffix(), QStringLiteral("txt"));
         QVERIFY(!seen->testOption(QFileDialog::DontConfirmOverwrite));
-        seen->setDirectory(m_dir->path());
+        seen->setDirectory(m_store->Dir());
         // As the user picks the type: in the dialog's type box, by the keyboard.
         auto *types = seen->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
@@ -373,9 +368,9 @@ void TestQueryExport::longExport()
     QFETCH(bool, cancel);
     constexpr int kRows = 2500;
     {
-        Database::Batch batch(*m_db);
+        Database::Batch batch(m_store->db);
         for (int i = 0; i < kRows; ++i)
-            InsertPlan(*m_db, QStringLiteral("提醒%1").arg(i), QString(), QStringLiteral("2024-05-01 09:00:00"),
+            InsertPlan(m_store->db, QStringLiteral("提醒%1").arg(i), QString(), QStringLiteral("2024-05-01 09:00:00"),
                        QStringLiteral("2024-05-01 10:00:00"), 1, 0);
         batch.Commit();
     }

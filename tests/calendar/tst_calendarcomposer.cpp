@@ -2,6 +2,7 @@
 #include "calendar/calendarlayout.h"
 #include "calendar/compositioncache.h"
 #include "calendar/remindertext.h"
+#include "tests/support/listsnapshot.h"
 #include "tests/support/suiteguard.h"
 
 #include <QBuffer>
@@ -200,6 +201,8 @@ struct Fixture
     CalendarPictures pictures;
     std::vector<PlanItem> plans;
     quint64 version = 1; // of the list the plans stand for
+    // The list as the desk publishes it: a new snapshot whenever plans or version changed.
+    std::shared_ptr<const PlanSnapshot> snapshot;
     MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
@@ -230,7 +233,13 @@ struct Fixture
         context.today = kToday;
     }
 
-    MonthReminders::Key Key() const { return {version, context.today, state.year, state.month}; }
+    MonthReminders::Key Key() const { return {context.today, state.year, state.month}; }
+    const std::shared_ptr<const PlanSnapshot> &Snapshot()
+    {
+        if (!snapshot || snapshot->Items() != plans || snapshot->Version() != version)
+            snapshot = MakeSnapshot(plans, version);
+        return snapshot;
+    }
 
     // Shows the Chinese calendar of the displayed month, with the shipped holidays.
     std::optional<MonthAlmanac> almanac;
@@ -262,16 +271,16 @@ struct Fixture
     // As the desk window composes: the month's reminders brought up to date first.
     const QImage &Compose()
     {
-        month.Update(plans, Key());
+        month.Update(Snapshot(), Key());
         return composer.Compose(state, phases, month, pictures, context);
     }
 
     // What the drawing alone composes for the same inputs, with reminders worked out afresh and
     // a paint cache that has drawn nothing before.
-    QImage Fresh() const
+    QImage Fresh()
     {
         MonthReminders m;
-        m.Update(plans, Key());
+        m.Update(Snapshot(), Key());
         PaintCache paint;
         return ComposeCalendar({state, phases, m, pictures, context}, &paint);
     }
@@ -843,7 +852,7 @@ void TestCalendarComposer::idleTicksReuseTheImage()
     f.Compose();
     QVERIFY(f.composer.LastWasUnchanged()); // ...but unchanged from then on
 
-    // A plans change the caller forgot to announce is still seen when the size changes.
+    // Another list of the same version is another list.
     f.plans.pop_back();
     f.Compose();
     QVERIFY(!f.composer.LastWasUnchanged());

@@ -1,6 +1,7 @@
 #include "calendar/calendarinput.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/monthreminders.h"
+#include "tests/support/listsnapshot.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDateTime>
@@ -270,7 +271,7 @@ void TestCalendarInput::reminderLine()
     for (int i = 0; i < count; ++i)
         plans.push_back(Reminder(100 + i, QString(QChar(u'A' + i))));
     MonthReminders month;
-    month.Update(plans, {1, kToday, 2026, 12});
+    month.Update(MakeSnapshot(plans), {kToday, 2026, 12});
     QCOMPARE(int(month.Today().size()), count);
     s.lineRotation = quint32(rotation);
 

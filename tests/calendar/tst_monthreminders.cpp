@@ -2,6 +2,7 @@
 // how an update follows each part of its key.
 
 #include "calendar/monthreminders.h"
+#include "tests/support/listsnapshot.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDateTime>
@@ -94,11 +95,11 @@ void TestMonthReminders::emptyShowsNothing()
 
 void TestMonthReminders::cellsAndToday()
 {
-    std::vector<PlanItem> plans = Plans();
+    std::shared_ptr<const PlanSnapshot> plans = MakeSnapshot(Plans());
     MonthReminders month;
-    month.Update(plans, {1, kToday, 2026, 12});
+    month.Update(plans, {kToday, 2026, 12});
     QVERIFY(month.IsFor(2026, 12));
-    CheckCells(month, plans);
+    CheckCells(month, plans->Items());
     QCOMPARE(Ids(month.Today()), (QList<int>{1, 2, 3, 6}));
     // 24 December, after the two leading days of November (1 December is a Tuesday): four,
     // three listed.
@@ -108,7 +109,7 @@ void TestMonthReminders::cellsAndToday()
     QCOMPARE(month.Listed(cell, 2).ID, 3);
 
     // Copies: the list may go, the value stays.
-    plans.clear();
+    plans.reset();
     QCOMPARE(month.Listed(cell, 0).ID, 1);
     QCOMPARE(month.Today().back().ID, 6);
 }
@@ -122,8 +123,10 @@ void TestMonthReminders::followsEachPartOfItsKey_data()
     QTest::newRow("another month: the same today") << QStringLiteral("month") << QList<int>{1, 2, 3, 6};
     QTest::newRow("another day: the same cells") << QStringLiteral("day") << QList<int>{4, 5, 6};
     QTest::newRow("a new version of the list") << QStringLiteral("version") << QList<int>{2, 3, 6};
-    QTest::newRow("a row gone without a new version") << QStringLiteral("unannounced")
+    QTest::newRow("another list of the same version") << QStringLiteral("unannounced")
                                                       << QList<int>{2, 3, 6};
+    QTest::newRow("the same rows loaded again") << QStringLiteral("reloaded")
+                                                << QList<int>{1, 2, 3, 6};
 }
 
 void TestMonthReminders::followsEachPartOfItsKey()
@@ -132,9 +135,10 @@ void TestMonthReminders::followsEachPartOfItsKey()
     QFETCH(QList<int>, today);
 
     std::vector<PlanItem> plans = Plans();
+    std::shared_ptr<const PlanSnapshot> snapshot = MakeSnapshot(plans, 1);
     MonthReminders month;
-    MonthReminders::Key key{1, kToday, 2026, 12};
-    month.Update(plans, key);
+    MonthReminders::Key key{kToday, 2026, 12};
+    month.Update(snapshot, key);
     const MonthReminders::Identity before = month.GetIdentity();
 
     if (change == u"month") {
@@ -143,11 +147,18 @@ void TestMonthReminders::followsEachPartOfItsKey()
         key.today = {2026, 12, 2};
     } else if (change == u"version") {
         plans.erase(plans.begin());
-        ++key.version;
+        snapshot = MakeSnapshot(plans, 2);
     } else if (change == u"unannounced") {
+        // Another list whose version happens to be the same (another store's, a test's).
         plans.erase(plans.begin());
+        snapshot = MakeSnapshot(plans, 1);
+    } else if (change == u"reloaded") {
+        // Equal rows and version are no proof of the same list: the old snapshot goes first, and
+        // the one made after it, likely where it was, is not taken for it.
+        snapshot.reset();
+        snapshot = MakeSnapshot(plans, 1);
     }
-    month.Update(plans, key);
+    month.Update(snapshot, key);
 
     QCOMPARE(month.GetIdentity() == before, change == u"nothing");
     QCOMPARE(month.GetKey(), key);

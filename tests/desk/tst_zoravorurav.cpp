@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "store/planstore.h"
 #include "tests/support/suiteguard.h"
+#include "tests/support/teststore.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -46,7 +47,8 @@ TimeValue At(const LocalDateTime &local)
 struct DeskFixture
 {
     QTemporaryDir dir;
-    Database db;
+    TestStore store{dir.path()};
+    Database &db = store.db;
     DeskEnvironment env;
     TimeValue now = At(kNow);
     QPoint cursor{-500, -500};
@@ -55,7 +57,6 @@ struct DeskFixture
 
     DeskFixture()
     {
-        OpenPlanStore(db, dir.filePath(QStringLiteral("Quandel.jep")));
         env.clock = [this] { return now; };
         env.cursorPos = [this] { return cursor; };
         env.screen = [] { return ScreenAreas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)}; };
@@ -87,7 +88,7 @@ struct DeskFixture
 
     ZoravoruRav &Start()
     {
-        desk = std::make_unique<ZoravoruRav>(db, dir.path(), env);
+        desk = std::make_unique<ZoravoruRav>(store.store, dir.path(), env);
         desk->Initialise();
         return *desk;
     }
@@ -639,7 +640,7 @@ void TestZoravoruRav::tick()
     // Over the drag handle the tick does nothing at all, not even the check: a reminder that
     // became due opens no popup until the pointer leaves.
     f.Add(QStringLiteral("到期"), {2024, 3, 15, 9, 0, 0}, {2024, 3, 15, 11, 0, 0});
-    desk.Plans().Reload();
+    desk.Store().Reload();
     f.cursor = desk.mapToGlobal(Centre(view.dragHandle));
     desk.Tick();
     QCOMPARE(view.lineRotation, rotation + 1);
@@ -795,7 +796,7 @@ void TestZoravoruRav::queryOpensOnTheClickedDayAndTheCalendarFollows()
     QCOMPARE(recorder.Texts(), QStringList{QStringLiteral("确定要删除所有选中的?")});
     // The calendar drew the change while the dialog was still open.
     QCOMPARE(countWhileOpen, 0);
-    QCOMPARE(desk.Plans().Items().size(), std::size_t(1));
+    QCOMPARE(desk.Plans().Snapshot()->Items().size(), std::size_t(1));
 }
 
 void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
@@ -824,7 +825,7 @@ void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
     std::size_t popupsWhileTold = 0;
     recorder.SetOnShown([&](const Messages::Shown &) { popupsWhileTold = f.desk->Popups().Popups().size(); });
     ZoravoruRav &desk = f.Start();
-    QCOMPARE(desk.Plans().Items().size(), std::size_t(3));
+    QCOMPARE(desk.Plans().Snapshot()->Items().size(), std::size_t(3));
     QStringList popupTitles;
     for (const auto &popup : desk.Popups().Popups())
         popupTitles.append(popup->Plan().Title);
@@ -841,18 +842,18 @@ void TestZoravoruRav::unreadableRowsToldOnceGoodOnesAlert()
         QVERIFY2(told.contains(QString::fromUtf8(named)), qPrintable(told));
 
     // A reload tells nothing new; a new bad row is told alone.
-    desk.Plans().Reload();
+    desk.Store().Reload();
     QTest::qWait(50);
     QCOMPARE(recorder.Messages().size(), std::size_t(1));
     addBehindChecks(QStringLiteral("bad new"), QStringLiteral("2024-13-01 00:00:00"),
                     QStringLiteral("2024-13-01 01:00:00"));
-    desk.Plans().Reload();
+    desk.Store().Reload();
     QTRY_COMPARE(recorder.Messages().size(), std::size_t(2));
     const QString second = recorder.Messages().back().text;
     QVERIFY2(second.contains(QStringLiteral("提醒记录 7（bad new）")), qPrintable(second));
     QVERIFY2(second.contains(QStringLiteral("1 条")), qPrintable(second));
     QVERIFY2(!second.contains(QStringLiteral("bad garbage")), qPrintable(second));
-    QCOMPARE(desk.Plans().Items().size(), std::size_t(3));
+    QCOMPARE(desk.Plans().Snapshot()->Items().size(), std::size_t(3));
 }
 
 namespace {

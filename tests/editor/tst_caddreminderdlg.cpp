@@ -1,11 +1,10 @@
 #include "editor/caddreminderdlg.h"
 #include "editor/queryrowsink.h"
-#include "platform/database.h"
 #include "platform/messages.h"
-#include "store/planlist.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
+#include "tests/support/teststore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimeEdit>
@@ -23,19 +21,6 @@
 #include <optional>
 
 namespace {
-
-// The reminder list over the real table, counting its reloads.
-struct CountingList
-{
-    explicit CountingList(Database &db) : plans(db)
-    {
-        QObject::connect(&plans, &PlanList::Changed, [this] { ++reloads; });
-    }
-    const std::vector<PlanItem> &Plans() const { return plans.Items(); }
-
-    PlanList plans;
-    int reloads = 0;
-};
 
 class RecordingSink : public QueryRowSink
 {
@@ -124,9 +109,9 @@ private:
     std::vector<StoredRow> Rows();
     QByteArray StoredContentBytes();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<CountingList> m_board;
+    // The store over a real table, counting the reloads of its list.
+    std::unique_ptr<TestStore> m_board;
+    Database *m_db = nullptr;
     std::unique_ptr<Messages::Recorder> m_messages;
 
     std::optional<SuiteGuard> m_pinned;
@@ -154,32 +139,27 @@ QStringList Ids(std::initializer_list<int> ids)
 
 void TestAddReminderDlg::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_db = std::make_unique<Database>();
-    const StoreOpenResult opened = OpenPlanStore(*m_db, m_dir->filePath(kStoreFileName));
-    QVERIFY2(opened.ok, qPrintable(opened.message));
-    m_board = std::make_unique<CountingList>(*m_db);
+    m_board = std::make_unique<TestStore>();
+    m_db = &m_board->db;
     m_messages = std::make_unique<Messages::Recorder>();
 }
 
 void TestAddReminderDlg::cleanup()
 {
     m_messages.reset();
+    m_db = nullptr;
     m_board.reset();
-    m_db.reset();
-    m_dir.reset();
 }
 
 std::unique_ptr<CAddReminderdlg> TestAddReminderDlg::AddDialog(CalendarDate day)
 {
-    return std::make_unique<CAddReminderdlg>(m_board->plans, day, nullptr);
+    return std::make_unique<CAddReminderdlg>(m_board->store, day, nullptr);
 }
 
 std::unique_ptr<CAddReminderdlg> TestAddReminderDlg::ModifyDialog(const PlanItem &plan,
                                                                  QueryRowSink *sink)
 {
-    return std::make_unique<CAddReminderdlg>(m_board->plans, plan, sink, nullptr);
+    return std::make_unique<CAddReminderdlg>(m_board->store, plan, sink, nullptr);
 }
 
 PlanItem TestAddReminderDlg::StorePlan(const QString &title, const QString &text,
@@ -486,8 +466,8 @@ void TestAddReminderDlg::save()
     QCOMPARE(rows.at(0).isValid, isValid);
     QCOMPARE(rows.at(0).isWholeDay, isWholeDay);
     QCOMPARE(m_board->reloads, 1);
-    QCOMPARE(m_board->Plans().size(), std::size_t(1));
-    QCOMPARE(m_board->Plans().front().Title, title);
+    QCOMPARE(m_board->Snapshot()->Items().size(), std::size_t(1));
+    QCOMPARE(m_board->Snapshot()->Items().front().Title, title);
     if (modify) {
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -884,7 +864,7 @@ void TestAddReminderDlg::anotherProgramWritingKeepsTheDialog()
     const std::vector<StoredRow> before = Rows();
 
     // The save comes back while the other program still holds its lock.
-    auto writer = std::make_unique<StoreWriter>(m_dir->filePath(kStoreFileName));
+    auto writer = std::make_unique<StoreWriter>(m_board->path);
     QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
     QCOMPARE(m_messages->Messages().size(), std::size_t(1));
     QCOMPARE(m_messages->Texts().front(), QStringLiteral("另一个程序正在写入提醒数据库，请稍后再试。"));

@@ -16,6 +16,7 @@
 #include "exchange/textimport.h"
 #include "platform/database.h"
 #include "store/planstore.h"
+#include "store/reminderstore.h"
 #include "store/timevalue.h"
 #include "tests/exchange/quietsink.h"
 #include "tests/exchange/storedrows.h"
@@ -74,6 +75,7 @@ struct Drop
     QTemporaryDir dir{WorkDirTemplate()};
     QString path = dir.filePath(QStringLiteral("dropped.txt"));
     Database db;
+    ReminderStore store{db};
     QuietSink sink;
 };
 
@@ -95,8 +97,8 @@ void CheckDrop(const uint8_t *data, size_t size, const TextImport &read)
             expected.insert(StoredColumns(row));
     }
     try {
-        PlanImport first(drop.db, drop.sink);
-        first.ImportTextFile(drop.path);
+        PlanImport first(drop.sink);
+        drop.store.RefreshPlans([&](PlanWriter &writer) { first.ImportTextFile(writer, drop.path); });
         Check(drop.db.Query(QStringLiteral("PRAGMA integrity_check")).front().Text(0) == QLatin1String("ok"),
               "the store is not whole after the import");
         const QList<QStringList> rows = StoredRows(drop.db);
@@ -104,8 +106,8 @@ void CheckDrop(const uint8_t *data, size_t size, const TextImport &read)
         Check(stored == expected && rows.size() == first.ImportCount(),
               "the store does not hold the records whose dates can be stored");
 
-        PlanImport second(drop.db, drop.sink);
-        second.ImportTextFile(drop.path);
+        PlanImport second(drop.sink);
+        drop.store.RefreshPlans([&](PlanWriter &writer) { second.ImportTextFile(writer, drop.path); });
         Check(second.ImportCount() == 0
                   && second.DuplicateCount() == first.ImportCount() + first.DuplicateCount(),
               "a second drop of the file stores a row again");

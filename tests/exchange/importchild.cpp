@@ -4,6 +4,7 @@
 #include "exchange/planimport.h"
 #include "platform/database.h"
 #include "store/planstore.h"
+#include "store/reminderstore.h"
 #include "tests/exchange/quietsink.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,13 @@ int main(int argc, char *argv[])
     Database db;
     if (!OpenPlanStore(db, QString::fromLocal8Bit(argv[1])).ok)
         return 1;
+    ReminderStore store(db);
     QuietSink sink;
-    PlanImport import(db, sink);
+    PlanImport import(sink);
     std::puts("started");
     std::fflush(stdout);
-    import.ImportTextFile(QString::fromLocal8Bit(argv[2]));
+    store.RefreshPlans(
+        [&](PlanWriter &writer) { import.ImportTextFile(writer, QString::fromLocal8Bit(argv[2])); });
     std::printf("done %d\n", import.ImportCount());
     return 0;
 }

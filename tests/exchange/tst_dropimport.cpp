@@ -12,6 +12,7 @@
 #include "tests/support/filebytes.h"
 #include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
+#include "tests/support/teststore.h"
 #include "workbook/workbook.h"
 
 #include <QCheckBox>
@@ -157,9 +158,10 @@ private:
     struct Desk
     {
         explicit Desk(const QString &dir);
-        Database db;
+        TestStore store;
+        Database &db = store.db;
         std::unique_ptr<ZoravoruRav> window;
-        int reloads = 0;
+        int &reloads = store.reloads;
     };
     std::unique_ptr<Desk> StartDesk(const QString &subdir);
     // Writes the files into the test's directory; their paths.
@@ -174,11 +176,8 @@ private:
     std::optional<SuiteGuard> m_pinned;
 };
 
-TestDropImport::Desk::Desk(const QString &dir)
+TestDropImport::Desk::Desk(const QString &dir) : store(dir)
 {
-    const StoreOpenResult opened = OpenPlanStore(db, QDir(dir).filePath(kStoreFileName));
-    if (!opened.ok)
-        qFatal("%s", qPrintable(opened.message));
     DeskEnvironment env;
     env.clock = [] { return *LocalToTime({2024, 3, 15, 10, 0, 0}); };
     env.cursorPos = [] { return QPoint(-500, -500); };
@@ -186,8 +185,7 @@ TestDropImport::Desk::Desk(const QString &dir)
     env.programPath = QStringLiteral("/opt/quandel/quandel");
     env.autoStartDir = QDir(dir).filePath(QStringLiteral("autostart"));
     env.trayIcon = false;
-    window = std::make_unique<ZoravoruRav>(db, dir, env);
-    QObject::connect(&window->Plans(), &PlanList::Changed, [this] { ++reloads; });
+    window = std::make_unique<ZoravoruRav>(store.store, dir, env);
     window->Initialise();
     reloads = 0;
 }
@@ -201,7 +199,7 @@ void TestDropImport::init()
     for (const ExchangeRow &row : {kWeekly, kUntitled})
         InsertPlan(m_desk->db, row.title, row.content, row.beginText, row.endText, 1, 0);
     m_desk->db.Execute(QStringLiteral("update TPlan set Title = NULL, ReminderText = NULL where Title = ''"));
-    m_desk->window->Plans().Reload();
+    m_desk->window->Store().Reload();
     m_desk->reloads = 0;
 }
 
@@ -402,7 +400,7 @@ void TestDropImport::droppedFiles()
                  i + 1 < messages.size() ? Messages::Kind::Exclamation : Messages::Kind::Plain);
     QCOMPARE(StoredRows(m_desk->db).mid(2), added);
     QCOMPARE(m_desk->reloads, reloads);
-    QCOMPARE(m_desk->window->Plans().Items().size(), size_t(2 + added.size()));
+    QCOMPARE(m_desk->window->Plans().Snapshot()->Items().size(), size_t(2 + added.size()));
 }
 
 void TestDropImport::dropsRefused_data()
@@ -465,7 +463,7 @@ void TestDropImport::refusedStatement()
     QCOMPARE(m_messages->Texts(), (QStringList{QStringLiteral("不能插入这一行"), Summary(int(kept.size()), 0)}));
     QCOMPARE(StoredRows(m_desk->db).mid(2), kept);
     QCOMPARE(m_desk->reloads, 1);
-    QCOMPARE(m_desk->window->Plans().Items().size(), size_t(2 + kept.size()));
+    QCOMPARE(m_desk->window->Plans().Snapshot()->Items().size(), size_t(2 + kept.size()));
 }
 
 void TestDropImport::anotherProgramWritingEndsTheDrop()
@@ -491,7 +489,7 @@ void TestDropImport::anotherProgramWritingEndsTheDrop()
     QCOMPARE(m_messages->Messages()[1].detail, QStringLiteral("database is locked"));
     QCOMPARE(StoredRows(m_desk->db).mid(2), Stored({kNew1, kNew2}));
     QCOMPARE(m_desk->reloads, 1);
-    QCOMPARE(m_desk->window->Plans().Items().size(), size_t(4));
+    QCOMPARE(m_desk->window->Plans().Snapshot()->Items().size(), size_t(4));
 
     // Dropped again once the other program is done: the rest comes in, nothing twice.
     writer->Commit();
@@ -609,7 +607,7 @@ void TestDropImport::roundTrip()
                    FlagOfWord(row.remindingWord), FlagOfWord(row.wholeDayWord));
     const Rows everything = StoredRows(m_desk->db);
     {
-        CQuerydlg dialog(m_desk->window->Plans(), CalendarDate{2024, 3, 15}, m_desk->window.get());
+        CQuerydlg dialog(m_desk->window->Store(), CalendarDate{2024, 3, 15}, m_desk->window.get());
         ShowActive(&dialog);
         QTest::mouseClick(Control<QPushButton>(&dialog, CQuerydlg::IDC_SEARCH), Qt::LeftButton);
         QTest::mouseClick(Control<QCheckBox>(&dialog, CQuerydlg::IDC_SELECT_ALL), Qt::LeftButton);
@@ -630,7 +628,7 @@ void TestDropImport::roundTrip()
         auto fresh = StartDesk(name + QStringLiteral(".desk"));
         Drop(*fresh, {Path(name)});
         QCOMPARE(sorted(StoredRows(fresh->db)), sorted(everything));
-        QCOMPARE(fresh->window->Plans().Items().size(), size_t(count));
+        QCOMPARE(fresh->window->Plans().Snapshot()->Items().size(), size_t(count));
         // Dropped again, every row is there already.
         Drop(*fresh, {Path(name)});
         QCOMPARE(sorted(StoredRows(fresh->db)), sorted(everything));

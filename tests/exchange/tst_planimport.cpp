@@ -1,5 +1,6 @@
 #include "exchange/textexport.h"
 #include "platform/database.h"
+#include "store/planstatements.h"
 #include "store/planstore.h"
 #include "tests/exchange/storedrows.h"
 #include "tests/support/filebytes.h"

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/database.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// The changes of TPlan that one user command makes, handed to the command by
+// ReminderStore::RefreshPlans and valid only inside it. Each operation is one statement of
+// store/planstatements.h, with user text bound, and throws DatabaseError when the engine refuses
+// it (nothing of that statement is written then). Outside a Batch each statement is its own
+// transaction and is durable when the operation returns.
+//
+// The writer notes what it wrote, so that the store reloads the list after the command exactly
+// when the table may have changed: after a statement that ran outside a batch, or a batch that
+// committed a statement; not after a refused statement, a batch rolled back, or a read.
+//
+// Rows of the tables beside TPlan keyed by its ID belong to the operations on that row: written
+// with its insert or update, removed with its delete, in the same transaction.
+class PlanWriter
+{
+public:
+    PlanWriter(const PlanWriter &) = delete;
+    PlanWriter &operator=(const PlanWriter &) = delete;
+
+    // Dates are texts in the stored form (FormatTime); a date that is not (30 February, an
+    // empty text) is refused before the statement runs, naming the column and the value.
+    void Insert(const QString &title, const QString &text, const QString &begin,
+                const QString &end, int isValid, int isWholeDay);
+    // Refused, and nothing written, when no row has the ID any more (another program deleted
+    // it).
+    void Update(qint32 id, const QString &title, const QString &text, const QString &begin,
+                const QString &end, int isValid, int isWholeDay);
+    // The number of rows deleted: 0 when no row has the ID (any more), which is no error.
+    int Delete(qint32 id);
+    // Sets IsValid 0 on the row with this ID, if it is active; the number of rows changed.
+    int Stop(qint32 id);
+    // "不再提醒": sets IsValid 0 on every active row with this title, text, begin and end,
+    // matched by these four columns, not by ID; the number of rows changed.
+    int StopTwins(const QString &title, const QString &text, const QString &begin,
+                  const QString &end);
+    // The duplicate test of an import: whether a row holds all six values (a Title or
+    // ReminderText stored as NULL matches the empty text, an IsValid or IsWholeDay stored as
+    // NULL matches 0). A read: the list is not reloaded for it.
+    bool IsStored(const QString &title, const QString &text, const QString &begin,
+                  const QString &end, int isValid, int isWholeDay);
+
+    // Several operations as one transaction, as Database::Batch: committed by Commit(), rolled
+    // back when the batch ends without it (an exception on the way), in which case none of its
+    // statements counts as written. Batches do not nest.
+    class Batch
+    {
+    public:
+        explicit Batch(PlanWriter &writer);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        // Throws DatabaseError when the engine cannot commit (it may have rolled the
+        // transaction back itself after a failed statement); nothing of the batch is written
+        // then.
+        void Commit();
+
+    private:
+        PlanWriter &m_writer;
+        Database::Batch m_batch;
+    };
+
+    // A statement ran, outside a batch or in one that committed.
+    bool Wrote() const { return m_wrote; }
+
+private:
+    friend class ReminderStore;
+
+    explicit PlanWriter(Database &db) : m_db(db) {}
+    void Written();
+
+    Database &m_db;
+    bool m_wrote = false;
+    // While a batch is open: whether a statement of it ran.
+    std::optional<bool> m_batchWrote;
+};

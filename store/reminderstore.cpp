@@ -1,0 +1,86 @@
+#include "store/reminderstore.h"
+
+#include "platform/database.h"
+#include "store/planstore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+ReminderStore::ReminderStore(Database &db) : m_db(db) {}
+
+QString ReminderStore::Location() const
+{
+    return QDir::toNativeSeparators(QFileInfo(m_db.Path()).absoluteFilePath());
+}
+
+void ReminderStore::Reload()
+{
+    const quint64 version = ++m_version;
+    m_plans.Release();
+    std::vector<PlanItem> items;
+    std::vector<UnreadablePlan> unreadable;
+    try {
+        unreadable = LoadPlans(m_db, items);
+    } catch (...) {
+        // LoadPlans has emptied the list: its views must show that too.
+        m_plans.Publish(std::make_shared<const PlanSnapshot>(std::vector<PlanItem>(),
+                                                             std::vector<UnreadablePlan>(), version));
+        throw;
+    }
+    auto snapshot =
+        std::make_shared<const PlanSnapshot>(std::move(items), std::move(unreadable), version);
+    try {
+        // The list holds what the program needs of the rows; the engine's page cache of them
+        // would only serve the next reload. Only memory is at stake if this fails.
+        m_db.Execute(QStringLiteral("PRAGMA shrink_memory"));
+    } catch (const DatabaseError &) {
+    }
+    m_plans.Publish(std::move(snapshot));
+}
+
+void ReminderStore::RefreshPlans(const std::function<void(PlanWriter &)> &command)
+{
+    PlanWriter writer(m_db);
+    const quint64 version = m_version;
+    try {
+        command(writer);
+    } catch (...) {
+        if (writer.Wrote() || m_version != version) {
+            try {
+                Reload();
+            } catch (const DatabaseError &) {
+                // The command's own failure is what the user is told.
+            }
+        }
+        throw;
+    }
+    if (writer.Wrote() || m_version != version)
+        Reload();
+}
+
+std::vector<StoredPlanRow> ReminderStore::Search(const QString &query, const QVariantList &values)
+{
+    std::vector<StoredPlanRow> rows;
+    struct Columns
+    {
+        int id, title, text, begin, end, valid, wholeDay;
+    };
+    std::optional<Columns> c;
+    m_db.QueryEach(query, values, [&](const DbRow &row) {
+        // The columns are where the first row has them in every row of the result.
+        if (!c)
+            c = Columns{row.ColumnIndex(QStringLiteral("ID")),
+                        row.ColumnIndex(QStringLiteral("Title")),
+                        row.ColumnIndex(QStringLiteral("ReminderText")),
+                        row.ColumnIndex(QStringLiteral("BeginDate")),
+                        row.ColumnIndex(QStringLiteral("EndDate")),
+                        row.ColumnIndex(QStringLiteral("IsValid")),
+                        row.ColumnIndex(QStringLiteral("IsWholeDay"))};
+        rows.push_back({row.Text(c->id), row.Text(c->title), row.Text(c->text),
+                        row.Text(c->begin), row.Text(c->end), row.Text(c->valid),
+                        row.Text(c->wholeDay)});
+    });
+    return rows;
+}
