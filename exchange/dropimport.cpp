@@ -36,10 +36,10 @@ DropImport::~DropImport() = default;
 
 void DropImport::Run(const QStringList &paths)
 {
-    if (m_bRunning)
+    if (m_running)
         return;
-    m_bRunning = true;
-    m_bStop = false;
+    m_running = true;
+    m_stopAsked = false;
     m_import.Reset();
     m_refused.clear();
     // A popup's stop answer may reload the list meanwhile, with this drop's rows in it; the
@@ -58,8 +58,8 @@ void DropImport::Run(const QStringList &paths)
             });
         },
         m_owner);
-    m_bRunning = false;
-    if (m_bStop)
+    m_running = false;
+    if (m_stopAsked)
         return;
     if (!m_refused.isEmpty())
         Messages::ShowExclamation(RefusedList(m_refused), m_owner);
@@ -86,7 +86,7 @@ void DropImport::FileStarted(const QString &path, qsizetype rows)
 
 bool DropImport::RowDone(qsizetype done)
 {
-    return m_work->Step(done) && !m_bStop;
+    return m_work->Step(done) && !m_stopAsked;
 }
 
 void DropImport::FileEnded()

@@ -32,10 +32,10 @@ public:
 
     void Run(const QStringList &paths);
     // An import is under way (a drop during it is refused).
-    bool IsRunning() const { return m_bRunning; }
+    bool IsRunning() const { return m_running; }
     // Ends a running import after its current row, without a summary (the program is ending).
     // What was stored stays.
-    void Stop() { m_bStop = true; }
+    void Stop() { m_stopAsked = true; }
 
     qint32 ImportCount() const { return m_import.ImportCount(); }
     qint32 DuplicateCount() const { return m_import.DuplicateCount(); }
@@ -52,6 +52,6 @@ private:
     PlanImport m_import;
     std::unique_ptr<LongWork> m_work;
     QStringList m_refused;
-    bool m_bRunning = false;
-    bool m_bStop = false;
+    bool m_running = false;
+    bool m_stopAsked = false;
 };

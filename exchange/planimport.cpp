@@ -33,7 +33,7 @@ void PlanImport::Reset()
 {
     m_nImportCount = 0;
     m_nDuplicateCount = 0;
-    m_bStopped = false;
+    m_stopped = false;
 }
 
 int PlanImport::ImportWorkbook(PlanWriter &writer, const QString &path)
@@ -60,7 +60,7 @@ int PlanImport::ImportTextFile(PlanWriter &writer, const QString &path)
         return 0;
     }
     const int result = StoreRecords(writer, path, read.records, {}, read.refused);
-    if (!read.error.isEmpty() && !m_bStopped)
+    if (!read.error.isEmpty() && !m_stopped)
         m_sink.FileProblem(read.error);
     return result;
 }
@@ -144,7 +144,7 @@ int PlanImport::StoreFile(PlanWriter &writer, const QString &path,
                 break;
             }
             if (!m_sink.RowDone(++done)) {
-                m_bStopped = true;
+                m_stopped = true;
                 break;
             }
         }

@@ -69,7 +69,7 @@ public:
     qint32 ImportCount() const { return m_nImportCount; }
     qint32 DuplicateCount() const { return m_nDuplicateCount; }
     // The sink stopped the import; later files should not be read.
-    bool Stopped() const { return m_bStopped; }
+    bool Stopped() const { return m_stopped; }
 
 private:
     // The records, the problems and the rows refused of one file, merged by their row numbers;
@@ -88,5 +88,5 @@ private:
     ImportSink &m_sink;
     qint32 m_nImportCount = 0;
     qint32 m_nDuplicateCount = 0;
-    bool m_bStopped = false;
+    bool m_stopped = false;
 };
