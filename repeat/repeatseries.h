@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/calendardate.h"
+#include "store/planseries.h"
 #include "repeat/repeatrule.h"
 #include "repeat/workdaycalendar.h"
 #include "store/timevalue.h"
@@ -14,20 +15,6 @@
 #include <vector>
 
 class GeneralDays;
-
-// One occurrence of a repeating reminder.
-struct Occurrence
-{
-    // The local day the rule puts the occurrence on: its identity within the series. A series
-    // has at most one occurrence a day, and the day stays the same across reloads, across a
-    // change of the time zone (which moves begin and end) and across edits that keep the day an
-    // occurrence, so "stop this occurrence" and "snooze this occurrence" can be kept by it.
-    CalendarDate date;
-    TimeValue begin = 0; // inclusive
-    TimeValue end = 0;   // inclusive
-
-    friend bool operator==(const Occurrence &, const Occurrence &) = default;
-};
 
 // The occurrences of a rule from a first occurrence: the reminder's row (BeginDate, EndDate),
 // which is always occurrence 0 and keeps its times exactly.

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <compare>
+
 // Calendar dates: plain Gregorian dates without time or time zone, and the arithmetic on them.
 // Weekdays are numbered 0 = Sunday .. 6 = Saturday.
 
@@ -11,7 +13,7 @@ struct CalendarDate
     quint16 month = 1; // 1..12
     quint16 day = 1;   // 1..31
 
-    friend bool operator==(const CalendarDate &, const CalendarDate &) = default;
+    friend auto operator<=>(const CalendarDate &, const CalendarDate &) = default;
 };
 
 // Entry m - 1: the days of a common year before month m, modulo 7.

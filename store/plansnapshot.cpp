@@ -1,8 +1,31 @@
 #include "store/plansnapshot.h"
 
+#include <algorithm>
+
 PlanSnapshot::PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePlan> unreadable,
                            quint64 version)
     : m_items(std::move(items)), m_index(m_items), m_unreadable(std::move(unreadable)),
       m_version(version)
 {
+}
+
+PlanSnapshot::PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePlan> unreadable,
+                           quint64 version, PlanRepeats repeats)
+    : m_items(std::move(items)), m_index(m_items), m_unreadable(std::move(unreadable)),
+      m_version(version), m_repeats(std::move(repeats))
+{
+    Q_ASSERT(m_repeats.series.empty() || m_repeats.series.size() == m_items.size());
+    if (!m_repeats.series.empty() && m_repeats.series.size() != m_items.size())
+        m_repeats.series.clear();
+    for (std::size_t i = 0; i < m_repeats.series.size(); ++i) {
+        if (m_repeats.series[i])
+            m_repeating.push_back(i);
+    }
+    std::sort(m_repeats.stopped.begin(), m_repeats.stopped.end());
+}
+
+bool PlanSnapshot::IsStopped(qint32 id, CalendarDate date) const
+{
+    return std::binary_search(m_repeats.stopped.begin(), m_repeats.stopped.end(),
+                              StoppedOccurrence{id, date});
 }

@@ -2,6 +2,7 @@
 
 #include "store/planindex.h"
 #include "store/planitem.h"
+#include "store/planseries.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -23,6 +24,29 @@ struct UnreadablePlan
     friend bool operator==(const UnreadablePlan &, const UnreadablePlan &) = default;
 };
 
+// An occurrence of a repeating reminder that the user stopped (不再提醒 on its popup): the
+// reminder's ID and the occurrence's day.
+struct StoppedOccurrence
+{
+    qint32 id = 0;
+    CalendarDate date;
+
+    friend auto operator<=>(const StoppedOccurrence &, const StoppedOccurrence &) = default;
+};
+
+// What a load read of the repeating reminders, beside their rows.
+struct PlanRepeats
+{
+    // Parallel to the items: the series of the reminder at that position, null for one that
+    // does not repeat. Empty when none repeats.
+    std::vector<std::shared_ptr<const PlanSeries>> series;
+    // The stopped occurrences, in any order.
+    std::vector<StoppedOccurrence> stopped;
+    // The reminders whose rule cannot be read: each stays in the list as a one-off (its series
+    // null) and is named here as an unreadable row is, for the user to be told once.
+    std::vector<UnreadablePlan> unreadableRules;
+};
+
 // One load of the reminder list, published whole: the reminders (latest BeginDate first, as
 // LoadPlans reads them), the index of their time spans, the rows the load left out and the
 // list's version. It never changes once made, so readers share it by std::shared_ptr<const
@@ -40,12 +64,29 @@ public:
     // Indexes items (PlanIndex: O(n) in the loaded order, O(n log n) otherwise).
     PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePlan> unreadable,
                  quint64 version);
+    // The same with the repeating reminders' series (repeats.series empty, or as long as items).
+    PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePlan> unreadable,
+                 quint64 version, PlanRepeats repeats);
     PlanSnapshot(const PlanSnapshot &) = delete;
     PlanSnapshot &operator=(const PlanSnapshot &) = delete;
 
     const std::vector<PlanItem> &Items() const { return m_items; }
-    // The index of Items.
+    // The index of Items: the reminders' own rows, the repeating ones' first occurrences
+    // included (a reader of occurrences skips a position whose SeriesAt is not null and asks the
+    // series instead).
     const PlanIndex &Index() const { return m_index; }
+
+    // The series of the reminder at a position of Items; null when it does not repeat.
+    const PlanSeries *SeriesAt(std::size_t position) const
+    {
+        return position < m_repeats.series.size() ? m_repeats.series[position].get() : nullptr;
+    }
+    // The positions in Items of the repeating reminders, in the order of Items.
+    const std::vector<std::size_t> &Repeating() const { return m_repeating; }
+    // Whether the user stopped the occurrence of reminder id on date.
+    bool IsStopped(qint32 id, CalendarDate date) const;
+    // The reminders whose rule the load could not read (kept as one-offs).
+    const std::vector<UnreadablePlan> &UnreadableRules() const { return m_repeats.unreadableRules; }
     // The rows of TPlan that the load left out.
     const std::vector<UnreadablePlan> &Unreadable() const { return m_unreadable; }
     // 0 for the list before the first load; each load of a store's list one more.
@@ -56,6 +97,9 @@ private:
     const PlanIndex m_index{};
     const std::vector<UnreadablePlan> m_unreadable{};
     const quint64 m_version = 0;
+    // stopped sorted.
+    PlanRepeats m_repeats{};
+    std::vector<std::size_t> m_repeating{};
 };
 
 // Whether a and b hold one and the same snapshot. A weak hold tells so without keeping the
