@@ -7,6 +7,7 @@
 #include "repeat/ruletext.h"
 
 #include <QHash>
+#include <QStringTokenizer>
 
 namespace {
 
@@ -38,26 +39,41 @@ UnreadablePlan UnusableRule(const PlanItem &plan, const QString &rule, const QSt
 PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
                         const std::function<std::shared_ptr<const WorkdayCalendar>()> &workdays)
 {
-    std::optional<std::shared_ptr<const WorkdayCalendar>> calendar;
-    QHash<qint32, StoredRule> rules;
-    db.QueryEach(QStringLiteral("select PlanID, Rule, Workdays from TRepeat"), {},
-                 [&](const DbRow &row) {
-                     rules.insert(row.Text(0).toInt(), StoredRule{row.Text(1), row.Text(2).toInt()});
+    // The rule rows by their stored form: many reminders share one, and each is read once.
+    // (Grouped by the engine, a row a rule, the IDs in one text: far cheaper than a row a
+    // reminder.)
+    std::vector<StoredRule> stored;
+    std::vector<ParsedRule> parsed;
+    QHash<qint32, int> ruleOf; // by reminder ID: the index of its rule
+    db.QueryEach(QStringLiteral("select Rule, Workdays, group_concat(PlanID) from TRepeat "
+                                "group by Rule, Workdays"),
+                 {}, [&](const DbRow &row) {
+                     const int index = int(stored.size());
+                     stored.push_back(StoredRule{row.Text(0), row.Text(1).toInt()});
+                     const QString ids = row.Text(2);
+                     for (const QStringView id : QStringTokenizer(ids, u','))
+                         ruleOf.insert(id.toInt(), index);
                  });
     PlanRepeats repeats;
-    if (rules.isEmpty())
+    if (stored.empty())
         return repeats;
+    parsed.reserve(stored.size());
+    for (const StoredRule &rule : stored)
+        parsed.push_back(ParsedRule::Read(rule));
 
+    std::optional<std::shared_ptr<const WorkdayCalendar>> calendar;
     repeats.series.resize(plans.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const PlanItem &plan = plans[i];
-        const auto found = rules.constFind(plan.ID);
-        if (found == rules.cend())
+        const auto found = ruleOf.constFind(plan.ID);
+        if (found == ruleOf.cend())
             continue;
+        const QString &text = stored[std::size_t(*found)].rrule;
         const LocalDateTime first = TimeToLocal(plan.BeginDate);
-        const RuleReading reading = ReadStored(*found, first);
+        const RuleReading reading =
+            parsed[std::size_t(*found)].For(first, ParsedRule::FitCheck::Stored);
         if (!reading.rule) {
-            repeats.unreadableRules.push_back(UnusableRule(plan, found->rrule, reading.message));
+            repeats.unreadableRules.push_back(UnusableRule(plan, text, reading.message));
             continue;
         }
         std::shared_ptr<const WorkdayCalendar> days;
@@ -66,11 +82,12 @@ PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
                 calendar = workdays ? workdays() : nullptr;
             days = *calendar;
         }
-        repeats.series[i] = MakeRepeatingPlan(*reading.rule, plan.BeginDate, plan.EndDate, days);
+        repeats.series[i] =
+            MakeRepeatingPlan(*reading.rule, plan.BeginDate, plan.EndDate, std::move(days), first);
         if (!repeats.series[i]) {
             const QString why = RuleProblem(*reading.rule, plan.BeginDate, plan.EndDate);
             repeats.unreadableRules.push_back(UnusableRule(
-                plan, found->rrule, why.isEmpty() ? QStringLiteral("这条规则不重复。") : why));
+                plan, text, why.isEmpty() ? QStringLiteral("这条规则不重复。") : why));
         }
     }
 
@@ -81,4 +98,9 @@ PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
                          repeats.stopped.push_back(StoppedOccurrence{row.Text(0).toInt(), *day});
                  });
     return repeats;
+}
+
+bool HasWorkdayRules(Database &db)
+{
+    return !db.Query(QStringLiteral("select 1 from TRepeat where Workdays <> 0 limit 1")).empty();
 }

@@ -28,3 +28,7 @@ class Database;
 // DatabaseError when a query fails.
 PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
                         const std::function<std::shared_ptr<const WorkdayCalendar>()> &workdays);
+
+// Whether any reminder of the store repeats every workday (a row of TRepeat with a workday
+// interval), so that its workday calendar is needed at the first load. Throws DatabaseError.
+bool HasWorkdayRules(Database &db);

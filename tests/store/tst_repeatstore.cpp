@@ -249,28 +249,37 @@ void TestRepeatStore::loadGivesEachKindItsSeries_data()
     QTest::addColumn<RepeatRule>("rule");
     QTest::addColumn<QString>("begin");
     QTest::addColumn<QStringList>("days"); // of the first occurrences, the row's own first
+    QTest::addColumn<QString>("words");
 
     QTest::newRow("every 2 days") << Rule(RepeatKind::Daily, 2) << QStringLiteral("2026-12-24 08:00:00")
-                                  << Days("2026-12-24 2026-12-26 2026-12-28 2026-12-30");
+                                  << Days("2026-12-24 2026-12-26 2026-12-28 2026-12-30")
+        << QStringLiteral("每2天");
     QTest::newRow("every workday, by the store's holiday table")
         << Rule(RepeatKind::Workdays) << QStringLiteral("2026-09-30 09:00:00")
-        << Days("2026-09-30 2026-10-06 2026-10-07 2026-10-08 2026-10-09 2026-10-10");
+        << Days("2026-09-30 2026-10-06 2026-10-07 2026-10-08 2026-10-09 2026-10-10")
+        << QStringLiteral("每个工作日，按法定节假日调休");
     QTest::newRow("weekly on Monday and Wednesday, from a Thursday")
         << Rule(RepeatKind::Weekly, 1, WeekdayBit(1) | WeekdayBit(3)) << QStringLiteral("2026-12-24 08:00:00")
-        << Days("2026-12-24 2026-12-28 2026-12-30 2027-01-04");
+        << Days("2026-12-24 2026-12-28 2026-12-30 2027-01-04")
+        << QStringLiteral("每周的周一、周三");
     QTest::newRow("monthly on the 31st") << Rule(RepeatKind::Monthly) << QStringLiteral("2027-01-31 08:00:00")
-                                         << Days("2027-01-31 2027-02-28 2027-03-31 2027-04-30");
+                                         << Days("2027-01-31 2027-02-28 2027-03-31 2027-04-30")
+        << QStringLiteral("每月31日（没有31日的月份为该月最后一天）");
     QTest::newRow("yearly on 29 February") << Rule(RepeatKind::Yearly) << QStringLiteral("2028-02-29 08:00:00")
-                                           << Days("2028-02-29 2029-02-28 2030-02-28 2031-02-28 2032-02-29");
+                                           << Days("2028-02-29 2029-02-28 2030-02-28 2031-02-28 2032-02-29")
+        << QStringLiteral("每年2月29日（平年为2月28日）");
     QTest::newRow("lunar monthly on 初一") << Rule(RepeatKind::LunarMonthly) << QStringLiteral("2026-02-17 08:00:00")
-                                         << Days("2026-02-17 2026-03-19 2026-04-17 2026-05-17");
+                                         << Days("2026-02-17 2026-03-19 2026-04-17 2026-05-17")
+        << QStringLiteral("农历每月初一");
     QTest::newRow("lunar yearly on 八月十五") << Rule(RepeatKind::LunarYearly) << QStringLiteral("2025-10-06 20:00:00")
-                                          << Days("2025-10-06 2026-09-25 2027-09-15 2028-10-03");
+                                          << Days("2025-10-06 2026-09-25 2027-09-15 2028-10-03")
+        << QStringLiteral("每年农历八月十五");
     RepeatRule general = Rule(RepeatKind::General);
     general.general = QStringLiteral("FREQ=MONTHLY;BYDAY=2SU");
     general.EndAfter(3);
     QTest::newRow("an imported rule: the second Sunday, three times")
-        << general << QStringLiteral("2026-12-13 10:00:00") << Days("2026-12-13 2027-01-10 2027-02-14");
+        << general << QStringLiteral("2026-12-13 10:00:00") << Days("2026-12-13 2027-01-10 2027-02-14")
+        << QStringLiteral("按导入的规则重复，共3次");
 }
 
 // A rule written with its reminder comes back as that rule, and its series from the row's times
@@ -280,6 +289,7 @@ void TestRepeatStore::loadGivesEachKindItsSeries()
     QFETCH(RepeatRule, rule);
     QFETCH(QString, begin);
     QFETCH(QStringList, days);
+    QFETCH(QString, words);
 
     TestStore f;
     f.store.SetWorkdays(AutumnWorkdays);
@@ -305,6 +315,7 @@ void TestRepeatStore::loadGivesEachKindItsSeries()
     QVERIFY(repeating);
     QCOMPARE(repeating->Series().Rule(), rule);
     QCOMPARE(FirstDays(*repeating, int(days.size()) + 1).mid(0, days.size()), days);
+    QCOMPARE(repeating->Words(), words);
     QCOMPARE(repeating->Series().First().begin, beginTime);
     QCOMPARE(repeating->Series().First().end, beginTime + 3600);
     QVERIFY(plans->IsStopped(id, ParseCalendarDay(days[1])));
