@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QStringTokenizer>
 
+#include <algorithm>
+
 namespace {
 
 // "yyyy-MM-dd" as a real day, or nothing.
@@ -25,6 +27,44 @@ std::optional<CalendarDate> ReadDay(const QString &text)
         return std::nullopt;
     return CalendarDate{quint16(year), quint16(month), quint16(day)};
 }
+
+// The rule of each reminder ID: a table by ID where the IDs are as dense as the store's own
+// (AUTOINCREMENT from 1), else a hash.
+class RuleIndex
+{
+public:
+    RuleIndex(const std::vector<std::pair<qint32, int>> &rows, std::size_t plans)
+    {
+        qint32 most = 0;
+        bool dense = true;
+        for (const auto &[id, rule] : rows) {
+            dense = dense && id >= 0;
+            most = std::max(most, id);
+        }
+        dense = dense && std::size_t(most) <= 4 * (plans + rows.size()) + 1024;
+        if (dense) {
+            m_table.assign(std::size_t(most) + 1, -1);
+            for (const auto &[id, rule] : rows)
+                m_table[std::size_t(id)] = rule;
+        } else {
+            m_hash.reserve(qsizetype(rows.size()));
+            for (const auto &[id, rule] : rows)
+                m_hash.insert(id, rule);
+        }
+    }
+
+    // The index of the rule of reminder id, -1 for none.
+    int Of(qint32 id) const
+    {
+        if (!m_table.empty())
+            return id >= 0 && std::size_t(id) < m_table.size() ? m_table[std::size_t(id)] : -1;
+        return m_hash.value(id, -1);
+    }
+
+private:
+    std::vector<int> m_table;
+    QHash<qint32, int> m_hash;
+};
 
 UnreadablePlan UnusableRule(const PlanItem &plan, const QString &rule, const QString &why)
 {
@@ -43,8 +83,7 @@ PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
     // (Grouped by the engine, a row a rule, the IDs in one text: far cheaper than a row a
     // reminder.)
     std::vector<StoredRule> stored;
-    std::vector<ParsedRule> parsed;
-    QHash<qint32, int> ruleOf; // by reminder ID: the index of its rule
+    std::vector<std::pair<qint32, int>> rows; // reminder ID, index of its rule in stored
     db.QueryEach(QStringLiteral("select Rule, Workdays, group_concat(PlanID) from TRepeat "
                                 "group by Rule, Workdays"),
                  {}, [&](const DbRow &row) {
@@ -52,11 +91,13 @@ PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
                      stored.push_back(StoredRule{row.Text(0), row.Text(1).toInt()});
                      const QString ids = row.Text(2);
                      for (const QStringView id : QStringTokenizer(ids, u','))
-                         ruleOf.insert(id.toInt(), index);
+                         rows.emplace_back(id.toInt(), index);
                  });
     PlanRepeats repeats;
     if (stored.empty())
         return repeats;
+    const RuleIndex ruleOf(rows, plans.size());
+    std::vector<ParsedRule> parsed;
     parsed.reserve(stored.size());
     for (const StoredRule &rule : stored)
         parsed.push_back(ParsedRule::Read(rule));
@@ -65,13 +106,13 @@ PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
     repeats.series.resize(plans.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const PlanItem &plan = plans[i];
-        const auto found = ruleOf.constFind(plan.ID);
-        if (found == ruleOf.cend())
+        const int found = ruleOf.Of(plan.ID);
+        if (found < 0)
             continue;
-        const QString &text = stored[std::size_t(*found)].rrule;
+        const QString &text = stored[std::size_t(found)].rrule;
         const LocalDateTime first = TimeToLocal(plan.BeginDate);
         const RuleReading reading =
-            parsed[std::size_t(*found)].For(first, ParsedRule::FitCheck::Stored);
+            parsed[std::size_t(found)].For(first, ParsedRule::FitCheck::Stored);
         if (!reading.rule) {
             repeats.unreadableRules.push_back(UnusableRule(plan, text, reading.message));
             continue;
@@ -91,8 +132,8 @@ PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
         }
     }
 
-    db.QueryEach(QStringLiteral("select PlanID, OccurrenceDate from TStoppedOccurrence "
-                                "where PlanID in (select ID from TPlan)"),
+    db.QueryEach(QStringLiteral("select s.PlanID, s.OccurrenceDate from TStoppedOccurrence s "
+                                "join TPlan p on p.ID = s.PlanID"),
                  {}, [&](const DbRow &row) {
                      if (const std::optional<CalendarDate> day = ReadDay(row.Text(1)))
                          repeats.stopped.push_back(StoppedOccurrence{row.Text(0).toInt(), *day});

@@ -401,6 +401,17 @@ void TestRepeatStore::sideRowsWithoutTheirPlanRowLoadNothing()
     QCOMPARE(plans->Repeating(), std::vector<std::size_t>{0});
     QVERIFY(plans->IsStopped(kept, CalendarDate{2026, 12, 31}));
     QVERIFY(!plans->IsStopped(99, CalendarDate{2026, 12, 24}));
+
+    // Another program's IDs far apart: each rule still finds its reminder.
+    f.db.Execute(QStringLiteral("insert into TPlan (ID, Title, BeginDate, EndDate) values "
+                                "(2000000000, '远', '2026-12-25 08:00:00', '2026-12-25 09:00:00')"));
+    f.db.Execute(QStringLiteral("insert into TRepeat (PlanID, Rule) values (2000000000, 'FREQ=DAILY')"));
+    f.store.Reload();
+    const std::shared_ptr<const PlanSnapshot> far = f.Snapshot();
+    QCOMPARE(far->Repeating().size(), std::size_t(2));
+    for (const std::size_t at : far->Repeating())
+        QCOMPARE(RepeatOf(far->SeriesAt(at))->Series().Rule().kind,
+                 far->Items()[at].ID == kept ? RepeatKind::Weekly : RepeatKind::Daily);
 }
 
 QTEST_GUILESS_MAIN(TestRepeatStore)
