@@ -58,7 +58,7 @@ void ReminderStore::Reload()
 
 void ReminderStore::RefreshPlans(const std::function<void(PlanWriter &)> &command)
 {
-    PlanWriter writer(m_db);
+    PlanWriter writer(m_db, m_openBatches);
     const quint64 version = m_version;
     try {
         command(writer);

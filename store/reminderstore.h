@@ -94,4 +94,5 @@ private:
     mutable std::optional<std::shared_ptr<const WorkdayCalendar>> m_workdays;
     PlanList m_plans;
     quint64 m_version = 0;
+    int m_openBatches = 0; // the writers' batches open on m_db
 };

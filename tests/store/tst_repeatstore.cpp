@@ -147,6 +147,9 @@ void TestRepeatStore::ruleRowsGoWithTheirPlanRow_data()
     QTest::newRow("insert in a batch committed")
         << "insertCommitted" << false << 2
         << QStringList{weekly, QStringLiteral("2 FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR 2")} << stopped;
+    QTest::newRow("insert with a rule by a command inside another's batch")
+        << "insertNested" << false << 2
+        << QStringList{weekly, QStringLiteral("2 FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR 2")} << stopped;
     QTest::newRow("update to another rule: the stops kept")
         << "updateRule" << false << 1 << QStringList{QStringLiteral("1 FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR 2")}
         << stopped;
@@ -198,6 +201,14 @@ void TestRepeatStore::ruleRowsGoWithTheirPlanRow()
             } else if (command == u"insertCommitted") {
                 PlanWriter::Batch batch(writer);
                 writer.Insert(QStringLiteral("新"), QString(), kBegin, kEnd, 1, 0, kWorkdays);
+                batch.Commit();
+            } else if (command == u"insertNested") {
+                // Another command of the user, answered while this one's batch is open (a
+                // popup's during an import): its rule goes into that batch.
+                PlanWriter::Batch batch(writer);
+                f.store.RefreshPlans([&](PlanWriter &other) {
+                    other.Insert(QStringLiteral("新"), QString(), kBegin, kEnd, 1, 0, kWorkdays);
+                });
                 batch.Commit();
             } else if (command == u"updateRule") {
                 writer.Update(1, QStringLiteral("周会"), QString(), kBegin, kEnd, 1, 0, kWorkdays);
