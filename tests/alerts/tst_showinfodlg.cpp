@@ -61,6 +61,8 @@ private slots:
     void initialState();
     void openedOutOfSight();
     void controlsFitTheirTexts();
+    void occurrencePopupShowsItsDayAndTime_data();
+    void occurrencePopupShowsItsDayAndTime();
     void colours();
     void snoozeHidesForTheChosenMinutes_data();
     void snoozeHidesForTheChosenMinutes();
@@ -184,6 +186,78 @@ void TestShowInfoDlg::controlsFitTheirTexts()
     QVERIFY(title->fontMetrics().horizontalAdvance(plan.Title) < title->width());
     auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
     QVERIFY(minutes->height() >= minutes->fontMetrics().height());
+}
+
+void TestShowInfoDlg::occurrencePopupShowsItsDayAndTime_data()
+{
+    QTest::addColumn<bool>("repeating");
+    QTest::addColumn<TimeValue>("begin"); // the occurrence's
+    QTest::addColumn<TimeValue>("end");
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("span");
+
+    QTest::newRow("a one-off: no time shown, no tooltip on 不再提醒")
+        << false << TimeValue(0) << TimeValue(0) << QString() << QString();
+    QTest::newRow("an occurrence of an hour: its day and begin")
+        << true << At(2026, 12, 25, 9, 0, 0) << At(2026, 12, 25, 10, 0, 0) << QStringLiteral("12月25日 09:00")
+        << QStringLiteral("本次提醒：2026年12月25日 09:00 至 10:00");
+    QTest::newRow("an occurrence into the next year")
+        << true << At(2026, 12, 31, 22, 0, 0) << At(2027, 1, 1, 1, 30, 0) << QStringLiteral("12月31日 22:00")
+        << QStringLiteral("本次提醒：2026年12月31日 22:00 至 2027年1月1日 01:30");
+    QTest::newRow("an occurrence into the next day")
+        << true << At(2026, 11, 5, 23, 0, 0) << At(2026, 11, 6, 0, 30, 0) << QStringLiteral("11月5日 23:00")
+        << QStringLiteral("本次提醒：2026年11月5日 23:00 至 11月6日 00:30");
+    QTest::newRow("a whole-day occurrence")
+        << true << At(2026, 12, 25, 0, 0, 0) << At(2026, 12, 25, 23, 59, 59) << QStringLiteral("12月25日 全天")
+        << QStringLiteral("本次提醒：2026年12月25日 全天");
+    QTest::newRow("a whole-day occurrence of three days")
+        << true << At(2026, 12, 12, 0, 0, 0) << At(2026, 12, 14, 23, 59, 59) << QStringLiteral("12月12日 全天")
+        << QStringLiteral("本次提醒：2026年12月12日 至 12月14日 全天");
+    QTest::newRow("from midnight to a minute before the next: a time, not 全天")
+        << true << At(2026, 12, 12, 0, 0, 0) << At(2026, 12, 12, 23, 59, 0) << QStringLiteral("12月12日 00:00")
+        << QStringLiteral("本次提醒：2026年12月12日 00:00 至 23:59");
+}
+
+void TestShowInfoDlg::occurrencePopupShowsItsDayAndTime()
+{
+    QFETCH(bool, repeating);
+    QFETCH(TimeValue, begin);
+    QFETCH(TimeValue, end);
+    QFETCH(QString, when);
+    QFETCH(QString, span);
+
+    AlertsFixture f;
+    PlanItem plan;
+    plan.ID = 4;
+    plan.Title = QStringLiteral("二十个字的标题二十个字的标题二十个字的");
+    plan.BeginDate = At(2026, 1, 5, 9, 0, 0); // the first occurrence: never what is shown
+    plan.EndDate = At(2026, 1, 5, 10, 0, 0);
+    std::optional<Occurrence> occurrence;
+    if (repeating) {
+        const LocalDateTime day = TimeToLocal(begin);
+        occurrence = Occurrence{{quint16(day.year), quint16(day.month), quint16(day.day)}, begin, end};
+    }
+    CShowInfodlg popup(DueReminder{plan, occurrence}, *f.m_board);
+    popup.show();
+
+    auto *stop = Control<QRadioButton>(popup, CShowInfodlg::IDC_STOP);
+    auto *label = Control<QLabel>(popup, CShowInfodlg::IDC_OCCURRENCE);
+    QCOMPARE(popup.DueOccurrence(), occurrence);
+    if (!repeating) {
+        QVERIFY(!label);
+        QVERIFY(stop->toolTip().isEmpty());
+        return;
+    }
+    QCOMPARE(stop->toolTip(), QStringLiteral("只停止本次提醒；要停止以后的提醒，请在修改提醒中设置重复的结束，或删除该提醒"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), when);
+    QCOMPARE(label->toolTip(), span);
+    // Whole, beside 不再提醒 and 确定 and over neither.
+    auto *confirm = Control<QPushButton>(popup, CShowInfodlg::IDC_CONFIRM);
+    QVERIFY(popup.rect().contains(label->geometry()));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QVERIFY(!label->geometry().intersects(stop->geometry()));
+    QVERIFY(!label->geometry().intersects(confirm->geometry()));
 }
 
 void TestShowInfoDlg::colours()
