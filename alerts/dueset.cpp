@@ -21,10 +21,16 @@ const std::vector<DueReminder> &DueSet::At(const std::shared_ptr<const PlanSnaps
         ReadOneOffs(*plans, now);
     while (!m_changes.empty() && m_changes.front().at <= now) {
         std::pop_heap(m_changes.begin(), m_changes.end(), Later);
-        const std::size_t position = m_changes.back().position;
+        const Change change = m_changes.back();
         m_changes.pop_back();
-        std::erase_if(m_met, [position](const Met &met) { return met.position == position; });
-        ReadSeries(*plans, position, now);
+        if (change.at == now) {
+            FollowSeries(*plans, change.position, now);
+        } else {
+            // The change was passed unseen (the machine slept, the clock was set forward): read
+            // afresh, so that what began and ended meanwhile stays unseen.
+            std::erase_if(m_met, [&](const Met &met) { return met.position == change.position; });
+            ReadSeries(*plans, change.position, now);
+        }
     }
     Compose(*plans);
     return m_due;
@@ -34,6 +40,7 @@ void DueSet::Start(const PlanSnapshot &plans, TimeValue now)
 {
     m_met.clear();
     m_changes.clear();
+    m_upcoming.assign(plans.Items().size(), std::nullopt);
     ReadOneOffs(plans, now);
     for (const std::size_t position : plans.Repeating()) {
         // IsValid 0 on the row stops the whole series, for as long as this list holds.
@@ -60,15 +67,50 @@ void DueSet::ReadOneOffs(const PlanSnapshot &plans, TimeValue now)
 void DueSet::ReadSeries(const PlanSnapshot &plans, std::size_t position, TimeValue now)
 {
     const PlanSeries &series = *plans.SeriesAt(position);
-    const PlanItem &plan = plans.Items()[position];
-    for (const Occurrence &occurrence : series.Meeting(now, now)) {
-        if (OccurrenceIsDue(plan, occurrence, now) && !plans.IsStopped(plan.ID, occurrence.date))
-            m_met.push_back({position, occurrence});
+    for (const Occurrence &occurrence : series.Meeting(now, now))
+        Meet(plans, position, occurrence, now);
+    Schedule(position, series.NextAtOrAfter(now + 1), now);
+}
+
+void DueSet::FollowSeries(const PlanSnapshot &plans, std::size_t position, TimeValue now)
+{
+    // Until now the series met what m_met holds of it and its next begin was m_upcoming's: now
+    // an occurrence of it ends, or that one begins.
+    std::erase_if(m_met, [&](const Met &met) {
+        return met.position == position && met.occurrence.end < now;
+    });
+    std::optional<Occurrence> next = m_upcoming[position];
+    if (next && next->begin == now) {
+        Meet(plans, position, *next, now);
+        next = plans.SeriesAt(position)->NextAtOrAfter(now + 1);
     }
-    const TimeValue next = series.NextChangeAfter(now);
-    if (next == PlanSeries::kNever)
+    Schedule(position, next, now);
+}
+
+void DueSet::Meet(const PlanSnapshot &plans, std::size_t position, const Occurrence &occurrence,
+                  TimeValue now)
+{
+    const PlanItem &plan = plans.Items()[position];
+    if (OccurrenceIsDue(plan, occurrence, now) && !plans.IsStopped(plan.ID, occurrence.date))
+        m_met.push_back({position, occurrence});
+}
+
+void DueSet::Schedule(std::size_t position, const std::optional<Occurrence> &nextBegin,
+                      TimeValue now)
+{
+    // What the series' NextChangeAfter tells, of the occurrences that are due: the next begin,
+    // or one past the end of a due one, whichever is earlier. The end of an occurrence not due
+    // (stopped) changes nothing.
+    m_upcoming[position] = nextBegin;
+    TimeValue at = nextBegin ? nextBegin->begin : PlanSeries::kNever;
+    for (const Met &met : m_met) {
+        if (met.position == position)
+            at = std::min(at, met.occurrence.end + 1);
+    }
+    if (at == PlanSeries::kNever)
         return;
-    m_changes.push_back({std::max(next, now + 1), position});
+    // Never now or before it, whatever a series answers: a second asked about again reads it.
+    m_changes.push_back({std::max(at, now + 1), position});
     std::push_heap(m_changes.begin(), m_changes.end(), Later);
 }
 

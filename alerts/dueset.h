@@ -4,6 +4,7 @@
 #include "store/plansnapshot.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What of a list is due at a second: its one-offs due (PlanIsDue) and the occurrences of its
@@ -12,13 +13,15 @@
 // when a reminder or an occurrence begins or ends:
 // - the one-offs are found through the list's index (skipping its hits that repeat) and kept
 //   until the index's next change (PlanIndex::NextChangeAfter);
-// - each repeating reminder is asked for its occurrences meeting the second and its next change
-//   (PlanSeries::NextChangeAfter) when the list is new, and then again only at that change: the
-//   reminders are kept in the order of their next changes, so a second at which one changes
-//   reads that one alone.
-// Working it out for a new list costs a question to every repeating reminder of it; a second
+// - each repeating reminder is asked for its occurrences meeting the second and its next begin
+//   when the list is new; its next change is what PlanSeries::NextChangeAfter tells of its
+//   occurrences due (the next begin, or one past the end of one due), and the reminders are
+//   kept in the order of their next changes, so a second at which one changes reads that one
+//   alone: at an end nothing of the series, at a begin its next begin after that one.
+// Working it out for a new list costs two questions to every repeating reminder of it; a second
 // without a change costs a comparison; a change costs what the reminders changing then cost,
-// whatever the length of the list.
+// whatever the length of the list. A change passed unseen (a second the set was not asked
+// about: the machine slept, the clock was set forward) has the series read afresh.
 //
 // Only what meets the second asked about is due: an occurrence that began and ended between two
 // seconds asked about (the machine slept, the clock was set forward past it) is never due.
@@ -52,9 +55,18 @@ private:
 
     void Start(const PlanSnapshot &plans, TimeValue now);
     void ReadOneOffs(const PlanSnapshot &plans, TimeValue now);
-    // The occurrences of the reminder at position due at now into m_met; its next change into
-    // the heap.
+    // The occurrences of the reminder at position due at now into m_met (it has none there);
+    // its next change into the heap.
     void ReadSeries(const PlanSnapshot &plans, std::size_t position, TimeValue now);
+    // The same at the reminder's next change, from what it met until then and its next begin:
+    // its occurrences ended now leave, the one beginning now joins.
+    void FollowSeries(const PlanSnapshot &plans, std::size_t position, TimeValue now);
+    // occurrence into m_met when it is due at now and not stopped.
+    void Meet(const PlanSnapshot &plans, std::size_t position, const Occurrence &occurrence,
+              TimeValue now);
+    // The reminder's next change after now, from its next begin and the ends of its
+    // occurrences in m_met, into the heap; none when it has none.
+    void Schedule(std::size_t position, const std::optional<Occurrence> &nextBegin, TimeValue now);
     void Compose(const PlanSnapshot &plans);
 
     std::weak_ptr<const PlanSnapshot> m_list;
@@ -67,5 +79,7 @@ private:
     std::vector<std::size_t> m_oneOffs; // positions of the due one-offs, in the list's order
     std::vector<Met> m_met;             // the due occurrences, in no order
     std::vector<Change> m_changes;      // a heap, the earliest change at its front
+    // By position: the next occurrence to begin of each repeating reminder in the heap.
+    std::vector<std::optional<Occurrence>> m_upcoming;
     std::vector<DueReminder> m_due;
 };
