@@ -75,6 +75,7 @@ private slots:
     void failingStopShowsTheEngineMessage();
     void popupClosedWhileTheErrorBoxIsOpen();
     void stopWhileAnotherProgramWrites();
+    void stopOnAnOccurrenceStopsThatOccurrenceOnly();
     void keysAreSwallowed_data();
     void keysAreSwallowed();
     void closeDoesNothing();
@@ -571,6 +572,63 @@ void TestShowInfoDlg::stopWhileAnotherProgramWrites()
     QCOMPARE(after[0], before[0].chopped(1) + u'0');
     QVERIFY(after[1].contains(StoreWriter::kTitle));
     QCOMPARE(f.m_loads, 2);
+}
+
+void TestShowInfoDlg::stopOnAnOccurrenceStopsThatOccurrenceOnly()
+{
+    AlertsFixture f;
+    // Daily from Monday 21 December, 09:00 to 10:00; beside it a one-off with the same title,
+    // text and times as its row, which a stop by title, text and times would match.
+    const TimeValue begin = At(2026, 12, 21, 9, 0, 0);
+    const TimeValue end = At(2026, 12, 21, 10, 0, 0);
+    const qint32 twin = f.Add(QStringLiteral("周会"), QStringLiteral("三楼"), begin, end);
+    const qint32 id = f.AddRepeating(QStringLiteral("周会"), QStringLiteral("三楼"), begin, end,
+                                     QStringLiteral("FREQ=DAILY"));
+    f.m_now = At(2026, 12, 24, 9, 30, 0);
+    f.m_board->CreateDuePopups(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    CShowInfodlg &popup = f.Popup(0);
+    QCOMPARE(popup.Plan().ID, id);
+    QCOMPARE(popup.DueOccurrence()->date, (CalendarDate{2026, 12, 24}));
+    QCOMPARE(Control<QLabel>(popup, CShowInfodlg::IDC_OCCURRENCE)->text(), QStringLiteral("12月24日 09:00"));
+    const QStringList rows = f.Rows();
+    const int loads = f.m_loads;
+
+    auto *stop = Control<QRadioButton>(popup, CShowInfodlg::IDC_STOP);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    // Another program holds the store's lock: told, nothing written, the answer still chosen.
+    Messages::Recorder recorder;
+    {
+        StoreWriter writer(f.m_test.path);
+        Confirm(popup);
+        QCOMPARE(recorder.Messages().size(), size_t(1));
+        QCOMPARE(recorder.Messages().front().text, QStringLiteral("另一个程序正在写入提醒数据库，请稍后再试。"));
+        QVERIFY(f.StoppedOccurrences().isEmpty());
+        QVERIFY(f.m_board->Contains(&popup));
+        QVERIFY(stop->isChecked());
+    } // its row rolled back with its end
+
+    Confirm(popup);
+    QCOMPARE(recorder.Messages().size(), size_t(1));
+    QCOMPARE(f.StoppedOccurrences(), QStringList{QString::number(id) + QStringLiteral("|2026-12-24")});
+    QCOMPARE(f.Rows(), rows); // the row and its twin stay active
+    QCOMPARE(f.m_loads, loads + 1);
+    QVERIFY(f.m_board->Contains(&popup));
+
+    // Closed by the next check, and not opened again after a restart.
+    f.m_board->CheckDuePlans(f.m_now + 1);
+    QVERIFY(f.m_board->Popups().empty());
+    f.m_store.Reload();
+    f.m_board->CreateDuePopups(f.m_now + 2);
+    QVERIFY(f.m_board->Popups().empty());
+
+    // The next occurrence alerts as usual.
+    f.m_board->CheckDuePlans(At(2026, 12, 25, 9, 0, 0));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    QCOMPARE(f.Popup(0).DueOccurrence()->date, (CalendarDate{2026, 12, 25}));
+    QCOMPARE(Control<QLabel>(f.Popup(0), CShowInfodlg::IDC_OCCURRENCE)->text(), QStringLiteral("12月25日 09:00"));
+    for (const PlanItem &plan : f.m_test.Snapshot()->Items())
+        QVERIFY(plan.ID == twin || plan.ID == id);
 }
 
 void TestShowInfoDlg::keysAreSwallowed_data()
