@@ -26,8 +26,10 @@ bool OccurrenceIsDue(const PlanItem &plan, const Occurrence &occurrence, TimeVal
 // each occurrence due.
 struct DueReminder
 {
-    PlanItem plan; // the reminder's row as loaded (for an occurrence, the series' first one)
-    std::optional<Occurrence> occurrence = std::nullopt; // the occurrence due; nothing for a one-off
+    // The reminder's row as loaded (for an occurrence, the series' first one).
+    PlanItem plan;
+    // The occurrence due; nothing for a one-off.
+    std::optional<Occurrence> occurrence = std::nullopt;
 
     TimeValue Begin() const { return occurrence ? occurrence->begin : plan.BeginDate; }
     TimeValue End() const { return occurrence ? occurrence->end : plan.EndDate; }

@@ -27,7 +27,9 @@ QString YearMonthDay(const LocalDateTime &local)
 
 QString TimeOfDay(const LocalDateTime &local)
 {
-    return QStringLiteral("%1:%2").arg(local.hour, 2, 10, QLatin1Char('0')).arg(local.minute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(local.hour, 2, 10, QLatin1Char('0'))
+        .arg(local.minute, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace

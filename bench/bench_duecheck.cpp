@@ -111,8 +111,9 @@ std::shared_ptr<const PlanSnapshot> List(int oneOffs, int repeating)
         const RuleReading reading =
             ReadStored(StoredRule{QString::fromLatin1(kind.rrule), kind.workdays}, kind.first);
         const TimeValue begin = LocalToTime(kind.first).value_or(0);
-        auto series = reading.rule ? MakeRepeatingPlan(*reading.rule, begin, begin + 1800, Workdays())
-                                   : nullptr;
+        auto series = reading.rule
+            ? MakeRepeatingPlan(*reading.rule, begin, begin + 1800, Workdays())
+            : nullptr;
         if (!series)
             std::abort();
         entries.push_back({Row(++id, begin, begin + 1800), std::move(series)});
