@@ -70,6 +70,7 @@ private slots:
     void repeatingReminderAlertsEachOccurrence();
     void occurrencesDueTogetherHaveAPopupEach();
     void snoozeHoldsForItsOccurrence();
+    void editedReminderReachesItsOccurrencesPopup();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -409,6 +410,36 @@ void TestPopupBoard::snoozeHoldsForItsOccurrence()
     QCOMPARE(next.m_bShow, 1);
     QVERIFY(!next.SnoozeDeadline().has_value());
     QVERIFY(next.isVisible());
+}
+
+// The reminder's times and title edited while today's occurrence shows: the same window, in the
+// same place, with the new title and the occurrence's new time.
+void TestPopupBoard::editedReminderReachesItsOccurrencesPopup()
+{
+    AlertsFixture f;
+    const qint32 id = f.AddRepeating(QStringLiteral("晨会"), QString(), At(2026, 12, 21, 9, 0, 0),
+                                     At(2026, 12, 21, 10, 0, 0), QStringLiteral("FREQ=DAILY"));
+    f.m_board->CreateDuePopups(At(2026, 12, 24, 9, 30, 0));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    CShowInfodlg *popup = &f.Popup(0);
+    const QRect placed = popup->frameGeometry();
+
+    f.m_store.RefreshPlans([&](PlanWriter &writer) {
+        writer.Update(id, QStringLiteral("晨会（改）"), QString(), FormatTime(At(2026, 12, 21, 8, 0, 0)),
+                      FormatTime(At(2026, 12, 21, 10, 30, 0)), 1, 0, StoredRule{QStringLiteral("FREQ=DAILY"), 0});
+    });
+    f.m_board->CheckDuePlans(At(2026, 12, 24, 9, 30, 1));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    QCOMPARE(&f.Popup(0), popup);
+    QCOMPARE(popup->frameGeometry(), placed);
+    QCOMPARE(TitleShown(*popup), QStringLiteral("晨会（改）"));
+    auto *when = Control<QLabel>(*popup, CShowInfodlg::IDC_OCCURRENCE);
+    QCOMPARE(when->text(), QStringLiteral("12月24日 08:00"));
+    QCOMPARE(when->toolTip(), QStringLiteral("本次提醒：2026年12月24日 08:00 至 10:30"));
+    f.m_board->CheckDuePlans(At(2026, 12, 24, 10, 30, 0));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    f.m_board->CheckDuePlans(At(2026, 12, 24, 10, 30, 1));
+    QVERIFY(f.m_board->Popups().empty());
 }
 
 QTEST_MAIN(TestPopupBoard)
