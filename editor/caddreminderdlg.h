@@ -7,6 +7,7 @@
 #include <QString>
 
 class DialogTemplate;
+class RepeatPanel;
 class ReminderStore;
 class QueryRowSink;
 class QCheckBox;
@@ -29,6 +30,12 @@ class QTimeEdit;
 // Line breaks in the content are stored as CR LF and count two of its 200 characters. A
 // content the user left as it was shown is written back exactly as stored, whatever its line
 // breaks.
+//
+// Below the template's controls, which keep their places, sizes and Tab order, the dialog has
+// the reminder's repeat (RepeatPanel), after them in Tab order. Modify mode shows the rule of
+// the reminder as the store's list holds it (found by the reminder's ID); the save writes the
+// rule with the row, and 不重复 removes it. The repeat is checked after the template's own
+// checks.
 //
 // Escape and the close box ask before throwing away a change; Enter does nothing outside the
 // content edit, where it starts a new line. Run it with exec().
@@ -76,6 +83,8 @@ private:
     void OpenAdd(CalendarDate selected);
     void OpenModify();
     void SetPickerRange(const QDate &earliest);
+    void ShowRepeatOfPlan();
+    void ReminderTimesChanged();
     void SetDayTimes(bool wholeDay);
     void SetTitle(const QString &title);
     // Fills the content edit from a content as stored.
@@ -108,4 +117,5 @@ private:
     QCheckBox *m_wholeDay = nullptr;
     QCheckBox *m_noRemind = nullptr;
     QPushButton *m_save = nullptr;
+    RepeatPanel *m_repeat = nullptr;
 };

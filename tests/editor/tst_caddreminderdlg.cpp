@@ -1,6 +1,7 @@
 #include "editor/caddreminderdlg.h"
 #include "editor/queryrowsink.h"
 #include "platform/messages.h"
+#include "repeat/repeatrule.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,6 +53,8 @@ enum class Action {
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(RepeatKind)
+Q_DECLARE_METATYPE(RepeatEnd)
 
 class TestAddReminderDlg : public QObject
 {
@@ -127,6 +131,22 @@ void Type(QWidget *widget, const QString &text)
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// Chooses a repeat kind or end as a pick from the combo box's list does.
+void ChooseRepeat(QWidget *dialog, RepeatKind kind)
+{
+    auto *choice = Control<QComboBox>(dialog, 1020);
+    const int index = choice->findData(int(kind));
+    if (index < 0)
+        qFatal("repeat kind %d not offered", int(kind));
+    choice->setCurrentIndex(index);
+}
+
+void ChooseEnd(QWidget *dialog, RepeatEnd end)
+{
+    auto *choice = Control<QComboBox>(dialog, 1022);
+    choice->setCurrentIndex(choice->findData(int(end)));
 }
 
 QStringList Ids(std::initializer_list<int> ids)
@@ -893,23 +913,38 @@ void TestAddReminderDlg::anotherProgramWritingKeepsTheDialog()
 void TestAddReminderDlg::tabOrder_data()
 {
     QTest::addColumn<bool>("wholeDay");
+    QTest::addColumn<RepeatKind>("kind");
+    QTest::addColumn<RepeatEnd>("end");
     QTest::addColumn<bool>("backward");
     QTest::addColumn<QStringList>("visits");
 
-    QTest::newRow("forward") << false << false
+    // The template's controls first, in their own order, then the repeat's.
+    QTest::newRow("forward") << false << RepeatKind::Once << RepeatEnd::Never << false
                              << Ids({1001, 1002, 1003, 1004, 1006,
-                                            1014, 1017, 1007, 1000});
-    QTest::newRow("backward") << false << true
-                              << Ids({1007, 1017, 1014, 1006, 1004,
+                                            1014, 1017, 1007, 1020, 1000});
+    QTest::newRow("backward") << false << RepeatKind::Once << RepeatEnd::Never << true
+                              << Ids({1020, 1007, 1017, 1014, 1006, 1004,
                                              1003, 1002, 1001, 1000});
     QTest::newRow("whole day: the hidden time pickers are skipped")
-        << true << false
-        << Ids({1001, 1003, 1006, 1014, 1017, 1007, 1000});
+        << true << RepeatKind::Once << RepeatEnd::Never << false
+        << Ids({1001, 1003, 1006, 1014, 1017, 1007, 1020, 1000});
+    QTest::newRow("每周: the interval, the weekdays Monday first, the end")
+        << false << RepeatKind::Weekly << RepeatEnd::Never << false
+        << Ids({1001, 1002, 1003, 1004, 1006, 1014, 1017, 1007, 1020, 1021, 1031, 1032, 1033,
+                1034, 1035, 1036, 1030, 1022, 1000});
+    QTest::newRow("每天 to a day: the end's date picker, no weekdays")
+        << false << RepeatKind::Daily << RepeatEnd::OnDate << false
+        << Ids({1001, 1002, 1003, 1004, 1006, 1014, 1017, 1007, 1020, 1021, 1022, 1023, 1000});
+    QTest::newRow("每月 by count, backward")
+        << false << RepeatKind::Monthly << RepeatEnd::AfterCount << true
+        << Ids({1024, 1022, 1021, 1020, 1007, 1017, 1014, 1006, 1004, 1003, 1002, 1001, 1000});
 }
 
 void TestAddReminderDlg::tabOrder()
 {
     QFETCH(bool, wholeDay);
+    QFETCH(RepeatKind, kind);
+    QFETCH(RepeatEnd, end);
     QFETCH(bool, backward);
     QFETCH(QStringList, visits);
 
@@ -917,6 +952,8 @@ void TestAddReminderDlg::tabOrder()
     ShowActive(dialog.get());
     if (wholeDay)
         QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1007), Qt::LeftButton);
+    ChooseRepeat(dialog.get(), kind);
+    ChooseEnd(dialog.get(), end);
     Control<QWidget>(dialog.get(), 1000)->setFocus(Qt::OtherFocusReason);
 
     QStringList seen;
