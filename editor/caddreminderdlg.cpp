@@ -282,18 +282,20 @@ void CAddReminderdlg::ShowRepeatOfPlan()
     // snapshot holds the rule the reminder was loaded with.
     const std::shared_ptr<const PlanSnapshot> snapshot = m_store.Plans().Snapshot();
     RepeatRule rule;
+    bool found = false;
     const std::vector<PlanItem> &items = snapshot->Items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = 0; i < items.size() && !found; ++i) {
         if (items[i].ID != m_plan.ID)
             continue;
+        found = true;
         if (const RepeatingPlan *repeating = RepeatOf(snapshot->SeriesAt(i)))
             rule = repeating->Series().Rule();
-        break;
     }
     const QString id = QString::number(m_plan.ID);
     const auto &unreadable = snapshot->UnreadableRules();
     const bool ruleUnreadable = std::any_of(unreadable.begin(), unreadable.end(),
                                             [&](const UnreadablePlan &plan) { return plan.id == id; });
+    m_ruleKnown = found && !ruleUnreadable;
     m_repeat->Show(rule, ruleUnreadable);
 }
 
@@ -432,6 +434,10 @@ void CAddReminderdlg::OnSave()
     const QString end = FormatTime(check.end);
     const int isValid = stopped ? 0 : 1;
     const int isWholeDay = wholeDay ? 1 : 0;
+    // The rule goes with the first occurrence's local begin, as the row keeps it.
+    const std::optional<StoredRule> repeat = rule.Repeats()
+        ? std::optional<StoredRule>(ToStored(rule, TimeToLocal(check.begin)))
+        : std::nullopt;
 
     // The success is told before the list is reloaded. The row is written whatever the reload
     // says: a failed reload is reported and the dialog goes on as after any save, so that a
@@ -440,10 +446,13 @@ void CAddReminderdlg::OnSave()
     Messages::RunCommand(
         [&] {
             m_store.RefreshPlans([&](PlanWriter &writer) {
-                if (m_modify)
+                if (m_modify && !m_ruleKnown && !m_repeat->IsEdited())
                     writer.Update(m_plan.ID, title, content, begin, end, isValid, isWholeDay);
+                else if (m_modify)
+                    writer.Update(m_plan.ID, title, content, begin, end, isValid, isWholeDay,
+                                  repeat);
                 else
-                    writer.Insert(title, content, begin, end, isValid, isWholeDay);
+                    writer.Insert(title, content, begin, end, isValid, isWholeDay, repeat);
                 written = true;
                 if (m_modify) {
                     if (m_query)

@@ -54,10 +54,10 @@ RepeatPanel::RepeatPanel(QDialog &dialog, const DialogTemplate &layout, int top,
     m_kind = layout.Place(new QComboBox(&dialog), IDC_REPEAT, {55, row1, 72, 14});
     for (RepeatKind kind : kChoices)
         m_kind->addItem(RepeatKindName(kind), int(kind));
-    m_every = label(QStringLiteral("每"), {133, row1 + 2, 10, 10});
-    m_interval = layout.Place(new QSpinBox(&dialog), IDC_REPEAT_INTERVAL, {144, row1, 34, 14});
+    m_every = label(QStringLiteral("每"), {131, row1 + 2, 10, 10});
+    m_interval = layout.Place(new QSpinBox(&dialog), IDC_REPEAT_INTERVAL, {142, row1, 38, 14});
     m_interval->setRange(1, kMaxRepeatInterval);
-    m_unit = layout.AddStatic({}, {181, row1 + 2, 34, 10}, Qt::AlignLeft | Qt::AlignVCenter);
+    m_unit = layout.AddStatic({}, {183, row1 + 2, 34, 10}, Qt::AlignLeft | Qt::AlignVCenter);
     m_unit->setObjectName(QString::number(IDC_REPEAT_UNIT));
     for (int i = 0; i < 7; ++i) {
         const int weekday = kWeekdayOrder[i];
@@ -73,18 +73,19 @@ RepeatPanel::RepeatPanel(QDialog &dialog, const DialogTemplate &layout, int top,
     m_endKind->addItem(QStringLiteral("永不"), int(RepeatEnd::Never));
     m_endKind->addItem(QStringLiteral("到某日"), int(RepeatEnd::OnDate));
     m_endKind->addItem(QStringLiteral("按次数"), int(RepeatEnd::AfterCount));
-    m_until = layout.Place(new QDateEdit(&dialog), IDC_REPEAT_UNTIL, {133, row2, 100, 14});
+    m_until = layout.Place(new QDateEdit(&dialog), IDC_REPEAT_UNTIL, {131, row2, 100, 14});
     SetUpLongDatePicker(m_until);
     MakeOneTabStop(m_until);
-    m_countBefore = label(QStringLiteral("共"), {133, row2 + 2, 10, 10});
-    m_count = layout.Place(new QSpinBox(&dialog), IDC_REPEAT_COUNT, {144, row2, 50, 14});
+    m_countBefore = label(QStringLiteral("共"), {131, row2 + 2, 10, 10});
+    m_count = layout.Place(new QSpinBox(&dialog), IDC_REPEAT_COUNT, {142, row2, 60, 14});
     m_count->setRange(1, int(kMaxRepeatCount));
     m_count->setValue(kDefaultCount);
-    m_countAfter = label(QStringLiteral("次"), {197, row2 + 2, 12, 10});
+    m_countAfter = label(QStringLiteral("次"), {205, row2 + 2, 12, 10});
 
     m_words = layout.AddStatic({}, {55, top + 36, 307, 20}, Qt::AlignLeft | Qt::AlignTop);
     m_words->setObjectName(QString::number(IDC_REPEAT_WORDS));
     m_words->setWordWrap(true);
+    m_wordsHeight = m_words->height();
     m_note = layout.AddStatic({}, {55, top + 56, 307, 20}, Qt::AlignLeft | Qt::AlignTop);
     m_note->setObjectName(QString::number(IDC_REPEAT_NOTE));
     m_note->setWordWrap(true);
@@ -136,6 +137,7 @@ void RepeatPanel::Show(const RepeatRule &rule, bool unreadable)
         TickDefaultWeekday();
     ShowEnd(rule);
     m_untilEdited = false;
+    m_edited = false;
     m_filling = false;
     Arrange();
 }
@@ -289,6 +291,7 @@ void RepeatPanel::UserEdit()
 {
     if (m_filling)
         return;
+    m_edited = true;
     Describe();
     emit Edited();
 }
@@ -324,9 +327,9 @@ void RepeatPanel::Describe()
     m_words->setText(DescribeRepeat(rule, m_begin));
 
     QString note;
-    if (m_unreadable && rule.kind == RepeatKind::Once) {
-        note = QStringLiteral("这条提醒保存的重复规则无法读取，现按不重复显示；保存修改后它只提醒一次，"
-                              "除非在这里重新选择重复方式。");
+    if (m_unreadable && !m_edited) {
+        note = QStringLiteral("这条提醒保存的重复规则无法读取，现在只按第一次提醒。"
+                              "不改动这里的重复设置，保存时原规则保持不变。");
     } else if (rule.kind == RepeatKind::Workdays) {
         const auto begin = LocalToTime(m_begin);
         const auto end = LocalToTime(m_end);
@@ -339,7 +342,8 @@ void RepeatPanel::Describe()
         }
     }
     m_note->setText(note);
-    // The note follows the words at once, whether they take one line or two.
-    const int wordsHeight = m_words->text().isEmpty() ? 0 : m_words->heightForWidth(m_words->width());
-    m_note->move(m_note->x(), m_words->y() + std::min(wordsHeight, m_words->height()));
+    // The words take the lines they need, and the note follows them at once.
+    m_words->resize(m_words->width(),
+                    std::min(m_words->heightForWidth(m_words->width()), m_wordsHeight));
+    m_note->move(m_note->x(), m_words->y() + m_words->height());
 }

@@ -63,7 +63,8 @@ public:
     void SetDateRange(const QDate &earliest, const QDate &latest);
 
     // Shows rule, as the dialog opens: not an edit of the user's. unreadable: the reminder has
-    // a rule that could not be read, which the note tells while 不重复 stays chosen.
+    // a rule that could not be read, which the note tells while the user leaves the repeat
+    // as it is.
     void Show(const RepeatRule &rule, bool unreadable = false);
     // The reminder's begin and end as its pickers now hold them: the default weekday, the
     // words and the note follow them.
@@ -71,6 +72,8 @@ public:
 
     // The rule the controls give. 不重复 gives RepeatRule{}.
     RepeatRule Rule() const;
+    // Whether the user changed a control since Show.
+    bool IsEdited() const { return m_edited; }
     // Moves the keyboard focus to the control a refusal is about.
     void Focus(RepeatFault fault);
 
@@ -98,6 +101,7 @@ private:
     RepeatRule m_shown;         // the rule the panel was opened on
     bool m_unreadable = false;  // ... had an unreadable rule
     bool m_filling = false;     // controls set by the panel, not by the user
+    bool m_edited = false;
     bool m_weekdaysSet = false; // the user (or the rule shown) chose the weekdays
     bool m_untilSet = false;    // the until picker holds a date of the user's or the rule's
     bool m_untilEdited = false; // ... which the user changed
@@ -116,5 +120,6 @@ private:
     QSpinBox *m_count = nullptr;
     QLabel *m_countAfter = nullptr;
     QLabel *m_words = nullptr;
+    int m_wordsHeight = 0; // the most the words may take, in pixels: two lines
     QLabel *m_note = nullptr;
 };
