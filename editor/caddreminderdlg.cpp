@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,16 +89,6 @@ QString ShownContent(const QPlainTextEdit *edit)
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
             c = u'\n';
     return text;
-}
-
-// The workdays of 每个工作日 by the holiday table as the calendar reads it: the shipped table
-// and the data directory's holidays.txt, which is where the store file is. Lines that cannot
-// be used are left out here; the calendar tells the user of them.
-std::shared_ptr<const WorkdayCalendar> HolidayWorkdays(const ReminderStore &store)
-{
-    const HolidayTable table =
-        LoadHolidayTable(QFileInfo(store.Location()).absolutePath(), nullptr);
-    return std::make_shared<const WorkdayCalendar>(HolidayTableWorkdays(table));
 }
 
 } // namespace
@@ -186,8 +175,9 @@ void CAddReminderdlg::CreateControls(const DialogTemplate &layout)
     m_title->installEventFilter(this);
     m_content->installEventFilter(this);
 
+    // 每个工作日 as the store's list follows it: the program's holiday table.
     m_repeat = new RepeatPanel(*this, layout, kRepeatTop,
-                               [&store = m_store] { return HolidayWorkdays(store); });
+                               [&store = m_store] { return store.Workdays(); });
 
     QList<QWidget *> order{m_title,   m_beginDate, m_beginTime, m_endDate, m_endTime,
                            m_content, m_noRemind,  m_save,      m_wholeDay};
@@ -421,7 +411,7 @@ void CAddReminderdlg::OnSave()
         return;
     }
     const RepeatRule rule = m_repeat->Rule();
-    const RepeatCheck repeatCheck = CheckRepeat(rule, check.begin, check.end);
+    const RepeatCheck repeatCheck = m_repeat->Check(check.begin, check.end);
     if (repeatCheck.fault != RepeatFault::None) {
         Messages::ShowMessage(repeatCheck.message, this);
         m_repeat->Focus(repeatCheck.fault);

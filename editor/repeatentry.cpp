@@ -19,6 +19,11 @@ bool Before(const LocalDateTime &a, const LocalDateTime &b)
 
 } // namespace
 
+RepeatCheck NoWeekdayTicked()
+{
+    return {RepeatFault::NoWeekday, QStringLiteral("每周重复时请至少勾选一天。")};
+}
+
 QString IntervalUnit(RepeatKind kind)
 {
     switch (kind) {
@@ -45,8 +50,6 @@ RepeatCheck CheckRepeat(const RepeatRule &rule, TimeValue begin, TimeValue end)
 {
     if (!rule.Repeats())
         return {};
-    if (rule.kind == RepeatKind::Weekly && (rule.weekdays & 0x7f) == 0)
-        return {RepeatFault::NoWeekday, QStringLiteral("每周重复时请至少勾选一天。")};
     const QString problem = RepeatProblem(rule, begin, end);
     if (problem.isEmpty())
         return {};

@@ -15,7 +15,7 @@ QString IntervalUnit(RepeatKind kind);
 
 enum class RepeatFault {
     None,
-    NoWeekday, // a weekly rule with no weekday ticked
+    NoWeekday, // a weekly repeat with no weekday ticked (NoWeekdayTicked)
     Interval,  // an interval out of 1..kMaxRepeatInterval
     Count,     // a count out of 1..kMaxRepeatCount
     EndDate,   // an end before the first occurrence, or one that is no date
@@ -30,10 +30,11 @@ struct RepeatCheck
 };
 
 // The checks of a save for a reminder from begin to end under rule, after the entry's own
-// (CheckEntry): a weekly rule must name a weekday (a rule of weekdays 0 would silently fall on
-// the begin date's), then whatever RepeatProblem refuses, with the fault telling which control
-// the user has to change. Once passes.
+// (CheckEntry): what RepeatProblem refuses, with the fault telling which control the user has
+// to change. Once passes. A weekly rule of weekdays 0 falls on the begin date's weekday.
 RepeatCheck CheckRepeat(const RepeatRule &rule, TimeValue begin, TimeValue end);
+// The refusal of a weekly repeat whose weekdays the user cleared, every one.
+RepeatCheck NoWeekdayTicked();
 
 // What the editor says under the words of a Workdays rule whose occurrences reach a year the
 // workday calendar has no arrangement for (ArrangementNote of the first such year, counted

@@ -194,10 +194,8 @@ RepeatRule RepeatPanel::Rule() const
     if (kind == m_shown.kind)
         rule.weekStart = m_shown.weekStart;
     rule.interval = m_interval->value();
-    if (kind == RepeatKind::Weekly)
-        for (int weekday = 0; weekday < 7; ++weekday)
-            if (m_weekday[weekday]->isChecked())
-                rule.weekdays |= WeekdayBit(weekday);
+    if (kind == RepeatKind::Weekly && m_weekdaysSet)
+        rule.weekdays = TickedWeekdays();
     switch (End()) {
     case RepeatEnd::Never:
         break;
@@ -216,6 +214,22 @@ RepeatRule RepeatPanel::Rule() const
         break;
     }
     return rule;
+}
+
+quint8 RepeatPanel::TickedWeekdays() const
+{
+    quint8 weekdays = 0;
+    for (int weekday = 0; weekday < 7; ++weekday)
+        if (m_weekday[weekday]->isChecked())
+            weekdays |= WeekdayBit(weekday);
+    return weekdays;
+}
+
+RepeatCheck RepeatPanel::Check(TimeValue begin, TimeValue end) const
+{
+    if (Kind() == RepeatKind::Weekly && TickedWeekdays() == 0)
+        return NoWeekdayTicked();
+    return CheckRepeat(Rule(), begin, end);
 }
 
 void RepeatPanel::Focus(RepeatFault fault)

@@ -54,7 +54,8 @@ public:
     static constexpr int kHeightUnits = 84;
 
     // Places the controls on dialog from top down. workdays gives the workday calendar of the
-    // holiday table; it is asked once, when the words first need it (a 每个工作日 rule).
+    // holiday table (null: Monday to Friday); it is asked once, when the note first needs it
+    // (a 每个工作日 rule).
     RepeatPanel(QDialog &dialog, const DialogTemplate &layout, int top,
                 std::function<std::shared_ptr<const WorkdayCalendar>()> workdays);
 
@@ -70,8 +71,12 @@ public:
     // words and the note follow them.
     void SetReminder(const LocalDateTime &begin, const LocalDateTime &end);
 
-    // The rule the controls give. 不重复 gives RepeatRule{}.
+    // The rule the controls give. 不重复 gives RepeatRule{}; 每周 on the ticks the begin date
+    // gave, weekdays 0 (the rule follows its first occurrence's weekday, as the ticks did).
     RepeatRule Rule() const;
+    // The save's check of the repeat for a reminder from begin to end: the weekdays of 每周
+    // (NoWeekdayTicked when the user cleared them all), then CheckRepeat of Rule().
+    RepeatCheck Check(TimeValue begin, TimeValue end) const;
     // Whether the user changed a control since Show.
     bool IsEdited() const { return m_edited; }
     // Moves the keyboard focus to the control a refusal is about.
@@ -83,6 +88,7 @@ signals:
 
 private:
     RepeatKind Kind() const;
+    quint8 TickedWeekdays() const;
     RepeatEnd End() const;
     void OnKindChosen();
     void OnEndChosen();

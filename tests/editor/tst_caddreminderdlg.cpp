@@ -2,7 +2,10 @@
 #include "editor/queryrowsink.h"
 #include "platform/dialogunits.h"
 #include "platform/messages.h"
+#include "almanac/holidaytable.h"
 #include "repeat/repeatrule.h"
+#include "repeat/ruletext.h"
+#include "repeat/workdaycalendar.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
@@ -142,6 +145,11 @@ private slots:
     void workdaysNote();
     void repeatRefusals_data();
     void repeatRefusals();
+    void modifyShowsTheRuleAndWritesItBack_data();
+    void modifyShowsTheRuleAndWritesItBack();
+    void modifyChangesTheRuleAndRemovesIt();
+    void importedRuleIsKeptUntilAnotherIsChosen();
+    void unreadableRuleIsKeptUnlessTheRepeatIsSet();
 
     void untouchedContentIsWrittenBackAsStored_data();
     void untouchedContentIsWrittenBackAsStored();
@@ -157,6 +165,10 @@ private:
     std::vector<StoredRow> Rows();
     // The rows of TRepeat, by PlanID.
     std::vector<RuleRow> RuleRows();
+    // A reminder written with its rule as a save writes it, the list reloaded (not counted in
+    // reloads): the reminder as the list holds it.
+    PlanItem StoreRepeating(const QString &begin, const QString &end, const StoredRule &rule);
+    PlanItem Loaded(qint32 id) const;
     QByteArray StoredContentBytes();
 
     // The store over a real table, counting the reloads of its list.
@@ -262,6 +274,11 @@ QStringList Ids(std::initializer_list<int> ids)
 void TestAddReminderDlg::init()
 {
     m_board = std::make_unique<TestStore>();
+    // 每个工作日 by the holiday table of the store's directory, as the program sets it up.
+    m_board->store.SetWorkdays([dir = m_board->Dir()] {
+        return std::make_shared<const WorkdayCalendar>(
+            HolidayTableWorkdays(LoadHolidayTable(dir, nullptr)));
+    });
     m_db = &m_board->db;
     m_messages = std::make_unique<Messages::Recorder>();
 }
@@ -318,6 +335,25 @@ std::vector<RuleRow> TestAddReminderDlg::RuleRows()
         rows.push_back({row.Text(QStringLiteral("PlanID")).toInt(), row.Text(QStringLiteral("Rule")),
                         row.Text(QStringLiteral("Workdays")).toInt()});
     return rows;
+}
+
+PlanItem TestAddReminderDlg::StoreRepeating(const QString &begin, const QString &end,
+                                            const StoredRule &rule)
+{
+    qint32 id = 0;
+    m_board->store.RefreshPlans([&](PlanWriter &writer) {
+        id = writer.Insert(QStringLiteral("周会"), QStringLiteral("报表"), begin, end, 1, 0, rule);
+    });
+    m_board->reloads = 0;
+    return Loaded(id);
+}
+
+PlanItem TestAddReminderDlg::Loaded(qint32 id) const
+{
+    for (const PlanItem &plan : m_board->Snapshot()->Items())
+        if (plan.ID == id)
+            return plan;
+    qFatal("reminder %d not loaded", int(id));
 }
 
 // The content of the only row as the file holds it (UTF-8), read by the engine itself.
@@ -1359,7 +1395,7 @@ void TestAddReminderDlg::repeatChoices_data()
         << QStringLiteral("FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR;UNTIL=20270131T235959") << 2;
     QTest::newRow("每周 on the begin date's weekday")
         << friday << Repeat(RepeatKind::Weekly) << QStringLiteral("每周的周五")
-        << QStringLiteral("FREQ=WEEKLY;BYDAY=FR") << 0;
+        << QStringLiteral("FREQ=WEEKLY") << 0;
     QTest::newRow("every 2 weeks on Monday and Wednesday to a day")
         << friday
         << Repeat(RepeatKind::Weekly, 2, Days({1, 3}), RepeatEnd::OnDate, QDate(2027, 5, 1))
@@ -1573,6 +1609,187 @@ void TestAddReminderDlg::repeatRefusals()
     QVERIFY(dialog->isVisible());
     if (focus != 0)
         QCOMPARE(QApplication::focusWidget()->objectName(), QString::number(focus));
+}
+
+void TestAddReminderDlg::modifyShowsTheRuleAndWritesItBack_data()
+{
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<int>("workdays");
+    QTest::addColumn<QString>("kind"); // as the choice shows it
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("weekdays");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QDate>("until"); // the end's day picker, when shown
+    QTest::addColumn<int>("count");   // the count, when shown
+    QTest::addColumn<QString>("words");
+
+    const QString friday = QStringLiteral("2026-12-25 08:00:00");
+    QTest::newRow("every 2 weeks on Monday and Wednesday to a day")
+        << friday << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;UNTIL=20270501T235959") << 0
+        << QStringLiteral("每周") << 2 << Days({1, 3}) << QStringLiteral("到某日") << QDate(2027, 5, 1)
+        << 0 << QStringLiteral("每2周的周一、周三，到2027年5月1日");
+    QTest::newRow("a week from Sunday, as another program wrote it")
+        << friday << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,SA;WKST=SU") << 0
+        << QStringLiteral("每周") << 2 << Days({1, 6}) << QStringLiteral("永不") << QDate() << 0
+        << QStringLiteral("每2周的周一、周六");
+    QTest::newRow("每周 without its days: the begin date's")
+        << friday << QStringLiteral("FREQ=WEEKLY") << 0 << QStringLiteral("每周") << 1 << Days({5})
+        << QStringLiteral("永不") << QDate() << 0 << QStringLiteral("每周的周五");
+    QTest::newRow("every 2nd workday, 30 times")
+        << friday << QStringLiteral("FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR;COUNT=30") << 2
+        << QStringLiteral("每个工作日") << 2 << kLeaveWeekdays << QStringLiteral("按次数") << QDate()
+        << 30 << QStringLiteral("每2个工作日，按法定节假日调休，共30次");
+    QTest::newRow("中秋 every year")
+        << QStringLiteral("2026-09-25 19:00:00") << QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY") << 0
+        << QStringLiteral("农历每年") << 1 << kLeaveWeekdays << QStringLiteral("永不") << QDate() << 0
+        << QStringLiteral("每年农历八月十五");
+    QTest::newRow("an end at midnight, as another program wrote it, stays")
+        << friday << QStringLiteral("FREQ=DAILY;UNTIL=20270501T000000") << 0
+        << QStringLiteral("每天") << 1 << kLeaveWeekdays << QStringLiteral("到某日")
+        << QDate(2027, 5, 1) << 0 << QStringLiteral("每天，到2027年4月30日");
+}
+
+void TestAddReminderDlg::modifyShowsTheRuleAndWritesItBack()
+{
+    QFETCH(QString, begin);
+    QFETCH(QString, rule);
+    QFETCH(int, workdays);
+    QFETCH(QString, kind);
+    QFETCH(int, interval);
+    QFETCH(int, weekdays);
+    QFETCH(QString, end);
+    QFETCH(QDate, until);
+    QFETCH(int, count);
+    QFETCH(QString, words);
+
+    const QDateTime first = QDateTime::fromString(begin, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const PlanItem plan = StoreRepeating(
+        begin, first.addSecs(3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), {rule, workdays});
+    const auto dialog = ModifyDialog(plan);
+    ShowActive(dialog.get());
+    QCOMPARE(Control<QComboBox>(dialog.get(), 1020)->currentText(), kind);
+    QCOMPARE(Control<QSpinBox>(dialog.get(), 1021)->value(), interval);
+    if (weekdays != kLeaveWeekdays) {
+        QVERIFY(Control<QCheckBox>(dialog.get(), 1031)->isVisibleTo(dialog.get()));
+        QCOMPARE(TickedWeekdays(dialog.get()), weekdays);
+    }
+    QCOMPARE(Control<QComboBox>(dialog.get(), 1022)->currentText(), end);
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1023)->isVisibleTo(dialog.get()), until.isValid());
+    if (until.isValid())
+        QCOMPARE(Control<QDateEdit>(dialog.get(), 1023)->date(), until);
+    QCOMPARE(Control<QSpinBox>(dialog.get(), 1024)->isVisibleTo(dialog.get()), count > 0);
+    if (count > 0)
+        QCOMPARE(Control<QSpinBox>(dialog.get(), 1024)->value(), count);
+    QCOMPARE(Words(dialog.get()), words);
+    QVERIFY(!dialog->IsChanged());
+    QVERIFY(!Control<QPushButton>(dialog.get(), 1017)->isEnabled());
+
+    // A change elsewhere writes the rule back as it was.
+    Control<QLineEdit>(dialog.get(), 1000)->end(false);
+    Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("x"));
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(Rows().at(0).title, QStringLiteral("周会x"));
+    const std::vector<RuleRow> rules = RuleRows();
+    QCOMPARE(rules.size(), std::size_t(1));
+    QCOMPARE(rules[0].rule, rule);
+    QCOMPARE(rules[0].workdays, workdays);
+}
+
+void TestAddReminderDlg::modifyChangesTheRuleAndRemovesIt()
+{
+    const PlanItem plan = StoreRepeating(QStringLiteral("2027-01-31 08:00:00"),
+                                         QStringLiteral("2027-01-31 09:00:00"),
+                                         {QStringLiteral("FREQ=DAILY;COUNT=5"), 0});
+    {
+        const auto dialog = ModifyDialog(plan);
+        ShowActive(dialog.get());
+        ChooseRepeat(dialog.get(), RepeatKind::Monthly);
+        QVERIFY(Control<QPushButton>(dialog.get(), 1017)->isEnabled());
+        QCOMPARE(Words(dialog.get()), QStringLiteral("每月31日（没有31日的月份为该月最后一天），共5次"));
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    }
+    QCOMPARE(RuleRows().size(), std::size_t(1));
+    QCOMPARE(RuleRows()[0].rule,
+             QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=28,29,30,31;BYSETPOS=-1;COUNT=5"));
+    QCOMPARE(m_board->reloads, 1);
+
+    // Opened again from the reloaded list: the rule as changed; 不重复 removes it.
+    m_messages->Clear();
+    const auto again = ModifyDialog(Loaded(plan.ID));
+    ShowActive(again.get());
+    QCOMPARE(Control<QComboBox>(again.get(), 1020)->currentText(), QStringLiteral("每月"));
+    ChooseRepeat(again.get(), RepeatKind::Once);
+    QCOMPARE(Words(again.get()), QStringLiteral("不重复"));
+    QVERIFY(!Control<QComboBox>(again.get(), 1022)->isEnabled());
+    QTest::mouseClick(Control<QPushButton>(again.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(RuleRows().size(), std::size_t(0));
+    QCOMPARE(Rows().size(), std::size_t(1));
+    QCOMPARE(Rows()[0].begin, QStringLiteral("2027-01-31 08:00:00"));
+    QVERIFY(m_board->Snapshot()->Repeating().empty());
+}
+
+void TestAddReminderDlg::importedRuleIsKeptUntilAnotherIsChosen()
+{
+    const QString imported = QStringLiteral("FREQ=MONTHLY;BYDAY=2SU;COUNT=6");
+    const PlanItem plan = StoreRepeating(QStringLiteral("2027-01-10 08:00:00"),
+                                         QStringLiteral("2027-01-10 09:00:00"), {imported, 0});
+    const auto dialog = ModifyDialog(plan);
+    ShowActive(dialog.get());
+    auto *choice = Control<QComboBox>(dialog.get(), 1020);
+    QCOMPARE(choice->currentText(), QStringLiteral("导入的规则"));
+    QCOMPARE(Words(dialog.get()), QStringLiteral("按导入的规则重复，共6次"));
+    QVERIFY(!Control<QSpinBox>(dialog.get(), 1021)->isVisibleTo(dialog.get()));
+    QVERIFY(!Control<QComboBox>(dialog.get(), 1022)->isEnabled());
+    QCOMPARE(Control<QSpinBox>(dialog.get(), 1024)->value(), 6);
+
+    // Away and back: the imported rule as it came, its end with it.
+    ChooseRepeat(dialog.get(), RepeatKind::Daily);
+    ChooseEnd(dialog.get(), RepeatEnd::Never);
+    QCOMPARE(Words(dialog.get()), QStringLiteral("每天"));
+    ChooseRepeat(dialog.get(), RepeatKind::General);
+    QCOMPARE(Words(dialog.get()), QStringLiteral("按导入的规则重复，共6次"));
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(RuleRows().at(0).rule, imported);
+
+    // A reminder without such a rule is not offered one.
+    const auto add = AddDialog();
+    QCOMPARE(Control<QComboBox>(add.get(), 1020)->findData(int(RepeatKind::General)), -1);
+    QCOMPARE(Control<QComboBox>(add.get(), 1020)->count(), 8);
+}
+
+void TestAddReminderDlg::unreadableRuleIsKeptUnlessTheRepeatIsSet()
+{
+    const PlanItem plan = StoreRepeating(QStringLiteral("2027-01-10 08:00:00"),
+                                         QStringLiteral("2027-01-10 09:00:00"),
+                                         {QStringLiteral("FREQ=DAILY"), 0});
+    m_db->Execute(QStringLiteral("update TRepeat set Rule = ? where PlanID = ?"),
+                  {QStringLiteral("FREQ=SOMETIMES"), plan.ID});
+    m_board->store.Reload();
+    QCOMPARE(m_board->Snapshot()->UnreadableRules().size(), std::size_t(1));
+    {
+        const auto dialog = ModifyDialog(Loaded(plan.ID));
+        ShowActive(dialog.get());
+        QCOMPARE(Words(dialog.get()), QStringLiteral("不重复"));
+        QVERIFY(Note(dialog.get()).contains(QStringLiteral("重复规则无法读取")));
+        Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("x"));
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    }
+    QCOMPARE(RuleRows().at(0).rule, QStringLiteral("FREQ=SOMETIMES"));
+
+    m_messages->Clear();
+    const auto dialog = ModifyDialog(Loaded(plan.ID));
+    ShowActive(dialog.get());
+    ChooseRepeat(dialog.get(), RepeatKind::Weekly);
+    QCOMPARE(Note(dialog.get()), QString());
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(RuleRows().at(0).rule, QStringLiteral("FREQ=WEEKLY"));
 }
 
 // ---- line breaks ----------------------------------------------------------------------------

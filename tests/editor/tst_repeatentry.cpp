@@ -92,8 +92,7 @@ void TestRepeatEntry::checkRepeat_data()
         << QStringLiteral("重复的结束日期早于第一次提醒。");
     QTest::newRow("an end at the first") << Until(Rule(RepeatKind::Daily), {2026, 12, 25, 8, 0, 0})
                                          << RepeatFault::None << none;
-    QTest::newRow("每周 without a weekday") << OnDays(0) << RepeatFault::NoWeekday
-                                            << QStringLiteral("每周重复时请至少勾选一天。");
+    QTest::newRow("每周 of weekdays 0: the first one's") << OnDays(0) << RepeatFault::None << none;
     QTest::newRow("每周 on Friday and Saturday") << OnDays(0x60) << RepeatFault::None << none;
     RepeatRule unreadable = Rule(RepeatKind::General);
     unreadable.general = QStringLiteral("FREQ=SOMETIMES");
