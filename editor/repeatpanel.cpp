@@ -338,7 +338,11 @@ void RepeatPanel::Describe()
     if (!m_haveReminder)
         return;
     const RepeatRule rule = Rule();
-    m_words->setText(DescribeRepeat(rule, m_begin));
+    // With every day cleared the rule would fall back on the begin date's weekday, which the
+    // save refuses: the words do not pretend otherwise.
+    m_words->setText(rule.kind == RepeatKind::Weekly && TickedWeekdays() == 0
+                         ? QStringLiteral("每周：尚未勾选星期几")
+                         : DescribeRepeat(rule, m_begin));
 
     QString note;
     if (m_unreadable && !m_edited) {

@@ -1480,6 +1480,14 @@ void TestAddReminderDlg::weekdaysFollowTheBeginDateUntilTicked()
     QCOMPARE(TickedWeekdays(dialog.get()), Days({1, 3}));
     QCOMPARE(Words(dialog.get()), QStringLiteral("每周的周一、周三"));
 
+    // Every day cleared: the words say so rather than fall back on the begin date's.
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1031), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1033), Qt::LeftButton);
+    QCOMPARE(TickedWeekdays(dialog.get()), 0);
+    QCOMPARE(Words(dialog.get()), QStringLiteral("每周：尚未勾选星期几"));
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1031), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1033), Qt::LeftButton);
+
     // Other kinds hide the days and leave them.
     ChooseRepeat(dialog.get(), RepeatKind::Daily);
     QVERIFY(!Control<QCheckBox>(dialog.get(), 1033)->isVisibleTo(dialog.get()));
