@@ -56,7 +56,9 @@ RepeatPanel::RepeatPanel(QDialog &dialog, const DialogTemplate &layout, int top,
         m_kind->addItem(RepeatKindName(kind), int(kind));
     m_every = label(QStringLiteral("每"), {131, row1 + 2, 10, 10});
     m_interval = layout.Place(new QSpinBox(&dialog), IDC_REPEAT_INTERVAL, {142, row1, 38, 14});
-    m_interval->setRange(1, kMaxRepeatInterval);
+    // From 0, so that a 0 typed in is kept and refused by the save in words, rather than
+    // quietly put back by the spin box.
+    m_interval->setRange(0, kMaxRepeatInterval);
     m_unit = layout.AddStatic({}, {183, row1 + 2, 34, 10}, Qt::AlignLeft | Qt::AlignVCenter);
     m_unit->setObjectName(QString::number(IDC_REPEAT_UNIT));
     for (int i = 0; i < 7; ++i) {
@@ -78,7 +80,7 @@ RepeatPanel::RepeatPanel(QDialog &dialog, const DialogTemplate &layout, int top,
     MakeOneTabStop(m_until);
     m_countBefore = label(QStringLiteral("共"), {131, row2 + 2, 10, 10});
     m_count = layout.Place(new QSpinBox(&dialog), IDC_REPEAT_COUNT, {142, row2, 60, 14});
-    m_count->setRange(1, int(kMaxRepeatCount));
+    m_count->setRange(0, int(kMaxRepeatCount));
     m_count->setValue(kDefaultCount);
     m_countAfter = label(QStringLiteral("次"), {205, row2 + 2, 12, 10});
 

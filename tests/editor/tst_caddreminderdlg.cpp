@@ -65,21 +65,21 @@ enum class Action {
     ChooseRepeatByKey,
 };
 
-// The repeat as a user sets it, on a shown dialog: the kind, the interval (0 leaves it), the
-// weekdays clicked to the bits given, the end with its day or count (an invalid day and 0
+// The repeat as a user sets it, on a shown dialog: the kind, the interval (-1 leaves it), the
+// weekdays clicked to the bits given, the end with its day or count (an invalid day and -1
 // leave them).
 struct RepeatSetting
 {
     RepeatKind kind = RepeatKind::Once;
-    int interval = 0;
+    int interval = -1;
     int weekdays = -1; // kLeaveWeekdays
     RepeatEnd end = RepeatEnd::Never;
     QDate until;
-    int count = 0;
+    int count = -1;
 };
 
-RepeatSetting Repeat(RepeatKind kind = RepeatKind::Once, int interval = 0, int weekdays = -1,
-                     RepeatEnd end = RepeatEnd::Never, QDate until = {}, int count = 0)
+RepeatSetting Repeat(RepeatKind kind = RepeatKind::Once, int interval = -1, int weekdays = -1,
+                     RepeatEnd end = RepeatEnd::Never, QDate until = {}, int count = -1)
 {
     return {kind, interval, weekdays, end, until, count};
 }
@@ -150,6 +150,8 @@ private slots:
     void modifyChangesTheRuleAndRemovesIt();
     void importedRuleIsKeptUntilAnotherIsChosen();
     void unreadableRuleIsKeptUnlessTheRepeatIsSet();
+    void ruleOfAReminderTheListLacksIsKept();
+    void typedZeroCountIsRefused();
 
     void untouchedContentIsWrittenBackAsStored_data();
     void untouchedContentIsWrittenBackAsStored();
@@ -229,7 +231,7 @@ int TickedWeekdays(QWidget *dialog)
 void SetRepeat(QWidget *dialog, const RepeatSetting &setting)
 {
     ChooseRepeat(dialog, setting.kind);
-    if (setting.interval > 0)
+    if (setting.interval >= 0)
         Control<QSpinBox>(dialog, 1021)->setValue(setting.interval);
     if (setting.weekdays != kLeaveWeekdays)
         for (int weekday = 0; weekday < 7; ++weekday) {
@@ -240,7 +242,7 @@ void SetRepeat(QWidget *dialog, const RepeatSetting &setting)
     ChooseEnd(dialog, setting.end);
     if (setting.until.isValid())
         Control<QDateEdit>(dialog, 1023)->setDate(setting.until);
-    if (setting.count > 0)
+    if (setting.count >= 0)
         Control<QSpinBox>(dialog, 1024)->setValue(setting.count);
 }
 
@@ -1579,6 +1581,16 @@ void TestAddReminderDlg::repeatRefusals_data()
     QTest::newRow("every 2 days, 47 hours long")
         << t << eight << eight.addSecs(47 * 3600) << Repeat(RepeatKind::Daily, 2) << added
         << 0;
+    QTest::newRow("a count of 0")
+        << t << eight << eight.addSecs(3600)
+        << Repeat(RepeatKind::Daily, 1, kLeaveWeekdays, RepeatEnd::AfterCount, {}, 0)
+        << QStringLiteral("重复次数应为1到2147483647次。") << 1024;
+    QTest::newRow("a count of 1")
+        << t << eight << eight.addSecs(3600)
+        << Repeat(RepeatKind::Daily, 1, kLeaveWeekdays, RepeatEnd::AfterCount, {}, 1) << added << 0;
+    QTest::newRow("an interval of 0") << t << eight << eight.addSecs(3600)
+                                      << Repeat(RepeatKind::Monthly, 0)
+                                      << QStringLiteral("重复间隔应为1到32767。") << 1021;
     QTest::newRow("a lunar rule after the lunar layer's last year")
         << t << QDateTime(QDate(2101, 2, 1), QTime(8, 0, 0))
         << QDateTime(QDate(2101, 2, 1), QTime(9, 0, 0)) << Repeat(RepeatKind::LunarYearly)
@@ -1798,6 +1810,61 @@ void TestAddReminderDlg::unreadableRuleIsKeptUnlessTheRepeatIsSet()
     QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
     QCOMPARE(RuleRows().at(0).rule, QStringLiteral("FREQ=WEEKLY"));
+}
+
+void TestAddReminderDlg::ruleOfAReminderTheListLacksIsKept()
+{
+    // Another program added the reminder and its rule after the list was loaded.
+    const qint32 id = m_board->Add(QStringLiteral("周会"), QString(),
+                                   QStringLiteral("2027-01-10 08:00:00"),
+                                   QStringLiteral("2027-01-10 09:00:00"));
+    m_db->Execute(QStringLiteral("insert into TRepeat (PlanID, Rule, Workdays) values (?, ?, 0)"),
+                  {id, QStringLiteral("FREQ=DAILY")});
+    PlanItem plan;
+    plan.ID = id;
+    plan.Title = QStringLiteral("周会");
+    plan.BeginDate = *LocalToTime({2027, 1, 10, 8, 0, 0});
+    plan.EndDate = *LocalToTime({2027, 1, 10, 9, 0, 0});
+    plan.IsValid = 1;
+    {
+        const auto dialog = ModifyDialog(plan);
+        ShowActive(dialog.get());
+        Control<QLineEdit>(dialog.get(), 1000)->end(false);
+        Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("x"));
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    }
+    QCOMPARE(Rows().at(0).title, QStringLiteral("周会x"));
+    QCOMPARE(RuleRows().size(), std::size_t(1));
+    QCOMPARE(RuleRows()[0].rule, QStringLiteral("FREQ=DAILY"));
+
+    // Set in the editor, the repeat is written as shown.
+    m_messages->Clear();
+    plan.Title = QStringLiteral("周会x");
+    const auto dialog = ModifyDialog(plan);
+    ShowActive(dialog.get());
+    ChooseRepeat(dialog.get(), RepeatKind::Yearly);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(RuleRows().at(0).rule, QStringLiteral("FREQ=YEARLY"));
+}
+
+void TestAddReminderDlg::typedZeroCountIsRefused()
+{
+    const auto dialog = AddDialog();
+    ShowActive(dialog.get());
+    Control<QLineEdit>(dialog.get(), 1000)->setText(QStringLiteral("t"));
+    SetRepeat(dialog.get(), Repeat(RepeatKind::Daily, 1, kLeaveWeekdays, RepeatEnd::AfterCount));
+    auto *count = Control<QSpinBox>(dialog.get(), 1024);
+    count->setFocus(Qt::TabFocusReason);
+    count->selectAll();
+    QTest::keyClick(count, Qt::Key_0);
+    // The click takes the focus from the count first: the 0 must still be what is saved.
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(count->text(), QStringLiteral("0"));
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("重复次数应为1到2147483647次。")});
+    QCOMPARE(QApplication::focusWidget(), count);
+    QCOMPARE(Rows().size(), std::size_t(0));
 }
 
 // ---- line breaks ----------------------------------------------------------------------------
