@@ -68,6 +68,9 @@ RepeatPanel::RepeatPanel(QDialog &dialog, const DialogTemplate &layout, int top,
                          IDC_WEEKDAY + weekday, {218 + 20 * i, row1 + 1, 20, 12});
         // Each day's name close to its own box, well apart from the next one's.
         m_weekday[weekday]->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+        const QString name = QStringLiteral("周") + QString::fromUtf16(kWeekdayLetters[weekday]);
+        m_weekday[weekday]->setToolTip(name);
+        m_weekday[weekday]->setAccessibleName(name);
     }
 
     label(QStringLiteral("结束重复："), {10, row2 + 2, 41, 10});
