@@ -1,8 +1,8 @@
 #include "editor/caddreminderdlg.h"
+#include "almanac/holidaytable.h"
 #include "editor/queryrowsink.h"
 #include "platform/dialogunits.h"
 #include "platform/messages.h"
-#include "almanac/holidaytable.h"
 #include "repeat/repeatrule.h"
 #include "repeat/ruletext.h"
 #include "repeat/workdaycalendar.h"
@@ -15,13 +15,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
-#include <QSpinBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimeEdit>
