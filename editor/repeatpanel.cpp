@@ -351,7 +351,7 @@ void RepeatPanel::Describe()
 
     QString note;
     if (m_unreadable && !m_edited) {
-        note = QStringLiteral("这条提醒保存的重复规则无法读取，现在只按第一次提醒。"
+        note = QStringLiteral("这条提醒保存的重复规则无法使用，现在只按第一次提醒。"
                               "不改动这里的重复设置，保存时原规则保持不变。");
     } else if (rule.kind == RepeatKind::Workdays) {
         const auto begin = LocalToTime(m_begin);

@@ -64,8 +64,8 @@ public:
     void SetDateRange(const QDate &earliest, const QDate &latest);
 
     // Shows rule, as the dialog opens: not an edit of the user's. unreadable: the reminder has
-    // a rule that could not be read, which the note tells while the user leaves the repeat
-    // as it is.
+    // a rule the list could not use (unreadable, or refused for its first occurrence), which
+    // the note tells while the user leaves the repeat as it is.
     void Show(const RepeatRule &rule, bool unreadable = false);
     // The reminder's begin and end as its pickers now hold them: the default weekday, the
     // words and the note follow them.

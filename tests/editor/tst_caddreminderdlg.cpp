@@ -149,6 +149,7 @@ private slots:
     void modifyShowsTheRuleAndWritesItBack();
     void modifyChangesTheRuleAndRemovesIt();
     void importedRuleIsKeptUntilAnotherIsChosen();
+    void unreadableRuleIsKeptUnlessTheRepeatIsSet_data();
     void unreadableRuleIsKeptUnlessTheRepeatIsSet();
     void ruleOfAReminderTheListLacksIsKept();
     void typedZeroCountIsRefused();
@@ -1782,28 +1783,42 @@ void TestAddReminderDlg::importedRuleIsKeptUntilAnotherIsChosen()
     QCOMPARE(Control<QComboBox>(add.get(), 1020)->count(), 8);
 }
 
+void TestAddReminderDlg::unreadableRuleIsKeptUnlessTheRepeatIsSet_data()
+{
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("rule");
+
+    QTest::newRow("a text no reader takes") << QStringLiteral("2027-01-10 08:00:00")
+                                            << QStringLiteral("FREQ=SOMETIMES");
+    QTest::newRow("a lunar rule past the lunar layer's last year")
+        << QStringLiteral("2101-02-01 08:00:00") << QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY");
+}
+
 void TestAddReminderDlg::unreadableRuleIsKeptUnlessTheRepeatIsSet()
 {
-    const PlanItem plan = StoreRepeating(QStringLiteral("2027-01-10 08:00:00"),
-                                         QStringLiteral("2027-01-10 09:00:00"),
-                                         {QStringLiteral("FREQ=DAILY"), 0});
-    m_db->Execute(QStringLiteral("update TRepeat set Rule = ? where PlanID = ?"),
-                  {QStringLiteral("FREQ=SOMETIMES"), plan.ID});
+    QFETCH(QString, begin);
+    QFETCH(QString, rule);
+
+    // Written by another program: the list keeps the reminder as a one-off.
+    const qint32 id = m_board->Add(QStringLiteral("周会"), QString(), begin, begin);
+    m_db->Execute(QStringLiteral("insert into TRepeat (PlanID, Rule, Workdays) values (?, ?, 0)"),
+                  {id, rule});
     m_board->store.Reload();
     QCOMPARE(m_board->Snapshot()->UnreadableRules().size(), std::size_t(1));
     {
-        const auto dialog = ModifyDialog(Loaded(plan.ID));
+        const auto dialog = ModifyDialog(Loaded(id));
         ShowActive(dialog.get());
         QCOMPARE(Words(dialog.get()), QStringLiteral("不重复"));
-        QVERIFY(Note(dialog.get()).contains(QStringLiteral("重复规则无法读取")));
+        QVERIFY(Note(dialog.get()).contains(QStringLiteral("重复规则无法使用")));
         Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("x"));
         QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
         QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
     }
-    QCOMPARE(RuleRows().at(0).rule, QStringLiteral("FREQ=SOMETIMES"));
+    QCOMPARE(RuleRows().at(0).rule, rule);
 
+    // Set in the editor, the repeat replaces it.
     m_messages->Clear();
-    const auto dialog = ModifyDialog(Loaded(plan.ID));
+    const auto dialog = ModifyDialog(Loaded(id));
     ShowActive(dialog.get());
     ChooseRepeat(dialog.get(), RepeatKind::Weekly);
     QCOMPARE(Note(dialog.get()), QString());
