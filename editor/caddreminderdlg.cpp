@@ -3,10 +3,14 @@
 #include "editor/pickerformats.h"
 #include "editor/queryrowsink.h"
 #include "editor/reminderentry.h"
+#include "editor/repeatentry.h"
+#include "editor/repeatpanel.h"
 #include "editor/templatepickers.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "platform/x11window.h"
+#include "repeat/planrepeat.h"
+#include "repeat/ruletext.h"
 #include "store/reminderstore.h"
 
 #include <QCheckBox>
@@ -30,7 +34,12 @@ namespace {
 // legible, and the dialog units follow the font, so the whole dialog scales with it.
 constexpr int kFontPoints = 9;
 constexpr int kWidthUnits = 372;
-constexpr int kHeightUnits = 174;
+constexpr int kTemplateHeightUnits = 174;
+// The repeat's rows start below the content edit and the save button (which end at 162), in
+// the template's bottom margin, and the dialog grows downward by them.
+constexpr int kRepeatTop = 170;
+constexpr int kHeightUnits = kRepeatTop + RepeatPanel::kHeightUnits;
+static_assert(kHeightUnits > kTemplateHeightUnits);
 
 struct StaticText
 {
@@ -166,9 +175,14 @@ void CAddReminderdlg::CreateControls(const DialogTemplate &layout)
     m_title->installEventFilter(this);
     m_content->installEventFilter(this);
 
-    QWidget *const order[] = {m_title,   m_beginDate, m_beginTime, m_endDate, m_endTime,
-                              m_content, m_noRemind,  m_save,      m_wholeDay};
-    for (std::size_t i = 1; i < std::size(order); ++i)
+    // 每个工作日 as the store's list follows it: the program's holiday table.
+    m_repeat = new RepeatPanel(*this, layout, kRepeatTop,
+                               [&store = m_store] { return store.Workdays(); });
+
+    QList<QWidget *> order{m_title,   m_beginDate, m_beginTime, m_endDate, m_endTime,
+                           m_content, m_noRemind,  m_save,      m_wholeDay};
+    order.append(m_repeat->TabOrder());
+    for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     m_title->setFocus(Qt::OtherFocusReason);
 }
@@ -185,6 +199,13 @@ void CAddReminderdlg::ConnectControls()
     connect(m_endDate, &QDateEdit::dateChanged, this, pickerChanged);
     connect(m_beginTime, &QTimeEdit::timeChanged, this, pickerChanged);
     connect(m_endTime, &QTimeEdit::timeChanged, this, pickerChanged);
+    for (QDateTimeEdit *picker : {static_cast<QDateTimeEdit *>(m_beginDate),
+                                  static_cast<QDateTimeEdit *>(m_beginTime),
+                                  static_cast<QDateTimeEdit *>(m_endDate),
+                                  static_cast<QDateTimeEdit *>(m_endTime)})
+        connect(picker, &QDateTimeEdit::dateTimeChanged, this,
+                &CAddReminderdlg::ReminderTimesChanged);
+    connect(m_repeat, &RepeatPanel::Edited, this, &CAddReminderdlg::MarkChanged);
     connect(m_noRemind, &QCheckBox::clicked, this, &CAddReminderdlg::MarkChanged);
     connect(m_wholeDay, &QCheckBox::clicked, this, &CAddReminderdlg::OnWholeDay);
     connect(m_save, &QPushButton::clicked, this, &CAddReminderdlg::OnSave);
@@ -205,6 +226,8 @@ void CAddReminderdlg::OpenAdd(CalendarDate selected)
     m_save->setText(QStringLiteral("增加"));
     setWindowTitle(kAddCaption);
     m_save->setEnabled(true);
+    m_repeat->Show(RepeatRule{});
+    ReminderTimesChanged();
     m_filling = false;
 }
 
@@ -230,6 +253,8 @@ void CAddReminderdlg::OpenModify()
     m_save->setText(QStringLiteral("修改"));
     setWindowTitle(kModifyCaption);
     m_save->setEnabled(false);
+    ShowRepeatOfPlan();
+    ReminderTimesChanged();
     m_filling = false;
 }
 
@@ -238,6 +263,35 @@ void CAddReminderdlg::SetPickerRange(const QDate &earliest)
     const QDate latest = ToDate(LatestEntryDay());
     m_beginDate->setDateRange(earliest, latest);
     m_endDate->setDateRange(earliest, latest);
+    m_repeat->SetDateRange(earliest, latest);
+}
+
+void CAddReminderdlg::ShowRepeatOfPlan()
+{
+    // The list the reminder was found in (the calendar's or the query's) is the store's; its
+    // snapshot holds the rule the reminder was loaded with.
+    const std::shared_ptr<const PlanSnapshot> snapshot = m_store.Plans().Snapshot();
+    RepeatRule rule;
+    bool found = false;
+    const std::vector<PlanItem> &items = snapshot->Items();
+    for (std::size_t i = 0; i < items.size() && !found; ++i) {
+        if (items[i].ID != m_plan.ID)
+            continue;
+        found = true;
+        if (const RepeatingPlan *repeating = RepeatOf(snapshot->SeriesAt(i)))
+            rule = repeating->Series().Rule();
+    }
+    const QString id = QString::number(m_plan.ID);
+    const auto &unreadable = snapshot->UnreadableRules();
+    const bool ruleUnreadable = std::any_of(unreadable.begin(), unreadable.end(),
+                                            [&](const UnreadablePlan &plan) { return plan.id == id; });
+    m_ruleKnown = found && !ruleUnreadable;
+    m_repeat->Show(rule, ruleUnreadable);
+}
+
+void CAddReminderdlg::ReminderTimesChanged()
+{
+    m_repeat->SetReminder(Compose(m_beginDate, m_beginTime), Compose(m_endDate, m_endTime));
 }
 
 void CAddReminderdlg::SetDayTimes(bool wholeDay)
@@ -356,6 +410,13 @@ void CAddReminderdlg::OnSave()
         Messages::ShowMessage(check.message, this);
         return;
     }
+    const RepeatRule rule = m_repeat->Rule();
+    const RepeatCheck repeatCheck = m_repeat->Check(check.begin, check.end);
+    if (repeatCheck.fault != RepeatFault::None) {
+        Messages::ShowMessage(repeatCheck.message, this);
+        m_repeat->Focus(repeatCheck.fault);
+        return;
+    }
 
     const bool wholeDay = m_wholeDay->isChecked();
     const bool stopped = m_noRemind->isChecked();
@@ -363,6 +424,10 @@ void CAddReminderdlg::OnSave()
     const QString end = FormatTime(check.end);
     const int isValid = stopped ? 0 : 1;
     const int isWholeDay = wholeDay ? 1 : 0;
+    // The rule goes with the first occurrence's local begin, as the row keeps it.
+    const std::optional<StoredRule> repeat = rule.Repeats()
+        ? std::optional<StoredRule>(ToStored(rule, TimeToLocal(check.begin)))
+        : std::nullopt;
 
     // The success is told before the list is reloaded. The row is written whatever the reload
     // says: a failed reload is reported and the dialog goes on as after any save, so that a
@@ -371,10 +436,13 @@ void CAddReminderdlg::OnSave()
     Messages::RunCommand(
         [&] {
             m_store.RefreshPlans([&](PlanWriter &writer) {
-                if (m_modify)
+                if (m_modify && !m_ruleKnown && !m_repeat->IsEdited())
                     writer.Update(m_plan.ID, title, content, begin, end, isValid, isWholeDay);
+                else if (m_modify)
+                    writer.Update(m_plan.ID, title, content, begin, end, isValid, isWholeDay,
+                                  repeat);
                 else
-                    writer.Insert(title, content, begin, end, isValid, isWholeDay);
+                    writer.Insert(title, content, begin, end, isValid, isWholeDay, repeat);
                 written = true;
                 if (m_modify) {
                     if (m_query)

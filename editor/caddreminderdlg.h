@@ -7,6 +7,7 @@
 #include <QString>
 
 class DialogTemplate;
+class RepeatPanel;
 class ReminderStore;
 class QueryRowSink;
 class QCheckBox;
@@ -29,6 +30,13 @@ class QTimeEdit;
 // Line breaks in the content are stored as CR LF and count two of its 200 characters. A
 // content the user left as it was shown is written back exactly as stored, whatever its line
 // breaks.
+//
+// Below the template's controls, which keep their places, sizes and Tab order, the dialog has
+// the reminder's repeat (RepeatPanel), after them in Tab order. Modify mode shows the rule of
+// the reminder as the store's list holds it (found by the reminder's ID); the save writes the
+// rule with the row, and 不重复 removes it. A rule the list could not read, or a reminder the
+// list has not loaded, keeps the rule stored unless the user sets the repeat. The repeat is
+// checked after the template's own checks.
 //
 // Escape and the close box ask before throwing away a change; Enter does nothing outside the
 // content edit, where it starts a new line. Run it with exec().
@@ -76,6 +84,8 @@ private:
     void OpenAdd(CalendarDate selected);
     void OpenModify();
     void SetPickerRange(const QDate &earliest);
+    void ShowRepeatOfPlan();
+    void ReminderTimesChanged();
     void SetDayTimes(bool wholeDay);
     void SetTitle(const QString &title);
     // Fills the content edit from a content as stored.
@@ -95,6 +105,10 @@ private:
     bool m_changed = false;
     bool m_filling = false;  // controls are being filled by the dialog, not by the user
     bool m_trimming = false; // the content edit is being cut back to its limit
+    // Modify mode: the list knew the reminder's rule (or that it has none). When it did not
+    // (a rule it could not read, a row it has not loaded), the stored rule stays unless the
+    // user sets the repeat.
+    bool m_ruleKnown = true;
     QString m_contentText;   // the content as shown after the last accepted edit
     QString m_storedContent; // the content the edit was filled from, as stored
     QString m_filledContent; // ... and as the edit showed it then
@@ -108,4 +122,5 @@ private:
     QCheckBox *m_wholeDay = nullptr;
     QCheckBox *m_noRemind = nullptr;
     QPushButton *m_save = nullptr;
+    RepeatPanel *m_repeat = nullptr;
 };

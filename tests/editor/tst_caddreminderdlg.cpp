@@ -1,6 +1,11 @@
 #include "editor/caddreminderdlg.h"
+#include "almanac/holidaytable.h"
 #include "editor/queryrowsink.h"
+#include "platform/dialogunits.h"
 #include "platform/messages.h"
+#include "repeat/repeatrule.h"
+#include "repeat/ruletext.h"
+#include "repeat/workdaycalendar.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/storewriter.h"
 #include "tests/support/suiteguard.h"
@@ -9,10 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimeEdit>
@@ -35,6 +44,13 @@ struct StoredRow
     int isValid = -1, isWholeDay = -1;
 };
 
+struct RuleRow
+{
+    qint32 planId = 0;
+    QString rule;
+    int workdays = 0;
+};
+
 enum class Action {
     Nothing,
     TabAround,
@@ -46,11 +62,34 @@ enum class Action {
     EndDate,
     ClickWholeDay,
     ClickNoRemindTwice,
+    ChooseRepeatByKey,
 };
+
+// The repeat as a user sets it, on a shown dialog: the kind, the interval (-1 leaves it), the
+// weekdays clicked to the bits given, the end with its day or count (an invalid day and -1
+// leave them).
+struct RepeatSetting
+{
+    RepeatKind kind = RepeatKind::Once;
+    int interval = -1;
+    int weekdays = -1; // kLeaveWeekdays
+    RepeatEnd end = RepeatEnd::Never;
+    QDate until;
+    int count = -1;
+};
+
+RepeatSetting Repeat(RepeatKind kind = RepeatKind::Once, int interval = -1, int weekdays = -1,
+                     RepeatEnd end = RepeatEnd::Never, QDate until = {}, int count = -1)
+{
+    return {kind, interval, weekdays, end, until, count};
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(RepeatKind)
+Q_DECLARE_METATYPE(RepeatEnd)
+Q_DECLARE_METATYPE(RepeatSetting)
 
 class TestAddReminderDlg : public QObject
 {
@@ -95,6 +134,26 @@ private slots:
     void pastedTextIsNotFiltered();
     void limits();
 
+    void templateControlsKeepTheirPlaces_data();
+    void templateControlsKeepTheirPlaces();
+    void repeatControlsFitBelowThem_data();
+    void repeatControlsFitBelowThem();
+    void repeatChoices_data();
+    void repeatChoices();
+    void weekdaysFollowTheBeginDateUntilTicked();
+    void workdaysNote_data();
+    void workdaysNote();
+    void repeatRefusals_data();
+    void repeatRefusals();
+    void modifyShowsTheRuleAndWritesItBack_data();
+    void modifyShowsTheRuleAndWritesItBack();
+    void modifyChangesTheRuleAndRemovesIt();
+    void importedRuleIsKeptUntilAnotherIsChosen();
+    void unreadableRuleIsKeptUnlessTheRepeatIsSet_data();
+    void unreadableRuleIsKeptUnlessTheRepeatIsSet();
+    void ruleOfAReminderTheListLacksIsKept();
+    void typedZeroCountIsRefused();
+
     void untouchedContentIsWrittenBackAsStored_data();
     void untouchedContentIsWrittenBackAsStored();
     void editedContentStoresBreaksAsCrLf_data();
@@ -107,6 +166,12 @@ private:
     PlanItem StorePlan(const QString &title, const QString &text, const QString &begin,
                        const QString &end, int isValid, int isWholeDay);
     std::vector<StoredRow> Rows();
+    // The rows of TRepeat, by PlanID.
+    std::vector<RuleRow> RuleRows();
+    // A reminder written with its rule as a save writes it, the list reloaded (not counted in
+    // reloads): the reminder as the list holds it.
+    PlanItem StoreRepeating(const QString &begin, const QString &end, const StoredRule &rule);
+    PlanItem Loaded(qint32 id) const;
     QByteArray StoredContentBytes();
 
     // The store over a real table, counting the reloads of its list.
@@ -129,6 +194,78 @@ void Type(QWidget *widget, const QString &text)
     }
 }
 
+// Chooses a repeat kind or end as a pick from the combo box's list does.
+void ChooseRepeat(QWidget *dialog, RepeatKind kind)
+{
+    auto *choice = Control<QComboBox>(dialog, 1020);
+    const int index = choice->findData(int(kind));
+    if (index < 0)
+        qFatal("repeat kind %d not offered", int(kind));
+    choice->setCurrentIndex(index);
+}
+
+void ChooseEnd(QWidget *dialog, RepeatEnd end)
+{
+    auto *choice = Control<QComboBox>(dialog, 1022);
+    choice->setCurrentIndex(choice->findData(int(end)));
+}
+
+// The weekdays of a weekly repeat as bits (WeekdayBit); kLeaveWeekdays keeps the ticks shown.
+constexpr int kLeaveWeekdays = -1;
+constexpr int Days(std::initializer_list<int> weekdays)
+{
+    int bits = 0;
+    for (int weekday : weekdays)
+        bits |= WeekdayBit(weekday);
+    return bits;
+}
+
+int TickedWeekdays(QWidget *dialog)
+{
+    int bits = 0;
+    for (int weekday = 0; weekday < 7; ++weekday)
+        if (Control<QCheckBox>(dialog, 1030 + weekday)->isChecked())
+            bits |= WeekdayBit(weekday);
+    return bits;
+}
+
+void SetRepeat(QWidget *dialog, const RepeatSetting &setting)
+{
+    ChooseRepeat(dialog, setting.kind);
+    if (setting.interval >= 0)
+        Control<QSpinBox>(dialog, 1021)->setValue(setting.interval);
+    if (setting.weekdays != kLeaveWeekdays)
+        for (int weekday = 0; weekday < 7; ++weekday) {
+            auto *box = Control<QCheckBox>(dialog, 1030 + weekday);
+            if (box->isChecked() != bool(setting.weekdays & WeekdayBit(weekday)))
+                QTest::mouseClick(box, Qt::LeftButton);
+        }
+    ChooseEnd(dialog, setting.end);
+    if (setting.until.isValid())
+        Control<QDateEdit>(dialog, 1023)->setDate(setting.until);
+    if (setting.count >= 0)
+        Control<QSpinBox>(dialog, 1024)->setValue(setting.count);
+}
+
+// Sets the begin and end pickers.
+void SetTimes(QWidget *dialog, const QDateTime &begin, const QDateTime &end)
+{
+    Control<QDateEdit>(dialog, 1001)->setDate(begin.date());
+    Control<QTimeEdit>(dialog, 1002)->setTime(begin.time());
+    Control<QDateEdit>(dialog, 1003)->setDate(end.date());
+    Control<QTimeEdit>(dialog, 1004)->setTime(end.time());
+}
+
+QString Words(QWidget *dialog)
+{
+    return Control<QLabel>(dialog, 1025)->text();
+}
+
+QString Note(QWidget *dialog)
+{
+    return Control<QLabel>(dialog, 1026)->text();
+}
+
 QStringList Ids(std::initializer_list<int> ids)
 {
     QStringList names;
@@ -140,6 +277,11 @@ QStringList Ids(std::initializer_list<int> ids)
 void TestAddReminderDlg::init()
 {
     m_board = std::make_unique<TestStore>();
+    // 每个工作日 by the holiday table of the store's directory, as the program sets it up.
+    m_board->store.SetWorkdays([dir = m_board->Dir()] {
+        return std::make_shared<const WorkdayCalendar>(
+            HolidayTableWorkdays(LoadHolidayTable(dir, nullptr)));
+    });
     m_db = &m_board->db;
     m_messages = std::make_unique<Messages::Recorder>();
 }
@@ -187,6 +329,34 @@ std::vector<StoredRow> TestAddReminderDlg::Rows()
                         row.Text(QStringLiteral("IsValid")).toInt(),
                         row.Text(QStringLiteral("IsWholeDay")).toInt()});
     return rows;
+}
+
+std::vector<RuleRow> TestAddReminderDlg::RuleRows()
+{
+    std::vector<RuleRow> rows;
+    for (const DbRow &row : m_db->Query(QStringLiteral("select * from TRepeat order by PlanID")))
+        rows.push_back({row.Text(QStringLiteral("PlanID")).toInt(), row.Text(QStringLiteral("Rule")),
+                        row.Text(QStringLiteral("Workdays")).toInt()});
+    return rows;
+}
+
+PlanItem TestAddReminderDlg::StoreRepeating(const QString &begin, const QString &end,
+                                            const StoredRule &rule)
+{
+    qint32 id = 0;
+    m_board->store.RefreshPlans([&](PlanWriter &writer) {
+        id = writer.Insert(QStringLiteral("周会"), QStringLiteral("报表"), begin, end, 1, 0, rule);
+    });
+    m_board->reloads = 0;
+    return Loaded(id);
+}
+
+PlanItem TestAddReminderDlg::Loaded(qint32 id) const
+{
+    for (const PlanItem &plan : m_board->Snapshot()->Items())
+        if (plan.ID == id)
+            return plan;
+    qFatal("reminder %d not loaded", int(id));
 }
 
 // The content of the only row as the file holds it (UTF-8), read by the engine itself.
@@ -548,6 +718,7 @@ void TestAddReminderDlg::changes_data()
     QTest::newRow("end date changed") << Action::EndDate << true;
     QTest::newRow("全天 clicked") << Action::ClickWholeDay << true;
     QTest::newRow("不再提醒 clicked twice") << Action::ClickNoRemindTwice << true;
+    QTest::newRow("重复方式 stepped with the arrow key") << Action::ChooseRepeatByKey << true;
 }
 
 void TestAddReminderDlg::changes()
@@ -565,7 +736,7 @@ void TestAddReminderDlg::changes()
     case Action::Nothing:
         break;
     case Action::TabAround:
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < 10; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         break;
     case Action::TypeTitle:
@@ -604,6 +775,13 @@ void TestAddReminderDlg::changes()
         QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1014), Qt::LeftButton);
         QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1014), Qt::LeftButton);
         break;
+    case Action::ChooseRepeatByKey: {
+        auto *repeat = Control<QComboBox>(dialog.get(), 1020);
+        repeat->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(repeat, Qt::Key_Down);
+        QCOMPARE(repeat->currentText(), QStringLiteral("每天"));
+        break;
+    }
     }
     QCOMPARE(dialog->IsChanged(), changed);
     QCOMPARE(Control<QPushButton>(dialog.get(), 1017)->isEnabled(), changed);
@@ -893,23 +1071,38 @@ void TestAddReminderDlg::anotherProgramWritingKeepsTheDialog()
 void TestAddReminderDlg::tabOrder_data()
 {
     QTest::addColumn<bool>("wholeDay");
+    QTest::addColumn<RepeatKind>("kind");
+    QTest::addColumn<RepeatEnd>("end");
     QTest::addColumn<bool>("backward");
     QTest::addColumn<QStringList>("visits");
 
-    QTest::newRow("forward") << false << false
+    // The template's controls first, in their own order, then the repeat's.
+    QTest::newRow("forward") << false << RepeatKind::Once << RepeatEnd::Never << false
                              << Ids({1001, 1002, 1003, 1004, 1006,
-                                            1014, 1017, 1007, 1000});
-    QTest::newRow("backward") << false << true
-                              << Ids({1007, 1017, 1014, 1006, 1004,
+                                            1014, 1017, 1007, 1020, 1000});
+    QTest::newRow("backward") << false << RepeatKind::Once << RepeatEnd::Never << true
+                              << Ids({1020, 1007, 1017, 1014, 1006, 1004,
                                              1003, 1002, 1001, 1000});
     QTest::newRow("whole day: the hidden time pickers are skipped")
-        << true << false
-        << Ids({1001, 1003, 1006, 1014, 1017, 1007, 1000});
+        << true << RepeatKind::Once << RepeatEnd::Never << false
+        << Ids({1001, 1003, 1006, 1014, 1017, 1007, 1020, 1000});
+    QTest::newRow("每周: the interval, the weekdays Monday first, the end")
+        << false << RepeatKind::Weekly << RepeatEnd::Never << false
+        << Ids({1001, 1002, 1003, 1004, 1006, 1014, 1017, 1007, 1020, 1021, 1031, 1032, 1033,
+                1034, 1035, 1036, 1030, 1022, 1000});
+    QTest::newRow("每天 to a day: the end's date picker, no weekdays")
+        << false << RepeatKind::Daily << RepeatEnd::OnDate << false
+        << Ids({1001, 1002, 1003, 1004, 1006, 1014, 1017, 1007, 1020, 1021, 1022, 1023, 1000});
+    QTest::newRow("每月 by count, backward")
+        << false << RepeatKind::Monthly << RepeatEnd::AfterCount << true
+        << Ids({1024, 1022, 1021, 1020, 1007, 1017, 1014, 1006, 1004, 1003, 1002, 1001, 1000});
 }
 
 void TestAddReminderDlg::tabOrder()
 {
     QFETCH(bool, wholeDay);
+    QFETCH(RepeatKind, kind);
+    QFETCH(RepeatEnd, end);
     QFETCH(bool, backward);
     QFETCH(QStringList, visits);
 
@@ -917,6 +1110,8 @@ void TestAddReminderDlg::tabOrder()
     ShowActive(dialog.get());
     if (wholeDay)
         QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1007), Qt::LeftButton);
+    ChooseRepeat(dialog.get(), kind);
+    ChooseEnd(dialog.get(), end);
     Control<QWidget>(dialog.get(), 1000)->setFocus(Qt::OtherFocusReason);
 
     QStringList seen;
@@ -1076,6 +1271,615 @@ void TestAddReminderDlg::limits()
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
     QCOMPARE(Rows().at(0).text, QString(200, u'容'));
+}
+
+// ---- the repeat ------------------------------------------------------------------------------
+
+void TestAddReminderDlg::templateControlsKeepTheirPlaces_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QRect>("units"); // x, y, width, height in dialog units, as in template 141
+
+    QTest::newRow("1000 title") << 1000 << QRect(55, 9, 180, 16);
+    QTest::newRow("1014 不再提醒") << 1014 << QRect(289, 11, 43, 10);
+    QTest::newRow("1001 begin date") << 1001 << QRect(55, 31, 72, 13);
+    QTest::newRow("1002 begin time") << 1002 << QRect(130, 31, 68, 13);
+    QTest::newRow("1007 全天") << 1007 << QRect(209, 31, 39, 14);
+    QTest::newRow("1003 end date") << 1003 << QRect(55, 49, 72, 13);
+    QTest::newRow("1004 end time") << 1004 << QRect(129, 49, 68, 13);
+    QTest::newRow("1006 content") << 1006 << QRect(55, 71, 242, 91);
+    QTest::newRow("1017 save") << 1017 << QRect(314, 147, 32, 15);
+}
+
+void TestAddReminderDlg::templateControlsKeepTheirPlaces()
+{
+    QFETCH(int, id);
+    QFETCH(QRect, units);
+
+    const auto dialog = AddDialog();
+    ShowActive(dialog.get());
+    ChooseRepeat(dialog.get(), RepeatKind::Weekly); // every repeat control shown
+    ChooseEnd(dialog.get(), RepeatEnd::OnDate);
+    const DialogUnits du(dialog->font());
+    QCOMPARE(Control<QWidget>(dialog.get(), id)->geometry(),
+             du.Rect(units.x(), units.y(), units.width(), units.height()));
+    QCOMPARE(dialog->width(), du.X(372));
+    QVERIFY(dialog->height() > du.Y(174));
+}
+
+void TestAddReminderDlg::repeatControlsFitBelowThem_data()
+{
+    QTest::addColumn<QDateTime>("begin");
+    QTest::addColumn<RepeatSetting>("setting");
+
+    const QDateTime friday(QDate(2026, 12, 25), QTime(8, 0, 0));
+    QTest::newRow("不重复") << friday << Repeat();
+    QTest::newRow("每周, every weekday ticked, by count")
+        << friday
+        << Repeat(RepeatKind::Weekly, 2, Days({0, 1, 2, 3, 4, 5, 6}), RepeatEnd::AfterCount,
+                         {}, 2147483647);
+    QTest::newRow("每个工作日 with its note, every 32767, to a day")
+        << friday
+        << Repeat(RepeatKind::Workdays, 32767, kLeaveWeekdays, RepeatEnd::OnDate,
+                         QDate(2999, 12, 28));
+    QTest::newRow("the longest words: a leap month's day to a day")
+        << QDateTime(QDate(2025, 8, 1), QTime(8, 0, 0))
+        << Repeat(RepeatKind::LunarYearly, 12, kLeaveWeekdays, RepeatEnd::OnDate,
+                         QDate(2099, 12, 28));
+}
+
+void TestAddReminderDlg::repeatControlsFitBelowThem()
+{
+    QFETCH(QDateTime, begin);
+    QFETCH(RepeatSetting, setting);
+
+    const auto dialog = AddDialog();
+    ShowActive(dialog.get());
+    SetTimes(dialog.get(), begin, begin.addSecs(3600));
+    SetRepeat(dialog.get(), setting);
+    QVERIFY(!Words(dialog.get()).isEmpty());
+
+    const int repeatTop = DialogUnits(dialog->font()).Y(170);
+    std::vector<QWidget *> below;
+    for (QWidget *control : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(dialog.get()))
+            continue;
+        const QString name = control->objectName().isEmpty()
+            ? QString::fromLatin1(control->metaObject()->className())
+            : control->objectName();
+        QVERIFY2(dialog->rect().contains(control->geometry()), qPrintable(name));
+        if (control->geometry().top() < repeatTop) {
+            // The template's controls all end above the repeat.
+            QVERIFY2(control->geometry().bottom() < repeatTop, qPrintable(name));
+            continue;
+        }
+        below.push_back(control);
+        // Nothing cut off: a line's text within its width, wrapped text within its height.
+        const auto *label = qobject_cast<QLabel *>(control);
+        if (label && label->wordWrap())
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(name));
+        else
+            QVERIFY2(control->sizeHint().width() <= control->width(),
+                     qPrintable(QStringLiteral("%1: %2 wide, needs %3")
+                                    .arg(name)
+                                    .arg(control->width())
+                                    .arg(control->sizeHint().width())));
+    }
+    for (std::size_t i = 0; i < below.size(); ++i)
+        for (std::size_t j = i + 1; j < below.size(); ++j)
+            QVERIFY2(!below[i]->geometry().intersects(below[j]->geometry()),
+                     qPrintable(below[i]->objectName() + u' ' + below[j]->objectName()));
+}
+
+void TestAddReminderDlg::repeatChoices_data()
+{
+    QTest::addColumn<QDateTime>("begin");
+    QTest::addColumn<RepeatSetting>("setting");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("rule"); // empty: no row in TRepeat
+    QTest::addColumn<int>("workdays");
+
+    const QDateTime friday(QDate(2026, 12, 25), QTime(8, 0, 0));
+    QTest::newRow("不重复: no rule") << friday << Repeat() << QStringLiteral("不重复")
+                                     << QString() << 0;
+    QTest::newRow("每天") << friday << Repeat(RepeatKind::Daily) << QStringLiteral("每天")
+                          << QStringLiteral("FREQ=DAILY") << 0;
+    QTest::newRow("每3天, 10 times")
+        << friday << Repeat(RepeatKind::Daily, 3, kLeaveWeekdays, RepeatEnd::AfterCount, {}, 10)
+        << QStringLiteral("每3天，共10次") << QStringLiteral("FREQ=DAILY;INTERVAL=3;COUNT=10") << 0;
+    QTest::newRow("每个工作日")
+        << friday << Repeat(RepeatKind::Workdays)
+        << QStringLiteral("每个工作日，按法定节假日调休")
+        << QStringLiteral("FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR") << 1;
+    QTest::newRow("every 2nd workday to a day")
+        << friday
+        << Repeat(RepeatKind::Workdays, 2, kLeaveWeekdays, RepeatEnd::OnDate, QDate(2027, 1, 31))
+        << QStringLiteral("每2个工作日，按法定节假日调休，到2027年1月31日")
+        << QStringLiteral("FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR;UNTIL=20270131T235959") << 2;
+    QTest::newRow("每周 on the begin date's weekday")
+        << friday << Repeat(RepeatKind::Weekly) << QStringLiteral("每周的周五")
+        << QStringLiteral("FREQ=WEEKLY") << 0;
+    QTest::newRow("every 2 weeks on Monday and Wednesday to a day")
+        << friday
+        << Repeat(RepeatKind::Weekly, 2, Days({1, 3}), RepeatEnd::OnDate, QDate(2027, 5, 1))
+        << QStringLiteral("每2周的周一、周三，到2027年5月1日")
+        << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;UNTIL=20270501T235959") << 0;
+    QTest::newRow("每月 on the 15th: no moved day")
+        << QDateTime(QDate(2027, 1, 15), QTime(8, 0, 0)) << Repeat(RepeatKind::Monthly)
+        << QStringLiteral("每月15日") << QStringLiteral("FREQ=MONTHLY") << 0;
+    QTest::newRow("every 3 months on the 31st: the last day of a shorter month")
+        << QDateTime(QDate(2027, 1, 31), QTime(8, 0, 0)) << Repeat(RepeatKind::Monthly, 3)
+        << QStringLiteral("每3个月的31日（没有31日的月份为该月最后一天）")
+        << QStringLiteral("FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=28,29,30,31;BYSETPOS=-1") << 0;
+    QTest::newRow("每年 on 29 February, 5 times")
+        << QDateTime(QDate(2028, 2, 29), QTime(8, 0, 0))
+        << Repeat(RepeatKind::Yearly, 1, kLeaveWeekdays, RepeatEnd::AfterCount, {}, 5)
+        << QStringLiteral("每年2月29日（平年为2月28日），共5次")
+        << QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28,29;BYSETPOS=-1;COUNT=5") << 0;
+    QTest::newRow("农历每月 on 腊月三十 (2024-02-09)")
+        << QDateTime(QDate(2024, 2, 9), QTime(8, 0, 0)) << Repeat(RepeatKind::LunarMonthly)
+        << QStringLiteral("农历每月三十（小月为廿九）")
+        << QStringLiteral("RSCALE=CHINESE;FREQ=MONTHLY;SKIP=BACKWARD") << 0;
+    QTest::newRow("中秋 (2026-09-25) every year, 10 times")
+        << QDateTime(QDate(2026, 9, 25), QTime(8, 0, 0))
+        << Repeat(RepeatKind::LunarYearly, 1, kLeaveWeekdays, RepeatEnd::AfterCount, {}, 10)
+        << QStringLiteral("每年农历八月十五，共10次") << QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY;COUNT=10")
+        << 0;
+    QTest::newRow("闰六月初八 (2025-08-01) every 2 years")
+        << QDateTime(QDate(2025, 8, 1), QTime(8, 0, 0)) << Repeat(RepeatKind::LunarYearly, 2)
+        << QStringLiteral("每2年的农历闰六月初八（没有闰六月的年份为六月初八）")
+        << QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY;INTERVAL=2;SKIP=BACKWARD") << 0;
+}
+
+void TestAddReminderDlg::repeatChoices()
+{
+    QFETCH(QDateTime, begin);
+    QFETCH(RepeatSetting, setting);
+    QFETCH(QString, words);
+    QFETCH(QString, rule);
+    QFETCH(int, workdays);
+
+    const auto dialog = AddDialog();
+    ShowActive(dialog.get());
+    Control<QLineEdit>(dialog.get(), 1000)->setText(QStringLiteral("t"));
+    SetTimes(dialog.get(), begin, begin.addSecs(3600));
+    SetRepeat(dialog.get(), setting);
+    QCOMPARE(Words(dialog.get()), words);
+
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("添加事件提醒成功")});
+    const std::vector<StoredRow> rows = Rows();
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows[0].begin, begin.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const std::vector<RuleRow> rules = RuleRows();
+    if (rule.isEmpty()) {
+        QCOMPARE(rules.size(), std::size_t(0));
+        return;
+    }
+    QCOMPARE(rules.size(), std::size_t(1));
+    QCOMPARE(rules[0].rule, rule);
+    QCOMPARE(rules[0].workdays, workdays);
+    QCOMPARE(m_board->reloads, 1);
+}
+
+void TestAddReminderDlg::weekdaysFollowTheBeginDateUntilTicked()
+{
+    const auto dialog = AddDialog({2026, 12, 25}); // a Friday
+    ShowActive(dialog.get());
+    QCOMPARE(TickedWeekdays(dialog.get()), Days({5}));
+    ChooseRepeat(dialog.get(), RepeatKind::Weekly);
+    QVERIFY(Control<QCheckBox>(dialog.get(), 1035)->isVisibleTo(dialog.get()));
+    QCOMPARE(TickedWeekdays(dialog.get()), Days({5}));
+    QCOMPARE(Words(dialog.get()), QStringLiteral("每周的周五"));
+
+    auto *beginDate = Control<QDateEdit>(dialog.get(), 1001);
+    beginDate->setDate(QDate(2026, 12, 28)); // a Monday
+    QCOMPARE(TickedWeekdays(dialog.get()), Days({1}));
+    QCOMPARE(Words(dialog.get()), QStringLiteral("每周的周一"));
+
+    // Once the user ticks a day, the days are his.
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1033), Qt::LeftButton);
+    beginDate->setDate(QDate(2026, 12, 29));
+    QCOMPARE(TickedWeekdays(dialog.get()), Days({1, 3}));
+    QCOMPARE(Words(dialog.get()), QStringLiteral("每周的周一、周三"));
+
+    // Every day cleared: the words say so rather than fall back on the begin date's.
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1031), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1033), Qt::LeftButton);
+    QCOMPARE(TickedWeekdays(dialog.get()), 0);
+    QCOMPARE(Words(dialog.get()), QStringLiteral("每周：尚未勾选星期几"));
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1031), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1033), Qt::LeftButton);
+
+    // Other kinds hide the days and leave them.
+    ChooseRepeat(dialog.get(), RepeatKind::Daily);
+    QVERIFY(!Control<QCheckBox>(dialog.get(), 1033)->isVisibleTo(dialog.get()));
+    ChooseRepeat(dialog.get(), RepeatKind::Weekly);
+    QCOMPARE(TickedWeekdays(dialog.get()), Days({1, 3}));
+}
+
+void TestAddReminderDlg::workdaysNote_data()
+{
+    QTest::addColumn<QDate>("begin");
+    QTest::addColumn<RepeatSetting>("setting");
+    QTest::addColumn<QString>("holidays"); // the data directory's holidays.txt; empty: none
+    QTest::addColumn<QString>("note");
+
+    const RepeatSetting tenWorkdays{RepeatKind::Workdays, 1, kLeaveWeekdays, RepeatEnd::AfterCount,
+                                    {}, 10};
+    const QString lawOnly2027 =
+        QStringLiteral("2027年的调休安排尚未公布，这样的年份只跳过法定节假日，周末不调休上班。");
+    QTest::newRow("within the shipped table's years") << QDate(2024, 3, 1) << tenWorkdays
+                                                       << QString() << QString();
+    QTest::newRow("ten workdays from 28 December 2026 reach 2027")
+        << QDate(2026, 12, 28) << tenWorkdays << QString() << lawOnly2027;
+    QTest::newRow("without an end: the first year after the table")
+        << QDate(2026, 3, 2) << Repeat(RepeatKind::Workdays) << QString() << lawOnly2027;
+    QTest::newRow("a year before the table is plain Monday to Friday")
+        << QDate(2019, 3, 1) << tenWorkdays << QString()
+        << QStringLiteral("2019年的放假安排不在节假日表中，这样的年份按周一至周五提醒。");
+    QTest::newRow("the data directory's holidays.txt gives 2027")
+        << QDate(2026, 12, 28) << tenWorkdays
+        << QStringLiteral("2027-01-01 休 元旦\n2027-01-02 休 元旦\n2027-01-03 休 元旦\n")
+        << QString();
+    QTest::newRow("每天 says nothing of the table")
+        << QDate(2019, 3, 1) << Repeat(RepeatKind::Daily) << QString() << QString();
+}
+
+void TestAddReminderDlg::workdaysNote()
+{
+    QFETCH(QDate, begin);
+    QFETCH(RepeatSetting, setting);
+    QFETCH(QString, holidays);
+    QFETCH(QString, note);
+
+    if (!holidays.isEmpty()) {
+        QFile file(QDir(m_board->Dir()).filePath(QStringLiteral("holidays.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(holidays.toUtf8());
+    }
+    const auto dialog = AddDialog({quint16(begin.year()), quint16(begin.month()), quint16(begin.day())});
+    ShowActive(dialog.get());
+    SetRepeat(dialog.get(), setting);
+    QCOMPARE(Note(dialog.get()), note);
+    QVERIFY(Control<QLabel>(dialog.get(), 1026)->isVisibleTo(dialog.get()));
+    ChooseRepeat(dialog.get(), RepeatKind::Once);
+    QCOMPARE(Note(dialog.get()), QString());
+}
+
+void TestAddReminderDlg::repeatRefusals_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QDateTime>("begin");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<RepeatSetting>("setting");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus"); // 0: not checked
+
+    const QString added = QStringLiteral("添加事件提醒成功");
+    const QString overlap =
+        QStringLiteral("提醒的时长应短于两次重复之间的间隔，否则前后两次提醒会重叠。");
+    const QDateTime eight(QDate(2026, 12, 25), QTime(8, 0, 0));
+    const QString t = QStringLiteral("t");
+    const RepeatSetting noWeekday = Repeat(RepeatKind::Weekly, 1, 0);
+
+    QTest::newRow("每周 with no weekday ticked")
+        << t << eight << eight.addSecs(3600) << noWeekday
+        << QStringLiteral("每周重复时请至少勾选一天。") << 1031;
+    QTest::newRow("the end a day before the begin")
+        << t << eight << eight.addSecs(3600)
+        << Repeat(RepeatKind::Daily, 1, kLeaveWeekdays, RepeatEnd::OnDate, QDate(2026, 12, 24))
+        << QStringLiteral("重复的结束日期早于第一次提醒。") << 1023;
+    QTest::newRow("the end on the begin's day is accepted")
+        << t << eight << eight.addSecs(3600)
+        << Repeat(RepeatKind::Daily, 1, kLeaveWeekdays, RepeatEnd::OnDate, QDate(2026, 12, 25))
+        << added << 0;
+    QTest::newRow("every day, 24 hours long: the occurrences would touch")
+        << t << eight << eight.addDays(1) << Repeat(RepeatKind::Daily) << overlap << 1020;
+    QTest::newRow("every day, a second less than 24 hours")
+        << t << eight << eight.addDays(1).addSecs(-1) << Repeat(RepeatKind::Daily) << added
+        << 0;
+    QTest::newRow("every 2 days, 47 hours long")
+        << t << eight << eight.addSecs(47 * 3600) << Repeat(RepeatKind::Daily, 2) << added
+        << 0;
+    QTest::newRow("a count of 0")
+        << t << eight << eight.addSecs(3600)
+        << Repeat(RepeatKind::Daily, 1, kLeaveWeekdays, RepeatEnd::AfterCount, {}, 0)
+        << QStringLiteral("重复次数应为1到2147483647次。") << 1024;
+    QTest::newRow("a count of 1")
+        << t << eight << eight.addSecs(3600)
+        << Repeat(RepeatKind::Daily, 1, kLeaveWeekdays, RepeatEnd::AfterCount, {}, 1) << added << 0;
+    QTest::newRow("an interval of 0") << t << eight << eight.addSecs(3600)
+                                      << Repeat(RepeatKind::Monthly, 0)
+                                      << QStringLiteral("重复间隔应为1到32767。") << 1021;
+    QTest::newRow("a lunar rule after the lunar layer's last year")
+        << t << QDateTime(QDate(2101, 2, 1), QTime(8, 0, 0))
+        << QDateTime(QDate(2101, 2, 1), QTime(9, 0, 0)) << Repeat(RepeatKind::LunarYearly)
+        << QStringLiteral("农历重复只能用于1901年至2100年的日期。") << 1020;
+    QTest::newRow("the template's checks first: an empty title")
+        << QString() << eight << eight.addSecs(3600) << noWeekday
+        << QStringLiteral("提醒标题不能为空") << 0;
+    QTest::newRow("the template's checks first: the end before the begin")
+        << t << eight << eight.addSecs(-1) << noWeekday << QStringLiteral("结束时间不能小于开始时间")
+        << 0;
+}
+
+void TestAddReminderDlg::repeatRefusals()
+{
+    QFETCH(QString, title);
+    QFETCH(QDateTime, begin);
+    QFETCH(QDateTime, end);
+    QFETCH(RepeatSetting, setting);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+
+    const auto dialog = AddDialog();
+    ShowActive(dialog.get());
+    Control<QLineEdit>(dialog.get(), 1000)->setText(title);
+    SetTimes(dialog.get(), begin, end);
+    SetRepeat(dialog.get(), setting);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+
+    QCOMPARE(m_messages->Texts(), QStringList{message});
+    if (message == QStringLiteral("添加事件提醒成功")) {
+        QCOMPARE(RuleRows().size(), std::size_t(1));
+        return;
+    }
+    QCOMPARE(Rows().size(), std::size_t(0));
+    QCOMPARE(m_board->reloads, 0);
+    QVERIFY(dialog->isVisible());
+    if (focus != 0)
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::number(focus));
+}
+
+void TestAddReminderDlg::modifyShowsTheRuleAndWritesItBack_data()
+{
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<int>("workdays");
+    QTest::addColumn<QString>("kind"); // as the choice shows it
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("weekdays");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QDate>("until"); // the end's day picker, when shown
+    QTest::addColumn<int>("count");   // the count, when shown
+    QTest::addColumn<QString>("words");
+
+    const QString friday = QStringLiteral("2026-12-25 08:00:00");
+    QTest::newRow("every 2 weeks on Monday and Wednesday to a day")
+        << friday << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;UNTIL=20270501T235959") << 0
+        << QStringLiteral("每周") << 2 << Days({1, 3}) << QStringLiteral("到某日") << QDate(2027, 5, 1)
+        << 0 << QStringLiteral("每2周的周一、周三，到2027年5月1日");
+    QTest::newRow("a week from Sunday, as another program wrote it")
+        << friday << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,SA;WKST=SU") << 0
+        << QStringLiteral("每周") << 2 << Days({1, 6}) << QStringLiteral("永不") << QDate() << 0
+        << QStringLiteral("每2周的周一、周六");
+    QTest::newRow("每周 without its days: the begin date's")
+        << friday << QStringLiteral("FREQ=WEEKLY") << 0 << QStringLiteral("每周") << 1 << Days({5})
+        << QStringLiteral("永不") << QDate() << 0 << QStringLiteral("每周的周五");
+    QTest::newRow("every 2nd workday, 30 times")
+        << friday << QStringLiteral("FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR;COUNT=30") << 2
+        << QStringLiteral("每个工作日") << 2 << kLeaveWeekdays << QStringLiteral("按次数") << QDate()
+        << 30 << QStringLiteral("每2个工作日，按法定节假日调休，共30次");
+    QTest::newRow("中秋 every year")
+        << QStringLiteral("2026-09-25 19:00:00") << QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY") << 0
+        << QStringLiteral("农历每年") << 1 << kLeaveWeekdays << QStringLiteral("永不") << QDate() << 0
+        << QStringLiteral("每年农历八月十五");
+    QTest::newRow("an end at midnight, as another program wrote it, stays")
+        << friday << QStringLiteral("FREQ=DAILY;UNTIL=20270501T000000") << 0
+        << QStringLiteral("每天") << 1 << kLeaveWeekdays << QStringLiteral("到某日")
+        << QDate(2027, 5, 1) << 0 << QStringLiteral("每天，到2027年4月30日");
+}
+
+void TestAddReminderDlg::modifyShowsTheRuleAndWritesItBack()
+{
+    QFETCH(QString, begin);
+    QFETCH(QString, rule);
+    QFETCH(int, workdays);
+    QFETCH(QString, kind);
+    QFETCH(int, interval);
+    QFETCH(int, weekdays);
+    QFETCH(QString, end);
+    QFETCH(QDate, until);
+    QFETCH(int, count);
+    QFETCH(QString, words);
+
+    const QDateTime first = QDateTime::fromString(begin, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const PlanItem plan = StoreRepeating(
+        begin, first.addSecs(3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), {rule, workdays});
+    const auto dialog = ModifyDialog(plan);
+    ShowActive(dialog.get());
+    QCOMPARE(Control<QComboBox>(dialog.get(), 1020)->currentText(), kind);
+    QCOMPARE(Control<QSpinBox>(dialog.get(), 1021)->value(), interval);
+    if (weekdays != kLeaveWeekdays) {
+        QVERIFY(Control<QCheckBox>(dialog.get(), 1031)->isVisibleTo(dialog.get()));
+        QCOMPARE(TickedWeekdays(dialog.get()), weekdays);
+    }
+    QCOMPARE(Control<QComboBox>(dialog.get(), 1022)->currentText(), end);
+    QCOMPARE(Control<QDateEdit>(dialog.get(), 1023)->isVisibleTo(dialog.get()), until.isValid());
+    if (until.isValid())
+        QCOMPARE(Control<QDateEdit>(dialog.get(), 1023)->date(), until);
+    QCOMPARE(Control<QSpinBox>(dialog.get(), 1024)->isVisibleTo(dialog.get()), count > 0);
+    if (count > 0)
+        QCOMPARE(Control<QSpinBox>(dialog.get(), 1024)->value(), count);
+    QCOMPARE(Words(dialog.get()), words);
+    QVERIFY(!dialog->IsChanged());
+    QVERIFY(!Control<QPushButton>(dialog.get(), 1017)->isEnabled());
+
+    // A change elsewhere writes the rule back as it was.
+    Control<QLineEdit>(dialog.get(), 1000)->end(false);
+    Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("x"));
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(Rows().at(0).title, QStringLiteral("周会x"));
+    const std::vector<RuleRow> rules = RuleRows();
+    QCOMPARE(rules.size(), std::size_t(1));
+    QCOMPARE(rules[0].rule, rule);
+    QCOMPARE(rules[0].workdays, workdays);
+}
+
+void TestAddReminderDlg::modifyChangesTheRuleAndRemovesIt()
+{
+    const PlanItem plan = StoreRepeating(QStringLiteral("2027-01-31 08:00:00"),
+                                         QStringLiteral("2027-01-31 09:00:00"),
+                                         {QStringLiteral("FREQ=DAILY;COUNT=5"), 0});
+    {
+        const auto dialog = ModifyDialog(plan);
+        ShowActive(dialog.get());
+        ChooseRepeat(dialog.get(), RepeatKind::Monthly);
+        QVERIFY(Control<QPushButton>(dialog.get(), 1017)->isEnabled());
+        QCOMPARE(Words(dialog.get()), QStringLiteral("每月31日（没有31日的月份为该月最后一天），共5次"));
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    }
+    QCOMPARE(RuleRows().size(), std::size_t(1));
+    QCOMPARE(RuleRows()[0].rule,
+             QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=28,29,30,31;BYSETPOS=-1;COUNT=5"));
+    QCOMPARE(m_board->reloads, 1);
+
+    // Opened again from the reloaded list: the rule as changed; 不重复 removes it.
+    m_messages->Clear();
+    const auto again = ModifyDialog(Loaded(plan.ID));
+    ShowActive(again.get());
+    QCOMPARE(Control<QComboBox>(again.get(), 1020)->currentText(), QStringLiteral("每月"));
+    ChooseRepeat(again.get(), RepeatKind::Once);
+    QCOMPARE(Words(again.get()), QStringLiteral("不重复"));
+    QVERIFY(!Control<QComboBox>(again.get(), 1022)->isEnabled());
+    QTest::mouseClick(Control<QPushButton>(again.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(RuleRows().size(), std::size_t(0));
+    QCOMPARE(Rows().size(), std::size_t(1));
+    QCOMPARE(Rows()[0].begin, QStringLiteral("2027-01-31 08:00:00"));
+    QVERIFY(m_board->Snapshot()->Repeating().empty());
+}
+
+void TestAddReminderDlg::importedRuleIsKeptUntilAnotherIsChosen()
+{
+    const QString imported = QStringLiteral("FREQ=MONTHLY;BYDAY=2SU;COUNT=6");
+    const PlanItem plan = StoreRepeating(QStringLiteral("2027-01-10 08:00:00"),
+                                         QStringLiteral("2027-01-10 09:00:00"), {imported, 0});
+    const auto dialog = ModifyDialog(plan);
+    ShowActive(dialog.get());
+    auto *choice = Control<QComboBox>(dialog.get(), 1020);
+    QCOMPARE(choice->currentText(), QStringLiteral("导入的规则"));
+    QCOMPARE(Words(dialog.get()), QStringLiteral("按导入的规则重复，共6次"));
+    QVERIFY(!Control<QSpinBox>(dialog.get(), 1021)->isVisibleTo(dialog.get()));
+    QVERIFY(!Control<QComboBox>(dialog.get(), 1022)->isEnabled());
+    QCOMPARE(Control<QSpinBox>(dialog.get(), 1024)->value(), 6);
+
+    // Away and back: the imported rule as it came, its end with it.
+    ChooseRepeat(dialog.get(), RepeatKind::Daily);
+    ChooseEnd(dialog.get(), RepeatEnd::Never);
+    QCOMPARE(Words(dialog.get()), QStringLiteral("每天"));
+    ChooseRepeat(dialog.get(), RepeatKind::General);
+    QCOMPARE(Words(dialog.get()), QStringLiteral("按导入的规则重复，共6次"));
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(RuleRows().at(0).rule, imported);
+
+    // A reminder without such a rule is not offered one.
+    const auto add = AddDialog();
+    QCOMPARE(Control<QComboBox>(add.get(), 1020)->findData(int(RepeatKind::General)), -1);
+    QCOMPARE(Control<QComboBox>(add.get(), 1020)->count(), 8);
+}
+
+void TestAddReminderDlg::unreadableRuleIsKeptUnlessTheRepeatIsSet_data()
+{
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("rule");
+
+    QTest::newRow("a text no reader takes") << QStringLiteral("2027-01-10 08:00:00")
+                                            << QStringLiteral("FREQ=SOMETIMES");
+    QTest::newRow("a lunar rule past the lunar layer's last year")
+        << QStringLiteral("2101-02-01 08:00:00") << QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY");
+}
+
+void TestAddReminderDlg::unreadableRuleIsKeptUnlessTheRepeatIsSet()
+{
+    QFETCH(QString, begin);
+    QFETCH(QString, rule);
+
+    // Written by another program: the list keeps the reminder as a one-off.
+    const qint32 id = m_board->Add(QStringLiteral("周会"), QString(), begin, begin);
+    m_db->Execute(QStringLiteral("insert into TRepeat (PlanID, Rule, Workdays) values (?, ?, 0)"),
+                  {id, rule});
+    m_board->store.Reload();
+    QCOMPARE(m_board->Snapshot()->UnreadableRules().size(), std::size_t(1));
+    {
+        const auto dialog = ModifyDialog(Loaded(id));
+        ShowActive(dialog.get());
+        QCOMPARE(Words(dialog.get()), QStringLiteral("不重复"));
+        QVERIFY(Note(dialog.get()).contains(QStringLiteral("重复规则无法使用")));
+        Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("x"));
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    }
+    QCOMPARE(RuleRows().at(0).rule, rule);
+
+    // Set in the editor, the repeat replaces it.
+    m_messages->Clear();
+    const auto dialog = ModifyDialog(Loaded(id));
+    ShowActive(dialog.get());
+    ChooseRepeat(dialog.get(), RepeatKind::Weekly);
+    QCOMPARE(Note(dialog.get()), QString());
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(RuleRows().at(0).rule, QStringLiteral("FREQ=WEEKLY"));
+}
+
+void TestAddReminderDlg::ruleOfAReminderTheListLacksIsKept()
+{
+    // Another program added the reminder and its rule after the list was loaded.
+    const qint32 id = m_board->Add(QStringLiteral("周会"), QString(),
+                                   QStringLiteral("2027-01-10 08:00:00"),
+                                   QStringLiteral("2027-01-10 09:00:00"));
+    m_db->Execute(QStringLiteral("insert into TRepeat (PlanID, Rule, Workdays) values (?, ?, 0)"),
+                  {id, QStringLiteral("FREQ=DAILY")});
+    PlanItem plan;
+    plan.ID = id;
+    plan.Title = QStringLiteral("周会");
+    plan.BeginDate = *LocalToTime({2027, 1, 10, 8, 0, 0});
+    plan.EndDate = *LocalToTime({2027, 1, 10, 9, 0, 0});
+    plan.IsValid = 1;
+    {
+        const auto dialog = ModifyDialog(plan);
+        ShowActive(dialog.get());
+        Control<QLineEdit>(dialog.get(), 1000)->end(false);
+        Type(Control<QLineEdit>(dialog.get(), 1000), QStringLiteral("x"));
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    }
+    QCOMPARE(Rows().at(0).title, QStringLiteral("周会x"));
+    QCOMPARE(RuleRows().size(), std::size_t(1));
+    QCOMPARE(RuleRows()[0].rule, QStringLiteral("FREQ=DAILY"));
+
+    // Set in the editor, the repeat is written as shown.
+    m_messages->Clear();
+    plan.Title = QStringLiteral("周会x");
+    const auto dialog = ModifyDialog(plan);
+    ShowActive(dialog.get());
+    ChooseRepeat(dialog.get(), RepeatKind::Yearly);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(RuleRows().at(0).rule, QStringLiteral("FREQ=YEARLY"));
+}
+
+void TestAddReminderDlg::typedZeroCountIsRefused()
+{
+    const auto dialog = AddDialog();
+    ShowActive(dialog.get());
+    Control<QLineEdit>(dialog.get(), 1000)->setText(QStringLiteral("t"));
+    SetRepeat(dialog.get(), Repeat(RepeatKind::Daily, 1, kLeaveWeekdays, RepeatEnd::AfterCount));
+    auto *count = Control<QSpinBox>(dialog.get(), 1024);
+    count->setFocus(Qt::TabFocusReason);
+    count->selectAll();
+    QTest::keyClick(count, Qt::Key_0);
+    // The click takes the focus from the count first: the 0 must still be what is saved.
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(count->text(), QStringLiteral("0"));
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("重复次数应为1到2147483647次。")});
+    QCOMPARE(QApplication::focusWidget(), count);
+    QCOMPARE(Rows().size(), std::size_t(0));
 }
 
 // ---- line breaks ----------------------------------------------------------------------------
