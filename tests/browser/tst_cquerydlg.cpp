@@ -343,7 +343,7 @@ void TestQueryDlg::list()
     QCOMPARE(headings, (QStringList{QStringLiteral("编号"), QStringLiteral("标题"),
                                     QStringLiteral("内容"), QStringLiteral("开始时间"),
                                     QStringLiteral("结束时间"), QStringLiteral("全天"),
-                                    QStringLiteral("提醒")}));
+                                    QStringLiteral("提醒"), QStringLiteral("重复")}));
 }
 
 // ---- opening and search ---------------------------------------------------------------------
@@ -378,7 +378,7 @@ void TestQueryDlg::opening()
     if (titles == Texts({"旧事"})) {
         QCOMPARE(Row(dialog.get(), 0),
                  (Texts({"1", "旧事", "", "1965-03-07 08:00:00", "1965-03-07 17:00:00",
-                              "是", "否"})));
+                              "是", "否", ""})));
         QCOMPARE(List(dialog.get())->model()->index(0, 0).data(Qt::UserRole).toInt(), old);
     }
 
@@ -808,8 +808,8 @@ void TestQueryDlg::modify()
     QCOMPARE(shownBegin, QStringLiteral("2014-10-05 09:00:00"));
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
     const QStringList expected =
-        wholeDay ? Texts({"2", "周会改期", "三楼", "2014-10-05 00:00:00", "2014-10-05 23:59:59", "是", "是"})
-                 : Texts({"2", "周会改期", "三楼", "2014-10-05 09:00:00", "2014-10-05 11:30:00", "否", "是"});
+        wholeDay ? Texts({"2", "周会改期", "三楼", "2014-10-05 00:00:00", "2014-10-05 23:59:59", "是", "是", ""})
+                 : Texts({"2", "周会改期", "三楼", "2014-10-05 09:00:00", "2014-10-05 11:30:00", "否", "是", ""});
     QCOMPARE(Row(dialog.get(), 1), expected);
     QCOMPARE(List(dialog.get())->model()->index(1, 0).data(Qt::UserRole).toInt(), id);
     QCOMPARE(Column(dialog.get(), 1), (Texts({"一", "周会改期", "三"})));
