@@ -159,6 +159,7 @@ private slots:
     void deleteKeyNeedsTheListAndASelection();
     void failingDelete_data();
     void failingDelete();
+    void deleteTakesTheRuleAndStoppedOccurrences();
 
     void modify_data();
     void modify();
@@ -755,6 +756,41 @@ void TestQueryDlg::failingDelete()
     // The reminder list, and with it the calendar and the popups, no longer has the first.
     QCOMPARE(m_store->reloads - reloadsBefore, 1);
     QCOMPARE(m_store->Snapshot()->Items().size(), std::size_t(2));
+}
+
+void TestQueryDlg::deleteTakesTheRuleAndStoppedOccurrences()
+{
+    qint32 weekly = 0, daily = 0;
+    m_store->store.RefreshPlans([&](PlanWriter &writer) {
+        weekly = writer.Insert(QStringLiteral("周会"), QStringLiteral("三楼"), Day("2014-10-06 09:00:00"),
+                               Day("2014-10-06 10:00:00"), 1, 0, StoredRule{QStringLiteral("FREQ=WEEKLY"), 0});
+        QCOMPARE(writer.StopOccurrence(weekly, {2014, 10, 13}), 1);
+        daily = writer.Insert(QStringLiteral("日报"), QString(), Day("2014-10-05 17:00:00"),
+                              Day("2014-10-05 17:30:00"), 1, 0, StoredRule{QStringLiteral("FREQ=DAILY"), 0});
+        QCOMPARE(writer.StopOccurrence(daily, {2014, 10, 7}), 1);
+    });
+    const auto sideRows = [&](qint32 id) {
+        return m_db->Query(QStringLiteral("select (select count(*) from TRepeat where PlanID = ?) || ' ' || "
+                                          "(select count(*) from TStoppedOccurrence where PlanID = ?) as N"),
+                           {id, id})
+            .front()
+            .Text(QStringLiteral("N"));
+    };
+    QCOMPARE(sideRows(weekly), QStringLiteral("1 1"));
+
+    const auto dialog = Open();
+    ShowActive(dialog.get());
+    Search(*dialog, QString(), std::nullopt);
+    QCOMPARE(Column(dialog.get(), 1), (Texts({"周会", "日报"})));
+    ClickRow(dialog.get(), 0);
+    m_messages->QueueAnswer(true);
+    QTest::keyClick(List(dialog.get()), Qt::Key_Delete);
+
+    QCOMPARE(Column(dialog.get(), 1), Texts({"日报"}));
+    QCOMPARE(StoredTitles(), Texts({"日报"}));
+    // The rule and the stopped occurrence went with the row; the other reminder keeps its own.
+    QCOMPARE(sideRows(weekly), QStringLiteral("0 0"));
+    QCOMPARE(sideRows(daily), QStringLiteral("1 1"));
 }
 
 void TestQueryDlg::modify_data()
