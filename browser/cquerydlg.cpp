@@ -258,6 +258,12 @@ void CQuerydlg::Fill(const QString &keyword, const std::optional<DayRange> &rang
             m_model->Append(std::move(rows));
         },
         this);
+    ShowRepeatColumn();
+}
+
+void CQuerydlg::ShowRepeatColumn()
+{
+    m_list->setColumnHidden(kRepeatColumn, !m_model->HasRepeating());
 }
 
 QList<int> CQuerydlg::SelectedRows() const
@@ -358,6 +364,7 @@ void CQuerydlg::DeleteSelected()
             });
         },
         this);
+    ShowRepeatColumn();
 }
 
 void CQuerydlg::ModifySelected()
@@ -392,6 +399,7 @@ void CQuerydlg::ShowSaved(int row)
     if (!shown)
         shown = ShownUnder(plan, series.Find(saved.id), std::nullopt);
     m_model->SetPlan(row, *shown);
+    ShowRepeatColumn();
 }
 
 void CQuerydlg::RewriteSelectedRow(const QStringList &columns)

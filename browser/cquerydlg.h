@@ -30,7 +30,8 @@ class QTableView;
 // keyword (matched literally, as a substring), or those that do both. A repeating reminder is
 // one row, found by a range when one of its occurrences overlaps it and then showing the first
 // that does, with its rule in words in column 7 (querysearch.h, querylist.h); its series are
-// those of the loaded list. Rows are selected as in
+// those of the loaded list. Column 7 is shown only while the list holds a repeating reminder,
+// so a list of one-offs looks as it always did. Rows are selected as in
 // any list that allows several: 全选 and 反选 select all, none or the others. The selected rows
 // can be deleted (after a question; a repeating reminder with all its occurrences), one of them
 // changed in the editor (on the reminder itself, a repeating one on its first occurrence), and
@@ -112,6 +113,8 @@ private:
     // Shows row as the loaded list now has its reminder, after the editor saved it: its rule's
     // words, and its first occurrence in the range the list was filled for.
     void ShowSaved(int row);
+    // Shows column 7 exactly when a row repeats.
+    void ShowRepeatColumn();
     // The selected rows' positions, in list order.
     QList<int> SelectedRows() const;
     bool ListHasFocus() const;

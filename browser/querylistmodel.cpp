@@ -50,6 +50,11 @@ Qt::ItemFlags QueryListModel::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
+bool QueryListModel::HasRepeating() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) { return row.repeats; });
+}
+
 void QueryListModel::Clear()
 {
     beginResetModel();

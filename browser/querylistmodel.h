@@ -30,6 +30,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     const Row &At(int row) const { return m_rows.at(std::size_t(row)); }
+    // Whether a row stands for a repeating reminder.
+    bool HasRepeating() const;
 
     void Clear();
     // Appends rows after the present ones, announced to the view as one insertion.

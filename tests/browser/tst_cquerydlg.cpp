@@ -336,11 +336,15 @@ void TestQueryDlg::list()
     QStringList headings;
     for (int column = 0; column < model->columnCount(); ++column) {
         headings.append(model->headerData(column, Qt::Horizontal).toString());
-        QCOMPARE(list->columnWidth(column), widths[std::size_t(column)]);
+        if (column != kRepeatColumn)
+            QCOMPARE(list->columnWidth(column), widths[std::size_t(column)]);
         QCOMPARE(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
                      & Qt::AlignHorizontal_Mask,
                  Qt::AlignLeft);
     }
+    // 重复 waits, hidden, for a list that holds a repeating reminder: one of one-offs looks as
+    // it always did.
+    QVERIFY(list->isColumnHidden(kRepeatColumn));
     QCOMPARE(headings, (QStringList{QStringLiteral("编号"), QStringLiteral("标题"),
                                     QStringLiteral("内容"), QStringLiteral("开始时间"),
                                     QStringLiteral("结束时间"), QStringLiteral("全天"),
