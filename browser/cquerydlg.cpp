@@ -234,13 +234,14 @@ void CQuerydlg::Fill(const QString &keyword, const std::optional<DayRange> &rang
             const QueryStatement statement = SearchStatement(keyword, range);
             std::vector<FoundPlan> found = FoundPlans(m_store.Search(statement.text, statement.values));
             // TPlan has a repeating reminder's first occurrence only: those with an occurrence
-            // in the range come from the list's series, among all that match the keyword.
+            // in the range come from the list's series, among all that match the keyword
+            // wherever their first occurrence lies.
             std::vector<FoundPlan> repeating;
             if (range && !series.IsEmpty()) {
                 if (keyword.isEmpty()) {
                     repeating = series.InRange(*range);
                 } else {
-                    const QueryStatement matching = SearchStatement(keyword, std::nullopt);
+                    const QueryStatement matching = RepeatingMatchStatement(keyword);
                     repeating = series.InRange(
                         FoundPlans(m_store.Search(matching.text, matching.values)), *range);
                 }

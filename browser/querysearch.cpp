@@ -50,6 +50,15 @@ QueryStatement RangeStatement(const DayRange &range)
             {RangeEndBound(range.last), RangeBeginBound(range.first)}};
 }
 
+QueryStatement RepeatingMatchStatement(const QString &keyword)
+{
+    const QString pattern = SubstringPattern(keyword);
+    return {QStringLiteral("select * from TPlan where ID in (select PlanID from TRepeat) and "
+                           "(Title like ? escape '\\' or ReminderText like ? escape '\\') "
+                           "order by BeginDate desc"),
+            {pattern, pattern}};
+}
+
 QueryStatement SearchStatement(const QString &keyword, const std::optional<DayRange> &range)
 {
     if (keyword.isEmpty()) {

@@ -49,6 +49,11 @@ struct QueryStatement
 // the begin bound), latest begin first. The dialog opens with this over the selected day.
 QueryStatement RangeStatement(const DayRange &range);
 
+// The repeating reminders (those with a rule in TRepeat) whose Title or ReminderText holds
+// keyword, which is not empty, over the whole table, latest begin first: what a keyword search
+// with a range asks the series of (QuerySeries::InRange).
+QueryStatement RepeatingMatchStatement(const QString &keyword);
+
 // The search: every reminder when keyword is exactly the empty text and there is no range;
 // those that overlap range when one is given; those whose Title or ReminderText holds keyword
 // when it is not empty (blanks are a keyword like any other); both conditions when both are
