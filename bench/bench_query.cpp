@@ -22,10 +22,14 @@
 //   Repeat/keyword+range/...   查询 over June 2015 with a keyword that every row holds (the
 //                              repeating ones are read again without the range)
 //   Repeat/keyword/...         查询 with that keyword and no range: all 20,000 listed
+//   Repeat/series/june         of Repeat/range/repeating, what the series cost alone: the
+//                              10,000 asked for their first occurrence in June 2015
+//                              (QuerySeries::InRange), without the statement or the list
 // Times are real time in milliseconds per operation: mean, median and spread of nine
 // repetitions. The store is a real SQLite file in a temporary directory.
 
 #include "browser/cquerydlg.h"
+#include "browser/querysearch.h"
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "repeat/repeatrule.h"
@@ -229,6 +233,19 @@ void RepeatSearch(benchmark::State &state, bool repeating, const QString &keywor
     state.counters["repeating"] = double(store.plans.Plans().Snapshot()->Repeating().size());
 }
 
+void RepeatSeries(benchmark::State &state)
+{
+    MixedStore store(true);
+    const QuerySeries series(store.plans.Plans().Snapshot());
+    const DayRange june{QDate(2015, 6, 1), QDate(2015, 6, 30)};
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = series.InRange(june).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+}
+
 void Configure(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
@@ -262,6 +279,8 @@ int main(int argc, char **argv)
         Configure(benchmark::RegisterBenchmark(("Repeat/keyword/" + kind).c_str(), RepeatSearch,
                                                repeating, every, false));
     }
+
+    Configure(benchmark::RegisterBenchmark("Repeat/series/june", RepeatSeries));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

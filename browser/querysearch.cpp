@@ -83,24 +83,55 @@ FoundPlan FoundRow(qint32 id, const QString &title, const QString &text, const Q
     return {id, title, text, begin, end, isValid, isWholeDay, begin, end, false, {}};
 }
 
-std::optional<Occurrence> FirstMeeting(const PlanSeries &series, const DayRange &range)
+namespace {
+
+// A range's bounds as time values, worked out once for all the series asked about it.
+struct RangeTimes
 {
-    const std::optional<TimeValue> from =
-        LocalToTime({range.first.year(), range.first.month(), range.first.day(), 0, 0, 0});
-    const std::optional<TimeValue> to =
-        LocalToTime({range.last.year(), range.last.month(), range.last.day(), 23, 59, 59});
-    if (!from || !to)
+    explicit RangeTimes(const DayRange &range)
+        : from(LocalToTime({range.first.year(), range.first.month(), range.first.day(), 0, 0, 0})),
+          to(LocalToTime({range.last.year(), range.last.month(), range.last.day(), 23, 59, 59}))
+    {
+    }
+
+    std::optional<TimeValue> from, to;
+};
+
+std::optional<Occurrence> FirstMeetingTimes(const PlanSeries &series, const RangeTimes &range)
+{
+    if (!range.from || !range.to)
         return std::nullopt;
     // The first one to meet the range began before it and still runs at its start, or is the
     // first to begin inside it: asking for the occurrences of the whole range would cost one
     // a day for a daily reminder.
-    const std::vector<Occurrence> running = series.Meeting(*from, *from);
+    const std::vector<Occurrence> running = series.Meeting(*range.from, *range.from);
     if (!running.empty())
         return running.front();
-    const std::optional<Occurrence> next = series.NextAtOrAfter(*from);
-    if (next && next->begin <= *to && next->end >= *from)
+    const std::optional<Occurrence> next = series.NextAtOrAfter(*range.from);
+    if (next && next->begin <= *range.to && next->end >= *range.from)
         return next;
     return std::nullopt;
+}
+
+std::optional<FoundPlan> ShownAt(FoundPlan plan, const PlanSeries &series, const RangeTimes *range)
+{
+    plan.repeats = true;
+    plan.words = series.Words();
+    if (!range)
+        return plan;
+    const std::optional<Occurrence> shown = FirstMeetingTimes(series, *range);
+    if (!shown)
+        return std::nullopt;
+    plan.shownBegin = FormatTime(shown->begin);
+    plan.shownEnd = FormatTime(shown->end);
+    return plan;
+}
+
+} // namespace
+
+std::optional<Occurrence> FirstMeeting(const PlanSeries &series, const DayRange &range)
+{
+    return FirstMeetingTimes(series, RangeTimes(range));
 }
 
 std::optional<FoundPlan> ShownUnder(FoundPlan plan, const PlanSeries *series,
@@ -108,16 +139,10 @@ std::optional<FoundPlan> ShownUnder(FoundPlan plan, const PlanSeries *series,
 {
     if (!series)
         return plan;
-    plan.repeats = true;
-    plan.words = series->Words();
     if (!range)
-        return plan;
-    const std::optional<Occurrence> shown = FirstMeeting(*series, *range);
-    if (!shown)
-        return std::nullopt;
-    plan.shownBegin = FormatTime(shown->begin);
-    plan.shownEnd = FormatTime(shown->end);
-    return plan;
+        return ShownAt(std::move(plan), *series, nullptr);
+    const RangeTimes times(*range);
+    return ShownAt(std::move(plan), *series, &times);
 }
 
 QuerySeries::QuerySeries(std::shared_ptr<const PlanSnapshot> snapshot)
@@ -142,10 +167,11 @@ std::vector<FoundPlan> QuerySeries::InRange(const DayRange &range) const
     std::vector<FoundPlan> shown;
     if (!m_snapshot)
         return shown;
+    const RangeTimes times(range);
     const std::vector<PlanItem> &items = m_snapshot->Items();
     for (const std::size_t position : m_snapshot->Repeating()) {
         const PlanSeries *series = m_snapshot->SeriesAt(position);
-        const std::optional<Occurrence> first = FirstMeeting(*series, range);
+        const std::optional<Occurrence> first = FirstMeetingTimes(*series, times);
         if (!first)
             continue;
         const PlanItem &item = items[position];
@@ -164,10 +190,11 @@ std::vector<FoundPlan> QuerySeries::InRange(const DayRange &range) const
 std::vector<FoundPlan> QuerySeries::InRange(const std::vector<FoundPlan> &rows,
                                             const DayRange &range) const
 {
+    const RangeTimes times(range);
     std::vector<FoundPlan> shown;
     for (const FoundPlan &row : rows) {
         if (const PlanSeries *series = Find(row.id)) {
-            if (std::optional<FoundPlan> plan = ShownUnder(row, series, range))
+            if (std::optional<FoundPlan> plan = ShownAt(row, *series, &times))
                 shown.push_back(std::move(*plan));
         }
     }
