@@ -593,8 +593,12 @@ void TestQueryDlg::repeatingSearch()
     QTableView *list = List(dialog.get());
     const bool repeats = rows.join(u' ').contains(QStringLiteral("每"));
     QCOMPARE(list->isColumnHidden(kRepeatColumn), !repeats);
-    if (repeats)
+    if (repeats) {
         QCOMPARE(list->columnWidth(kRepeatColumn), QueryColumnWidths(list->width())[kRepeatColumn]);
+        // Words longer than the column are read whole in its tooltip.
+        const QModelIndex first = list->model()->index(0, kRepeatColumn);
+        QCOMPARE(first.data(Qt::ToolTipRole).toString(), first.data().toString());
+    }
 }
 
 void TestQueryDlg::keys()
