@@ -232,7 +232,8 @@ void CQuerydlg::Fill(const QString &keyword, const std::optional<DayRange> &rang
         [&] {
             const QuerySeries series(m_store.Plans().Snapshot());
             const QueryStatement statement = SearchStatement(keyword, range);
-            std::vector<FoundPlan> found = FoundPlans(m_store.Search(statement.text, statement.values));
+            std::vector<FoundPlan> found =
+                FoundPlans(m_store.Search(statement.text, statement.values));
             // TPlan has a repeating reminder's first occurrence only: those with an occurrence
             // in the range come from the list's series, among all that match the keyword
             // wherever their first occurrence lies.

@@ -19,7 +19,7 @@
 //   4 "结束时间"  EndDate, likewise
 //   5 "全天"      "是" when IsWholeDay reads "1", otherwise "否"
 //   6 "提醒"      "是" when IsValid reads "1", otherwise "否"
-//   7 "重复"      a repeating reminder's rule in words ("每周一、三"), empty for a one-off
+//   7 "重复"      a repeating reminder's rule in words ("每周的周一、周三"), empty for a one-off
 //
 // Columns 3 and 4 of a repeating reminder found by a range show the occurrence it was found
 // by; the row keeps its own BeginDate and EndDate (the first occurrence) beside them for what
@@ -70,11 +70,11 @@ struct RowPlan
     QString problem; // for the user; empty when plan is set
 };
 
-// ID from id; Title and ReminderText from columns 1 and 2 (of QueryRow::OwnTexts, for a row); BeginDate and EndDate read from
-// columns 3 and 4 as the store's texts are read ("%d-%d-%d %d:%d:%d", local time, whatever the
-// user's locale); IsWholeDay and IsValid 1 when columns 5 and 6 are exactly "是", else 0. A
-// date text that gives no time value (a row another program wrote) gives no plan, and the
-// problem names the column and the text.
+// ID from id; Title and ReminderText from columns 1 and 2 (a row's OwnTexts: for a repeating
+// reminder its own dates); BeginDate and EndDate read from columns 3 and 4 as the store's texts
+// are read ("%d-%d-%d %d:%d:%d", local time, whatever the user's locale); IsWholeDay and
+// IsValid 1 when columns 5 and 6 are exactly "是", else 0. A date text that gives no time value
+// (a row another program wrote) gives no plan, and the problem names the column and the text.
 RowPlan PlanOfRow(qint32 id, const QueryRowTextArray &texts);
 
 // The days the range pickers offer: the years the store holds, 1900 to 3000.

@@ -175,9 +175,10 @@ std::vector<FoundPlan> QuerySeries::InRange(const DayRange &range) const
         if (!first)
             continue;
         const PlanItem &item = items[position];
-        FoundPlan plan = FoundRow(item.ID, item.Title, item.ReminderText, FormatTime(item.BeginDate),
-                                  FormatTime(item.EndDate), QString::number(item.IsValid),
-                                  QString::number(item.IsWholeDay));
+        FoundPlan plan =
+            FoundRow(item.ID, item.Title, item.ReminderText, FormatTime(item.BeginDate),
+                     FormatTime(item.EndDate), QString::number(item.IsValid),
+                     QString::number(item.IsWholeDay));
         plan.shownBegin = FormatTime(first->begin);
         plan.shownEnd = FormatTime(first->end);
         plan.repeats = true;
@@ -211,9 +212,8 @@ std::vector<FoundPlan> ListFound(std::vector<FoundPlan> found, std::vector<Found
         }
         return found;
     }
-    std::stable_sort(repeating.begin(), repeating.end(), [](const FoundPlan &a, const FoundPlan &b) {
-        return a.shownBegin > b.shownBegin;
-    });
+    std::stable_sort(repeating.begin(), repeating.end(),
+                     [](const FoundPlan &a, const FoundPlan &b) { return a.shownBegin > b.shownBegin; });
     // The one-offs keep the statement's order whatever it is; each repeating row goes before
     // the first one-off that begins before it.
     std::vector<FoundPlan> listed;
