@@ -93,7 +93,7 @@ CQuerydlg::CQuerydlg(ReminderStore &store, CalendarDate selected, QWidget *paren
     const QDate day = QueryDayFor(selected.year, selected.month, selected.day);
     m_rangeBegin->setDate(day);
     m_rangeEnd->setDate(day);
-    Fill(RangeStatement({day, day}));
+    Fill(QString(), DayRange{day, day});
 }
 
 CQuerydlg::~CQuerydlg() = default;
@@ -208,28 +208,64 @@ void CQuerydlg::OnSearch()
         }
     }
     m_model->Clear();
-    Fill(SearchStatement(keyword, range));
+    Fill(keyword, range);
 }
 
-void CQuerydlg::Fill(const QueryStatement &statement)
+namespace {
+
+std::vector<FoundPlan> FoundPlans(const std::vector<StoredPlanRow> &rows)
 {
+    std::vector<FoundPlan> found;
+    found.reserve(rows.size());
+    for (const StoredPlanRow &row : rows)
+        found.push_back(FoundRow(row.id.toInt(), row.title, row.text, row.begin, row.end,
+                                 row.isValid, row.isWholeDay));
+    return found;
+}
+
+} // namespace
+
+void CQuerydlg::Fill(const QString &keyword, const std::optional<DayRange> &range)
+{
+    m_listedRange = range;
     Messages::RunCommand(
         [&] {
-            const std::vector<StoredPlanRow> found =
-                m_store.Search(statement.text, statement.values);
-            if (found.empty())
+            const QuerySeries series(m_store.Plans().Snapshot());
+            const QueryStatement statement = SearchStatement(keyword, range);
+            std::vector<FoundPlan> found =
+                FoundPlans(m_store.Search(statement.text, statement.values));
+            // TPlan has a repeating reminder's first occurrence only: those with an occurrence
+            // in the range come from the list's series, among all that match the keyword
+            // wherever their first occurrence lies.
+            std::vector<FoundPlan> repeating;
+            if (range && !series.IsEmpty()) {
+                if (keyword.isEmpty()) {
+                    repeating = series.InRange(*range);
+                } else {
+                    const QueryStatement matching = RepeatingMatchStatement(keyword);
+                    repeating = series.InRange(
+                        FoundPlans(m_store.Search(matching.text, matching.values)), *range);
+                }
+            }
+            const std::vector<FoundPlan> listed =
+                ListFound(std::move(found), std::move(repeating), series, range);
+            if (listed.empty())
                 return;
             std::vector<QueryListModel::Row> rows;
-            rows.reserve(found.size());
+            rows.reserve(listed.size());
             int position = m_model->rowCount();
-            for (const StoredPlanRow &row : found)
-                rows.push_back({QueryListRow(++position, row.title, row.text, row.begin, row.end,
-                                             row.isValid, row.isWholeDay),
-                                row.id.toInt()});
+            for (const FoundPlan &plan : listed)
+                rows.push_back(QueryRowOf(++position, plan));
             // One insertion: the list lays out and paints once, not once a row.
             m_model->Append(std::move(rows));
         },
         this);
+    ShowRepeatColumn();
+}
+
+void CQuerydlg::ShowRepeatColumn()
+{
+    m_list->setColumnHidden(kRepeatColumn, !m_model->HasRepeating());
 }
 
 QList<int> CQuerydlg::SelectedRows() const
@@ -245,8 +281,8 @@ QList<QStringList> CQuerydlg::SelectedRowTexts() const
 {
     QList<QStringList> texts;
     for (const int row : SelectedRows()) {
-        const QueryRowTextArray &columns = m_model->At(row).texts;
-        texts.append(QStringList(columns.begin() + 1, columns.end()));
+        const QueryRowTextArray columns = m_model->At(row).OwnTexts();
+        texts.append(QStringList(columns.begin() + 1, columns.begin() + 1 + kQueryRowColumns));
     }
     return texts;
 }
@@ -330,6 +366,7 @@ void CQuerydlg::DeleteSelected()
             });
         },
         this);
+    ShowRepeatColumn();
 }
 
 void CQuerydlg::ModifySelected()
@@ -338,14 +375,33 @@ void CQuerydlg::ModifySelected()
     if (rows.size() != 1)
         return;
     const QueryListModel::Row &row = m_model->At(rows.front());
-    const RowPlan opened = PlanOfRow(row.id, row.texts);
+    // A repeating reminder opens on its own row, whichever occurrence the list shows.
+    const RowPlan opened = PlanOfRow(row.id, row.OwnTexts());
     if (!opened.plan) {
         Messages::ShowMessage(opened.problem, this);
         return;
     }
     // The editor rewrites the selected row and reloads the list itself when it saves.
     CAddReminderdlg editor(m_store, *opened.plan, this, this);
-    editor.exec();
+    if (editor.exec() == QDialog::Accepted)
+        ShowSaved(rows.front());
+}
+
+void CQuerydlg::ShowSaved(int row)
+{
+    const QueryListModel::Row &saved = m_model->At(row);
+    const QueryRowTextArray &texts = saved.texts;
+    FoundPlan plan = FoundRow(saved.id, texts[1], texts[2], saved.begin, saved.end,
+                              texts[6] == kYesWord ? QStringLiteral("1") : QStringLiteral("0"),
+                              texts[5] == kYesWord ? QStringLiteral("1") : QStringLiteral("0"));
+    const QuerySeries series(m_store.Plans().Snapshot());
+    // A series that no longer meets the range shows its first occurrence, as a one-off shows
+    // its new dates.
+    std::optional<FoundPlan> shown = ShownUnder(plan, series.Find(saved.id), m_listedRange);
+    if (!shown)
+        shown = ShownUnder(plan, series.Find(saved.id), std::nullopt);
+    m_model->SetPlan(row, *shown);
+    ShowRepeatColumn();
 }
 
 void CQuerydlg::RewriteSelectedRow(const QStringList &columns)
@@ -367,7 +423,10 @@ void CQuerydlg::ExportSelectedRows()
     rows.reserve(std::size_t(selected.size()));
     for (const QStringList &texts : selected)
         rows.push_back(ExchangeRow::FromCells(texts));
-    ExportRows(rows, path, this);
+    const QList<int> positions = SelectedRows();
+    const auto repeating = std::count_if(positions.begin(), positions.end(),
+                                         [this](int row) { return m_model->At(row).repeats; });
+    ExportRows(rows, path, this, qsizetype(repeating));
 }
 
 bool CQuerydlg::eventFilter(QObject *watched, QEvent *event)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class DialogTemplate;
 class ReminderStore;
@@ -26,10 +27,15 @@ class QTableView;
 //
 // It opens on the reminders that overlap the selected day, latest begin first. A search lists
 // all reminders, those that overlap a range of days, those whose title or content holds a
-// keyword (matched literally, as a substring), or those that do both. Rows are selected as in
+// keyword (matched literally, as a substring), or those that do both. A repeating reminder is
+// one row, found by a range when one of its occurrences overlaps it and then showing the first
+// that does, with its rule in words in column 7 (querysearch.h, querylist.h); its series are
+// those of the loaded list. Column 7 is shown only while the list holds a repeating reminder,
+// so a list of one-offs looks as it always did. Rows are selected as in
 // any list that allows several: 全选 and 反选 select all, none or the others. The selected rows
-// can be deleted (after a question), one of them changed in the editor, and the selection
-// exported. Every change is written to the list's store at once and the reminder list is
+// can be deleted (after a question; a repeating reminder with all its occurrences), one of them
+// changed in the editor (on the reminder itself, a repeating one on its first occurrence), and
+// the selection exported (a repeating reminder as its first occurrence). Every change is written to the list's store at once and the reminder list is
 // reloaded, so the calendar follows.
 //
 // A statement the store refuses shows the engine's message: a search then leaves the list
@@ -69,7 +75,8 @@ public:
     void RewriteSelectedRow(const QStringList &columns) override;
 
     // The selected rows in list order, each as the texts of its columns 1 to 6: title,
-    // content, begin, end, the whole-day word and the reminding word.
+    // content, begin, end, the whole-day word and the reminding word; a repeating reminder's
+    // begin and end are its own (its first occurrence), not those of the occurrence shown.
     QList<QStringList> SelectedRowTexts() const;
     // Button 导出选中 and command 32787: the selected rows, in list order, written to the file
     // the user chooses in the save dialog, with the export's messages (exchange/rowexport.h).
@@ -93,8 +100,9 @@ private:
     void SetUpList();
     void ConnectControls();
     void OnSearch();
-    // Appends the rows of statement; a refused statement shows the engine's message.
-    void Fill(const QueryStatement &statement);
+    // Appends the rows the search for keyword and range finds (SearchStatement, ListFound); a
+    // refused statement shows the engine's message.
+    void Fill(const QString &keyword, const std::optional<DayRange> &range);
     void OnSelectAll();
     void OnInvert();
     void ShowListMenu(QPoint viewportPos);
@@ -102,6 +110,11 @@ private:
     // reminder list is reloaded once at the end, also when a row failed after others went.
     void DeleteSelected();
     void ModifySelected();
+    // Shows row as the loaded list now has its reminder, after the editor saved it: its rule's
+    // words, and its first occurrence in the range the list was filled for.
+    void ShowSaved(int row);
+    // Shows column 7 exactly when a row repeats.
+    void ShowRepeatColumn();
     // The selected rows' positions, in list order.
     QList<int> SelectedRows() const;
     bool ListHasFocus() const;
@@ -110,6 +123,8 @@ private:
     QueryListModel *m_model = nullptr;
     std::function<int(QMenu &, QPoint)> m_menuRunner;
     std::function<QString(QWidget *)> m_fileChooser;
+    // The range of the search that filled the list; nothing when it had none.
+    std::optional<DayRange> m_listedRange;
 
     QTableView *m_list = nullptr;
     QLineEdit *m_keyword = nullptr;

@@ -24,7 +24,7 @@ const QStringList &QueryColumnHeadings()
     static const QStringList headings = {
         QStringLiteral("编号"),     QStringLiteral("标题"),     QStringLiteral("内容"),
         QStringLiteral("开始时间"), QStringLiteral("结束时间"), QStringLiteral("全天"),
-        QStringLiteral("提醒"),
+        QStringLiteral("提醒"),     QStringLiteral("重复"),
     };
     return headings;
 }
@@ -32,16 +32,32 @@ const QStringList &QueryColumnHeadings()
 std::array<int, kQueryColumnCount> QueryColumnWidths(int listWidth)
 {
     const int w = listWidth;
-    return {w / 16, 6 * w / 32, 9 * w / 32, 5 * w / 32, 5 * w / 32, 2 * w / 32, 2 * w / 32};
+    return {w / 16,     6 * w / 32, 9 * w / 32, 5 * w / 32,
+            5 * w / 32, 2 * w / 32, 2 * w / 32, 8 * w / 32};
 }
 
 QueryRowTextArray QueryListRow(int position, const QString &title, const QString &text,
                                const QString &begin, const QString &end, const QString &isValid,
-                               const QString &isWholeDay)
+                               const QString &isWholeDay, const QString &words)
 {
     const QString one = QStringLiteral("1");
     return {QString::number(position), title, text, begin, end,
-            isWholeDay == one ? kYes : kNo, isValid == one ? kYes : kNo};
+            isWholeDay == one ? kYes : kNo, isValid == one ? kYes : kNo, words};
+}
+
+QueryRowTextArray QueryRow::OwnTexts() const
+{
+    QueryRowTextArray own = texts;
+    own[3] = begin;
+    own[4] = end;
+    return own;
+}
+
+QueryRow QueryRowOf(int position, const FoundPlan &plan)
+{
+    return {QueryListRow(position, plan.title, plan.text, plan.shownBegin, plan.shownEnd,
+                         plan.isValid, plan.isWholeDay, plan.words),
+            plan.id, plan.begin, plan.end, plan.repeats};
 }
 
 RowPlan PlanOfRow(qint32 id, const QueryRowTextArray &texts)

@@ -23,6 +23,10 @@ QVariant QueryListModel::data(const QModelIndex &index, int role) const
         return row.texts[std::size_t(index.column())];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::ToolTipRole:
+        if (index.column() == kRepeatColumn && !row.texts[kRepeatColumn].isEmpty())
+            return row.texts[kRepeatColumn];
+        return {};
     case IdRole:
         return row.id;
     default:
@@ -44,6 +48,11 @@ QVariant QueryListModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags QueryListModel::flags(const QModelIndex &index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+bool QueryListModel::HasRepeating() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) { return row.repeats; });
 }
 
 void QueryListModel::Clear()
@@ -74,8 +83,21 @@ void QueryListModel::Remove(int row)
 void QueryListModel::SetColumns(int row, const QStringList &columns)
 {
     Row &target = m_rows.at(std::size_t(row));
-    const int count = std::min<int>(int(columns.size()), kQueryColumnCount - 1);
+    const int count = std::min<int>(int(columns.size()), kQueryRowColumns);
     for (int i = 0; i < count; ++i)
         target.texts[std::size_t(i + 1)] = columns.at(i);
+    if (count > 2)
+        target.begin = columns.at(2);
+    if (count > 3)
+        target.end = columns.at(3);
+    emit dataChanged(index(row, 1), index(row, kQueryRowColumns));
+}
+
+void QueryListModel::SetPlan(int row, const FoundPlan &plan)
+{
+    Row &target = m_rows.at(std::size_t(row));
+    const QString number = target.texts[0];
+    target = QueryRowOf(0, plan);
+    target.texts[0] = number;
     emit dataChanged(index(row, 1), index(row, kQueryColumnCount - 1));
 }

@@ -28,3 +28,23 @@ QString ListReminders(const std::vector<ExchangeRow> &rows, const std::vector<qs
         list += QStringLiteral("    ……另有%1条\n").arg(qsizetype(positions.size()) - listed);
     return list;
 }
+
+QString RepeatingNote(qsizetype repeating)
+{
+    if (repeating <= 0)
+        return {};
+    return QStringLiteral("其中%1条为重复提醒，仅导出首次").arg(repeating);
+}
+
+QString WithRepeatingNote(const QString &success, qsizetype repeating)
+{
+    const QString note = RepeatingNote(repeating);
+    if (note.isEmpty())
+        return success;
+    qsizetype lineEnd = success.indexOf(u'\n');
+    if (lineEnd < 0)
+        lineEnd = success.size();
+    QString message = success;
+    message.insert(lineEnd, QLatin1Char('\n') + note);
+    return message;
+}

@@ -17,3 +17,11 @@ inline constexpr qsizetype kListedReminders = 10;
 // kListedReminders lines, one line "……另有N条" stands for the rest. Every line ends in "\n";
 // no positions give the empty text.
 QString ListReminders(const std::vector<ExchangeRow> &rows, const std::vector<qsizetype> &positions);
+
+// The line an export's message of success adds when repeating (> 0) of the rows it wrote are
+// repeating reminders, which the six columns hold as their first occurrence only:
+// "其中N条为重复提醒，仅导出首次". The empty text for none.
+QString RepeatingNote(qsizetype repeating);
+// success (its first line "导出成功", what it says of the rows on the lines after) with
+// RepeatingNote on its own line after the first; success as it is when no row repeats.
+QString WithRepeatingNote(const QString &success, qsizetype repeating);

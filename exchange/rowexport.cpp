@@ -1,6 +1,7 @@
 #include "exchange/rowexport.h"
 
 #include "exchange/exchangefile.h"
+#include "exchange/exportreport.h"
 #include "exchange/longwork.h"
 #include "exchange/textexport.h"
 #include "exchange/workbookexport.h"
@@ -23,23 +24,25 @@ QString SuffixOf(const QString &filter)
 
 // The message for the user, or nothing when the user cancelled (the file is then as it was).
 std::optional<QString> WriteTextFile(const std::vector<ExchangeRow> &rows, const QString &path,
-                                     LongWork &work)
+                                     LongWork &work, qsizetype repeating)
 {
     const TextExport result =
         ExportTextFile(path, rows, [&work](qsizetype done) { return work.Step(done); });
     if (result.outcome == TextExport::Outcome::Stopped)
         return std::nullopt;
+    if (result.outcome == TextExport::Outcome::Written)
+        return WithRepeatingNote(result.message, repeating);
     return result.message;
 }
 
 std::optional<QString> WriteWorkbook(const std::vector<ExchangeRow> &rows, const QString &path,
-                                     LongWork &work)
+                                     LongWork &work, qsizetype repeating)
 {
     const WorkbookExport result =
         ExportWorkbook(path, rows, [&work](qsizetype done) { return work.Step(done); });
     if (result.outcome == WorkbookExport::Outcome::Stopped)
         return std::nullopt;
-    return result.Ok() ? kExported : result.error;
+    return result.Ok() ? WithRepeatingNote(kExported, repeating) : result.error;
 }
 
 } // namespace
@@ -62,14 +65,16 @@ QString ChooseExportFile(QWidget *owner)
     return dialog.selectedFiles().constFirst();
 }
 
-void ExportRows(const std::vector<ExchangeRow> &rows, const QString &path, QWidget *owner)
+void ExportRows(const std::vector<ExchangeRow> &rows, const QString &path, QWidget *owner,
+                qsizetype repeating)
 {
     std::optional<QString> message;
     {
         // Gone before the message shows.
         LongWork work(owner, QStringLiteral("正在导出……"), qsizetype(rows.size()));
-        message = ExportFormatOf(path) == ExchangeFormat::Text ? WriteTextFile(rows, path, work)
-                                                                : WriteWorkbook(rows, path, work);
+        message = ExportFormatOf(path) == ExchangeFormat::Text
+            ? WriteTextFile(rows, path, work, repeating)
+            : WriteWorkbook(rows, path, work, repeating);
     }
     if (message)
         Messages::ShowMessage(*message, owner);

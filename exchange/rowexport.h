@@ -21,10 +21,13 @@ QString ChooseExportFile(QWidget *owner);
 // the new one is completely written; where its folder takes no new file, the export is
 // refused and the old file stays whole (platform/writeproblem.h).
 //
-// Messages: "导出成功" when every row is in the file, for a text file followed by the rows
-// that hold a double quote; otherwise the text of ExportTextFile or ExportWorkbook: why the
+// Messages: "导出成功" when every row is in the file, then on its own line, when repeating
+// (> 0) of the rows are repeating reminders written as their first occurrence,
+// "其中N条为重复提醒，仅导出首次" (RepeatingNote), for a text file followed by the rows that
+// hold a double quote; otherwise the text of ExportTextFile or ExportWorkbook: why the
 // file could not be opened or written and what became of it, or which rows a workbook left
 // out. More than LongWork::kLongWorkRows rows show a progress dialog; when the user cancels
 // there, the file stays as it was (but for a workbook's backup sheet, which is made first)
 // and nothing is shown.
-void ExportRows(const std::vector<ExchangeRow> &rows, const QString &path, QWidget *owner);
+void ExportRows(const std::vector<ExchangeRow> &rows, const QString &path, QWidget *owner,
+                qsizetype repeating = 0);

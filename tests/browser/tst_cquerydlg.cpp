@@ -3,6 +3,7 @@
 #include "browser/querysearch.h"
 #include "platform/dialogunits.h"
 #include "platform/messages.h"
+#include "repeat/ruletext.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/suiteguard.h"
 #include "tests/support/teststore.h"
@@ -146,6 +147,8 @@ private slots:
     void search_data();
     void search();
     void refusedStatementLeavesTheListEmpty();
+    void repeatingSearch_data();
+    void repeatingSearch();
     void keys();
     void tabOrder_data();
     void tabOrder();
@@ -159,11 +162,13 @@ private slots:
     void deleteKeyNeedsTheListAndASelection();
     void failingDelete_data();
     void failingDelete();
+    void deleteTakesTheRuleAndStoppedOccurrences();
 
     void modify_data();
     void modify();
     void modifyNeedsExactlyOneReadableRow_data();
     void modifyNeedsExactlyOneReadableRow();
+    void modifyRepeatingOpensItsOwnRow();
     void selectedRowsForTheExport();
 
 private:
@@ -173,6 +178,14 @@ private:
     // The small fixture of the searches; latest begin first they are:
     //   完成1000, 完成100%, 周会, 国庆出游, 备份, it's late
     void AddSearchFixture();
+    // The search fixture with two repeating reminders beside it, the list loaded:
+    //   周例会  weekly on Mondays from 2014-09-01, 09:00..10:00, content 三楼
+    //   月报    monthly on the 5th from 2014-08-05, 10:00..11:00, twice (the last on 5 September)
+    void AddRepeatingFixture();
+    qint32 AddRepeating(const QString &title, const QString &text, const QString &begin,
+                        const QString &end, RepeatRule rule);
+    // Each listed row as "title begin 重复".
+    QStringList ShownRows(QWidget *dialog);
     QStringList StoredTitles();
     void Search(CQuerydlg &dialog, const QString &keyword, std::optional<DayRange> range);
 
@@ -222,6 +235,40 @@ void TestQueryDlg::AddSearchFixture()
         Day("2014-10-04 10:00:00"));
     Add(QStringLiteral("备份"), QStringLiteral("C:temp"), Day("2014-09-02 08:00:00"),
         Day("2014-09-02 09:00:00"));
+}
+
+qint32 TestQueryDlg::AddRepeating(const QString &title, const QString &text, const QString &begin,
+                                  const QString &end, RepeatRule rule)
+{
+    qint32 id = 0;
+    m_store->store.RefreshPlans([&](PlanWriter &writer) {
+        id = writer.Insert(title, text, begin, end, 1, 0, ToStored(rule, *ParseSixNumbers(begin)));
+    });
+    return id;
+}
+
+void TestQueryDlg::AddRepeatingFixture()
+{
+    AddSearchFixture();
+    RepeatRule weekly;
+    weekly.kind = RepeatKind::Weekly;
+    AddRepeating(QStringLiteral("周例会"), QStringLiteral("三楼"), Day("2014-09-01 09:00:00"),
+                 Day("2014-09-01 10:00:00"), weekly);
+    RepeatRule monthly;
+    monthly.kind = RepeatKind::Monthly;
+    monthly.EndAfter(2);
+    AddRepeating(QStringLiteral("月报"), QString(), Day("2014-08-05 10:00:00"), Day("2014-08-05 11:00:00"),
+                 monthly);
+    QCOMPARE(m_store->Snapshot()->Repeating().size(), std::size_t(2));
+}
+
+QStringList TestQueryDlg::ShownRows(QWidget *dialog)
+{
+    QStringList rows;
+    const QStringList titles = Column(dialog, 1), begins = Column(dialog, 3), words = Column(dialog, kRepeatColumn);
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        rows.append(QStringList{titles[i], begins[i], words[i]}.join(u' ').trimmed());
+    return rows;
 }
 
 QStringList TestQueryDlg::StoredTitles()
@@ -335,15 +382,19 @@ void TestQueryDlg::list()
     QStringList headings;
     for (int column = 0; column < model->columnCount(); ++column) {
         headings.append(model->headerData(column, Qt::Horizontal).toString());
-        QCOMPARE(list->columnWidth(column), widths[std::size_t(column)]);
+        if (column != kRepeatColumn)
+            QCOMPARE(list->columnWidth(column), widths[std::size_t(column)]);
         QCOMPARE(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
                      & Qt::AlignHorizontal_Mask,
                  Qt::AlignLeft);
     }
+    // 重复 waits, hidden, for a list that holds a repeating reminder: one of one-offs looks as
+    // it always did.
+    QVERIFY(list->isColumnHidden(kRepeatColumn));
     QCOMPARE(headings, (QStringList{QStringLiteral("编号"), QStringLiteral("标题"),
                                     QStringLiteral("内容"), QStringLiteral("开始时间"),
                                     QStringLiteral("结束时间"), QStringLiteral("全天"),
-                                    QStringLiteral("提醒")}));
+                                    QStringLiteral("提醒"), QStringLiteral("重复")}));
 }
 
 // ---- opening and search ---------------------------------------------------------------------
@@ -378,7 +429,7 @@ void TestQueryDlg::opening()
     if (titles == Texts({"旧事"})) {
         QCOMPARE(Row(dialog.get(), 0),
                  (Texts({"1", "旧事", "", "1965-03-07 08:00:00", "1965-03-07 17:00:00",
-                              "是", "否"})));
+                              "是", "否", ""})));
         QCOMPARE(List(dialog.get())->model()->index(0, 0).data(Qt::UserRole).toInt(), old);
     }
 
@@ -477,6 +528,77 @@ void TestQueryDlg::refusedStatementLeavesTheListEmpty()
     QVERIFY2(m_messages->Texts().front().contains(QStringLiteral("no such table")),
              qPrintable(m_messages->Texts().front()));
     QCOMPARE(Column(dialog.get(), 1), QStringList());
+}
+
+void TestQueryDlg::repeatingSearch_data()
+{
+    QTest::addColumn<bool>("search"); // false: the list as the dialog opens on first
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QDate>("first"); // invalid: range clear
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QStringList>("rows");
+
+    const QString weekly = QStringLiteral("每周的周一");
+    const QString monthly = QStringLiteral("每月5日，共2次");
+    const QDate none;
+    QTest::newRow("opened on Monday 6 October: the weekly meeting at that Monday")
+        << false << "" << QDate(2014, 10, 6) << none
+        << QStringList{QStringLiteral("周例会 2014-10-06 09:00:00 ") + weekly};
+    QTest::newRow("3..5 October, no Monday in it: the one-offs as ever")
+        << true << "" << QDate(2014, 10, 3) << QDate(2014, 10, 5)
+        << Texts({"完成1000 2014-10-05 11:00:00", "完成100% 2014-10-05 09:00:00", "周会 2014-10-04 09:00:00",
+                  "国庆出游 2014-10-01 08:00:00"});
+    QTest::newRow("October: the weekly meeting once, at its first Monday there; the monthly one ended")
+        << true << "" << QDate(2014, 10, 1) << QDate(2014, 10, 31)
+        << QStringList{QStringLiteral("周例会 2014-10-06 09:00:00 ") + weekly,
+                       QStringLiteral("完成1000 2014-10-05 11:00:00"), QStringLiteral("完成100% 2014-10-05 09:00:00"),
+                       QStringLiteral("周会 2014-10-04 09:00:00"), QStringLiteral("国庆出游 2014-10-01 08:00:00")};
+    QTest::newRow("September: both, placed by the occurrence shown")
+        << true << "" << QDate(2014, 9, 1) << QDate(2014, 9, 30)
+        << QStringList{QStringLiteral("月报 2014-09-05 10:00:00 ") + monthly, QStringLiteral("备份 2014-09-02 08:00:00"),
+                       QStringLiteral("周例会 2014-09-01 09:00:00 ") + weekly,
+                       QStringLiteral("it's late 2014-09-01 08:00:00")};
+    QTest::newRow("keyword and range: the weekly meeting by its title")
+        << true << "例会" << QDate(2014, 10, 4) << QDate(2014, 10, 12)
+        << QStringList{QStringLiteral("周例会 2014-10-06 09:00:00 ") + weekly};
+    QTest::newRow("keyword and range: by the content, beside a one-off")
+        << true << "三楼" << QDate(2014, 10, 4) << QDate(2014, 10, 12)
+        << QStringList{QStringLiteral("周例会 2014-10-06 09:00:00 ") + weekly, QStringLiteral("周会 2014-10-04 09:00:00")};
+    QTest::newRow("a keyword the repeating reminders do not hold: none of them")
+        << true << "完成" << QDate(2014, 10, 1) << QDate(2014, 10, 31)
+        << Texts({"完成1000 2014-10-05 11:00:00", "完成100% 2014-10-05 09:00:00"});
+    QTest::newRow("no range: every reminder once, a repeating one at its own row")
+        << true << "" << none << none
+        << QStringList{QStringLiteral("完成1000 2014-10-05 11:00:00"), QStringLiteral("完成100% 2014-10-05 09:00:00"),
+                       QStringLiteral("周会 2014-10-04 09:00:00"), QStringLiteral("国庆出游 2014-10-01 08:00:00"),
+                       QStringLiteral("备份 2014-09-02 08:00:00"), QStringLiteral("周例会 2014-09-01 09:00:00 ") + weekly,
+                       QStringLiteral("it's late 2014-09-01 08:00:00"), QStringLiteral("月报 2014-08-05 10:00:00 ") + monthly};
+}
+
+void TestQueryDlg::repeatingSearch()
+{
+    QFETCH(bool, search);
+    QFETCH(QString, keyword);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QStringList, rows);
+
+    AddRepeatingFixture();
+    const auto dialog = search ? Open() : Open({quint16(first.year()), quint16(first.month()), quint16(first.day())});
+    if (search)
+        Search(*dialog, keyword, first.isValid() ? std::optional<DayRange>({first, last}) : std::nullopt);
+    QCOMPARE(ShownRows(dialog.get()), rows);
+    QVERIFY(m_messages->Messages().empty());
+    // 重复 is there exactly when a row repeats, as wide as its share of the list.
+    QTableView *list = List(dialog.get());
+    const bool repeats = rows.join(u' ').contains(QStringLiteral("每"));
+    QCOMPARE(list->isColumnHidden(kRepeatColumn), !repeats);
+    if (repeats) {
+        QCOMPARE(list->columnWidth(kRepeatColumn), QueryColumnWidths(list->width())[kRepeatColumn]);
+        // Words longer than the column are read whole in its tooltip.
+        const QModelIndex first = list->model()->index(0, kRepeatColumn);
+        QCOMPARE(first.data(Qt::ToolTipRole).toString(), first.data().toString());
+    }
 }
 
 void TestQueryDlg::keys()
@@ -757,6 +879,41 @@ void TestQueryDlg::failingDelete()
     QCOMPARE(m_store->Snapshot()->Items().size(), std::size_t(2));
 }
 
+void TestQueryDlg::deleteTakesTheRuleAndStoppedOccurrences()
+{
+    qint32 weekly = 0, daily = 0;
+    m_store->store.RefreshPlans([&](PlanWriter &writer) {
+        weekly = writer.Insert(QStringLiteral("周会"), QStringLiteral("三楼"), Day("2014-10-06 09:00:00"),
+                               Day("2014-10-06 10:00:00"), 1, 0, StoredRule{QStringLiteral("FREQ=WEEKLY"), 0});
+        QCOMPARE(writer.StopOccurrence(weekly, {2014, 10, 13}), 1);
+        daily = writer.Insert(QStringLiteral("日报"), QString(), Day("2014-10-05 17:00:00"),
+                              Day("2014-10-05 17:30:00"), 1, 0, StoredRule{QStringLiteral("FREQ=DAILY"), 0});
+        QCOMPARE(writer.StopOccurrence(daily, {2014, 10, 7}), 1);
+    });
+    const auto sideRows = [&](qint32 id) {
+        return m_db->Query(QStringLiteral("select (select count(*) from TRepeat where PlanID = ?) || ' ' || "
+                                          "(select count(*) from TStoppedOccurrence where PlanID = ?) as N"),
+                           {id, id})
+            .front()
+            .Text(QStringLiteral("N"));
+    };
+    QCOMPARE(sideRows(weekly), QStringLiteral("1 1"));
+
+    const auto dialog = Open();
+    ShowActive(dialog.get());
+    Search(*dialog, QString(), std::nullopt);
+    QCOMPARE(Column(dialog.get(), 1), (Texts({"周会", "日报"})));
+    ClickRow(dialog.get(), 0);
+    m_messages->QueueAnswer(true);
+    QTest::keyClick(List(dialog.get()), Qt::Key_Delete);
+
+    QCOMPARE(Column(dialog.get(), 1), Texts({"日报"}));
+    QCOMPARE(StoredTitles(), Texts({"日报"}));
+    // The rule and the stopped occurrence went with the row; the other reminder keeps its own.
+    QCOMPARE(sideRows(weekly), QStringLiteral("0 0"));
+    QCOMPARE(sideRows(daily), QStringLiteral("1 1"));
+}
+
 void TestQueryDlg::modify_data()
 {
     QTest::addColumn<bool>("byMenu");
@@ -808,8 +965,8 @@ void TestQueryDlg::modify()
     QCOMPARE(shownBegin, QStringLiteral("2014-10-05 09:00:00"));
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
     const QStringList expected =
-        wholeDay ? Texts({"2", "周会改期", "三楼", "2014-10-05 00:00:00", "2014-10-05 23:59:59", "是", "是"})
-                 : Texts({"2", "周会改期", "三楼", "2014-10-05 09:00:00", "2014-10-05 11:30:00", "否", "是"});
+        wholeDay ? Texts({"2", "周会改期", "三楼", "2014-10-05 00:00:00", "2014-10-05 23:59:59", "是", "是", ""})
+                 : Texts({"2", "周会改期", "三楼", "2014-10-05 09:00:00", "2014-10-05 11:30:00", "否", "是", ""});
     QCOMPARE(Row(dialog.get(), 1), expected);
     QCOMPARE(List(dialog.get())->model()->index(1, 0).data(Qt::UserRole).toInt(), id);
     QCOMPARE(Column(dialog.get(), 1), (Texts({"一", "周会改期", "三"})));
@@ -870,6 +1027,43 @@ void TestQueryDlg::modifyNeedsExactlyOneReadableRow()
     QCoreApplication::processEvents();
     QVERIFY(!editorOpened);
     QCOMPARE(m_messages->Texts(), messages);
+}
+
+void TestQueryDlg::modifyRepeatingOpensItsOwnRow()
+{
+    AddRepeatingFixture();
+    const qint32 id = m_store->Snapshot()->Items()[std::size_t(m_store->Snapshot()->Repeating().front())].ID;
+    const auto dialog = Open({2014, 10, 6});
+    ShowActive(dialog.get());
+    QCOMPARE(ShownRows(dialog.get()), QStringList{QStringLiteral("周例会 2014-10-06 09:00:00 每周的周一")});
+    ClickRow(dialog.get(), 0);
+
+    QString shownBegin;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        if (!editor || editor == dialog.get())
+            return;
+        shownBegin = Control<QDateEdit>(editor, 1001)->date().toString(Qt::ISODate) + u' '
+            + editor->findChild<QWidget *>(QStringLiteral("1002"))->property("time").toTime().toString();
+        Control<QLineEdit>(editor, 1000)->setText(QStringLiteral("周例会改名"));
+        QTest::mouseClick(Control<QPushButton>(editor, 1017), Qt::LeftButton);
+        if (editor->isVisible())
+            editor->close();
+    });
+    DoubleClick(dialog.get(), RowPoint(dialog.get(), 0));
+
+    // The editor had the reminder itself, its first occurrence, not the Monday shown.
+    QCOMPARE(shownBegin, QStringLiteral("2014-09-01 09:00:00"));
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    const DbRow stored = m_db->Query(QStringLiteral("select * from TPlan where ID = ?"), {id}).front();
+    QCOMPARE(stored.Text(QStringLiteral("Title")), QStringLiteral("周例会改名"));
+    QCOMPARE(stored.Text(QStringLiteral("BeginDate")), QStringLiteral("2014-09-01 09:00:00"));
+    QCOMPARE(stored.Text(QStringLiteral("EndDate")), QStringLiteral("2014-09-01 10:00:00"));
+    // The row still shows the occurrence of the day the list was filled for, and the rule.
+    QCOMPARE(ShownRows(dialog.get()), QStringList{QStringLiteral("周例会改名 2014-10-06 09:00:00 每周的周一")});
+    QCOMPARE(Row(dialog.get(), 0).at(0), QStringLiteral("1"));
+    QCOMPARE(dialog->SelectedRowTexts(),
+             QList<QStringList>{Texts({"周例会改名", "三楼", "2014-09-01 09:00:00", "2014-09-01 10:00:00", "否", "是"})});
 }
 
 void TestQueryDlg::selectedRowsForTheExport()

@@ -1,6 +1,8 @@
 #include "browser/cquerydlg.h"
+#include "exchange/exchangefile.h"
 #include "exchange/rowexport.h"
 #include "platform/messages.h"
+#include "repeat/ruletext.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
@@ -9,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -99,6 +102,8 @@ private slots:
     void saveDialog();
     void longExport_data();
     void longExport();
+    void repeatingAsFirstOccurrence_data();
+    void repeatingAsFirstOccurrence();
 
 private:
     void Add(const QStringList &row);
@@ -414,6 +419,70 @@ void TestQueryExport::longExport()
             QCOMPARE(ReadBytes(Path(name)).count("\r\n"), kRows + 1);
         else
             QCOMPARE(SheetRows(Path(name), QStringLiteral("Sheet1")).size(), kRows + 1);
+    }
+}
+
+void TestQueryExport::repeatingAsFirstOccurrence_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("rows"); // selected; empty for all
+    QTest::addColumn<QString>("message");
+
+    const QString note = QStringLiteral("\n其中2条为重复提醒，仅导出首次");
+    QTest::newRow("text file, two of three repeating") << QStringLiteral("r.txt") << QList<int>{} << kExported + note;
+    QTest::newRow("workbook, two of three repeating") << QStringLiteral("r.xls") << QList<int>{} << kExported + note;
+    QTest::newRow("one repeating row") << QStringLiteral("one.txt") << QList<int>{1}
+                                       << kExported + QStringLiteral("\n其中1条为重复提醒，仅导出首次");
+    QTest::newRow("only the one-off: no note") << QStringLiteral("plain.xls") << QList<int>{0} << kExported;
+}
+
+void TestQueryExport::repeatingAsFirstOccurrence()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, message);
+
+    // Listed over 6..12 May 2024, latest first: the one-off, the daily and the weekly reminder,
+    // both repeating ones begun in April and shown at Monday 6 May.
+    const QStringList weekly = Texts({"周会", "三楼", "2024-04-01 09:00:00", "2024-04-01 10:00:00", "否", "是"});
+    const QStringList daily = Texts({"日报", "", "2024-04-30 17:00:00", "2024-04-30 17:30:00", "否", "是"});
+    const QStringList oneOff = Texts({"开会", "", "2024-05-08 08:00:00", "2024-05-08 09:00:00", "否", "是"});
+    Add(oneOff);
+    m_store->store.RefreshPlans([&](PlanWriter &writer) {
+        for (const auto &[row, kind] : {std::pair{weekly, RepeatKind::Weekly}, std::pair{daily, RepeatKind::Daily}}) {
+            RepeatRule rule;
+            rule.kind = kind;
+            writer.Insert(row[0], row[1], row[2], row[3], 1, 0, ToStored(rule, *ParseSixNumbers(row[2])));
+        }
+    });
+    auto dialog = std::make_unique<CQuerydlg>(m_store->store, CalendarDate{2024, 5, 6});
+    ShowActive(dialog.get());
+    Control<QDateEdit>(dialog.get(), CQuerydlg::IDC_RANGE_END)->setDate(QDate(2024, 5, 12));
+    QTest::mouseClick(Control<QCheckBox>(dialog.get(), CQuerydlg::IDC_RANGE), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), CQuerydlg::IDC_SEARCH), Qt::LeftButton);
+    auto *list = Control<QTableView>(dialog.get(), CQuerydlg::IDC_LIST);
+    QStringList shown;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        shown.append(list->model()->index(row, 1).data().toString() + u' '
+                     + list->model()->index(row, 3).data().toString());
+    QCOMPARE(shown, Texts({"开会 2024-05-08 08:00:00", "日报 2024-05-06 17:00:00", "周会 2024-05-06 09:00:00"}));
+
+    Export(*dialog, Path(name), rows);
+    QCOMPARE(m_messages->Texts(), QStringList{message});
+    // Six columns; a repeating reminder as its own row, its first occurrence.
+    const Rows all{oneOff, daily, weekly};
+    Rows expected;
+    for (int row = 0; row < 3; ++row) {
+        if (rows.isEmpty() || rows.contains(row))
+            expected.append(all[row]);
+    }
+    if (name.endsWith(QLatin1String(".xls"))) {
+        QCOMPARE(SheetRows(Path(name), QStringLiteral("Sheet1")), Rows{kLabels} + expected);
+    } else {
+        QByteArray bytes = kHeader;
+        for (const QStringList &row : expected)
+            bytes += EncodeExchangeText(u'"' + row.join(QStringLiteral("\" \"")) + QStringLiteral("\"\r\n"));
+        QCOMPARE(ReadBytes(Path(name)), bytes);
     }
 }
 

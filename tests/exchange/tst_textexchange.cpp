@@ -1,4 +1,5 @@
 #include "exchange/exchangefile.h"
+#include "exchange/exportreport.h"
 #include "exchange/textexport.h"
 #include "exchange/textimport.h"
 #include "platform/regularfile.h"
@@ -86,6 +87,8 @@ private slots:
     void exportFileNamesQuotedRows();
     void exportKeepsRowOnOneLine_data();
     void exportKeepsRowOnOneLine();
+    void repeatingNote_data();
+    void repeatingNote();
     void codePage_data();
     void codePage();
     void euroOfCodePage936_data();
@@ -203,6 +206,31 @@ void TestTextExchange::exportKeepsRowOnOneLine()
     QVERIFY2(line.startsWith(fields + ' '), line.constData());
     QCOMPARE(line.count('\n'), 1);
     QVERIFY(line.endsWith("\"\r\n"));
+}
+
+void TestTextExchange::repeatingNote_data()
+{
+    QTest::addColumn<QString>("success");
+    QTest::addColumn<int>("repeating");
+    QTest::addColumn<QString>("message");
+
+    const QString quoted = QStringLiteral("\n其中1条提醒的文字含有双引号(\")。……");
+    QTest::newRow("no repeating row: the message as it was") << "导出成功" << 0 << "导出成功";
+    QTest::newRow("one repeating row") << "导出成功" << 1 << "导出成功\n其中1条为重复提醒，仅导出首次";
+    QTest::newRow("12 repeating rows") << "导出成功" << 12 << "导出成功\n其中12条为重复提醒，仅导出首次";
+    QTest::newRow("on the line after 导出成功, before the quoted rows")
+        << QStringLiteral("导出成功") + quoted << 2
+        << QStringLiteral("导出成功\n其中2条为重复提醒，仅导出首次") + quoted;
+    QTest::newRow("quoted rows, no repeating row") << QStringLiteral("导出成功") + quoted << 0
+                                                  << QStringLiteral("导出成功") + quoted;
+}
+
+void TestTextExchange::repeatingNote()
+{
+    QFETCH(QString, success);
+    QFETCH(int, repeating);
+    QFETCH(QString, message);
+    QCOMPARE(WithRepeatingNote(success, repeating), message);
 }
 
 void TestTextExchange::codePage_data()
