@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -25,9 +26,12 @@ const char *const kButtonStyle =
     "QPushButton:focus { border: 1px dotted rgb(255, 255, 255); }";
 
 constexpr int kDialogPointSize = 9;
-// The list shows this many rows before it scrolls, and its width in average characters.
+// The list shows this many rows before it scrolls, and this many Chinese characters of the
+// reminders beside their times.
 constexpr int kVisibleRows = 8;
-constexpr int kListWidthChars = 56;
+constexpr int kReminderChars = 22;
+// Room beside a column's text, for the cell's margins.
+constexpr int kColumnPadding = 16;
 
 enum Column { kTimeColumn, kReminderColumn };
 
@@ -81,9 +85,8 @@ CMissedRemindersDlg::CMissedRemindersDlg(QWidget *parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->header()->setStretchLastSection(true);
-    m_list->header()->setSectionResizeMode(kTimeColumn, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(kTimeColumn, QHeaderView::Fixed);
     m_list->header()->setSectionsMovable(false);
-    m_list->setFixedWidth(fontMetrics().averageCharWidth() * kListWidthChars);
 
     m_acknowledge = new QPushButton(kAcknowledge, this);
     m_acknowledge->setObjectName(QString::number(IDC_ACKNOWLEDGE));
@@ -133,6 +136,18 @@ void CMissedRemindersDlg::ShowRows()
         row->setFirstColumnSpanned(true);
         row->setFlags(Qt::ItemIsEnabled);
     }
+
+    // The times whole, and a good part of each reminder: a longer one is cut off with "…" and
+    // shown whole in its tool tip.
+    const QFontMetrics metrics = m_list->fontMetrics();
+    int timeWidth = metrics.horizontalAdvance(m_list->headerItem()->text(kTimeColumn));
+    for (const MissedReminder &missed : m_listed.listed)
+        timeWidth = std::max(timeWidth, metrics.horizontalAdvance(MissedTimeText(missed.plan)));
+    m_list->header()->resizeSection(kTimeColumn, timeWidth + kColumnPadding);
+    m_list->setFixedWidth(timeWidth + kColumnPadding
+                          + metrics.horizontalAdvance(QString(kReminderChars, QChar(0x6C49)))
+                          + kColumnPadding + m_list->verticalScrollBar()->sizeHint().width()
+                          + 2 * m_list->frameWidth());
 
     const int rows = std::max(1, std::min(m_list->topLevelItemCount(), kVisibleRows));
     const int rowHeight = std::max(m_list->sizeHintForRow(0), fontMetrics().height());

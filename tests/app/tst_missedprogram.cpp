@@ -210,12 +210,15 @@ void TestMissedProgram::toldAtStartUp()
     if (told)
         QVERIFY(titles.indexOf(kDeskTitle) < titles.indexOf(kMissedTitle));
 
-    // The end leaves its moment in LastAwake.
+    // The end leaves its moment in LastAwake, whatever the file held meanwhile.
+    const LastAwakeFile lastAwakeFile(m_programDir->path());
+    QVERIFY(lastAwakeFile.Write(now - 24 * 3600));
+    const TimeValue ending = CurrentTime();
     m_program.terminate();
     QVERIFY(m_program.waitForFinished(10000));
     QCOMPARE(m_program.exitCode(), 0);
-    const std::optional<qint64> left = LastAwakeFile(m_programDir->path()).Read();
-    QVERIFY(left && *left >= now);
+    const std::optional<qint64> left = lastAwakeFile.Read();
+    QVERIFY(left && *left >= ending);
 }
 
 void TestMissedProgram::toldAfterTheClockJumpsForward()
