@@ -16,29 +16,30 @@ bool Earlier(const MissedReminder &a, const MissedReminder &b)
     return OrderKey(a) < OrderKey(b);
 }
 
-// The earliest limit of the reminders offered to it, and the count of the others.
+// The earliest limit of the reminders offered to it, and the count of the others. A reminder
+// is copied only when it is kept: a long absence offers millions of occurrences.
 class EarliestMissed
 {
 public:
     explicit EarliestMissed(std::size_t limit) : m_limit(limit) {}
 
-    void Offer(MissedReminder missed)
+    void Offer(const PlanItem &plan, TimeValue begin, TimeValue end,
+               std::optional<CalendarDate> occurrence)
     {
-        if (m_limit == 0) {
+        const bool full = m_heap.size() >= m_limit;
+        if (full) {
             ++m_more;
-            return;
+            // The heap's front is the latest kept.
+            if (m_limit == 0
+                || !(std::make_tuple(begin, end, plan.ID, occurrence) < OrderKey(m_heap.front())))
+                return;
+            std::pop_heap(m_heap.begin(), m_heap.end(), Earlier);
+            m_heap.pop_back();
         }
-        if (m_heap.size() < m_limit) {
-            m_heap.push_back(std::move(missed));
-            std::push_heap(m_heap.begin(), m_heap.end(), Earlier);
-            return;
-        }
-        ++m_more;
-        // The heap's front is the latest kept.
-        if (!Earlier(missed, m_heap.front()))
-            return;
-        std::pop_heap(m_heap.begin(), m_heap.end(), Earlier);
-        m_heap.back() = std::move(missed);
+        MissedReminder missed{plan, occurrence};
+        missed.plan.BeginDate = begin;
+        missed.plan.EndDate = end;
+        m_heap.push_back(std::move(missed));
         std::push_heap(m_heap.begin(), m_heap.end(), Earlier);
     }
 
@@ -100,7 +101,7 @@ MissedList MissedReminders(const PlanSnapshot &plans, TimeValue lastAwake, TimeV
         if (plans.SeriesAt(position) || plan.IsValid == 0)
             continue;
         if (inside(plan.BeginDate, plan.EndDate))
-            earliest.Offer(MissedReminder{plan, std::nullopt});
+            earliest.Offer(plan, plan.BeginDate, plan.EndDate, std::nullopt);
     }
     for (const std::size_t position : plans.Repeating()) {
         const PlanItem &plan = items[position];
@@ -110,10 +111,7 @@ MissedList MissedReminders(const PlanSnapshot &plans, TimeValue lastAwake, TimeV
             if (!inside(occurrence.begin, occurrence.end)
                 || plans.IsStopped(plan.ID, occurrence.date))
                 continue;
-            MissedReminder missed{plan, occurrence.date};
-            missed.plan.BeginDate = occurrence.begin;
-            missed.plan.EndDate = occurrence.end;
-            earliest.Offer(std::move(missed));
+            earliest.Offer(plan, occurrence.begin, occurrence.end, occurrence.date);
         }
     }
     return earliest.Take();
