@@ -203,6 +203,8 @@ void TestMissedProgram::toldAtStartUp()
         QVERIFY(WriteFile(ProgramFile(QString::fromLatin1(kLastAwakeFileName)), UtcText(now + *lastAwake)));
 
     QVERIFY(StartProgram(now, Environment()));
+    if (told)
+        QVERIFY(WaitFor([&] { return ClientTitles().count(kMissedTitle) == 1; }));
     const QList<QByteArray> titles = ClientTitles();
     QCOMPARE(titles.count(kMissedTitle), told ? 1 : 0);
     QCOMPARE(titles.count(kPopupTitle), 0); // a missed reminder does not pop up
