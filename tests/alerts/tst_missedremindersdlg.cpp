@@ -1,6 +1,7 @@
 #include "alerts/cmissedremindersdlg.h"
 #include "alerts/missedwatch.h"
 #include "platform/lastawake.h"
+#include "repeat/ruletext.h"
 #include "tests/support/dialogcontrols.h"
 #include "tests/support/suiteguard.h"
 #include "tests/support/teststore.h"
@@ -73,6 +74,7 @@ private slots:
     void nothingMissedShowsNothing();
     void startTellsTheAbsenceSinceLastAwake_data();
     void startTellsTheAbsenceSinceLastAwake();
+    void eachMissedOccurrenceOfAStoredRule();
     void wakingTellsWhatTheClockSkipped_data();
     void wakingTellsWhatTheClockSkipped();
 
@@ -177,6 +179,32 @@ void TestMissedRemindersDlg::startTellsTheAbsenceSinceLastAwake()
     }
     // The end writes its moment.
     QCOMPARE(LastAwakeFile(test.Dir()).Read(), std::optional<qint64>(start + 30));
+}
+
+// A daily reminder as the store keeps it (its rule in TRepeat, an occurrence stopped in
+// TStoppedOccurrence), loaded as the program loads it: away three days, each occurrence of
+// them told but the stopped one.
+void TestMissedRemindersDlg::eachMissedOccurrenceOfAStoredRule()
+{
+    TestStore test;
+    RepeatRule daily;
+    daily.kind = RepeatKind::Daily;
+    const TimeValue first = At(2026, 12, 1, 20, 0);
+    test.store.RefreshPlans([&](PlanWriter &writer) {
+        const qint32 id = writer.Insert(QStringLiteral("吃药"), QStringLiteral("饭后"),
+                                        FormatTime(first), FormatTime(first + 1800), 1, 0,
+                                        ToStored(daily, TimeToLocal(first)));
+        QCOMPARE(writer.StopOccurrence(id, CalendarDate{2026, 12, 21}), 1);
+    });
+    QVERIFY(LastAwakeFile(test.Dir()).Write(At(2026, 12, 19, 21, 0)));
+
+    ClockReading now = Reading(At(2026, 12, 23, 9, 0), 5000, 5000);
+    MissedWatch watch(test.store.Plans(), test.Dir(), [&] { return now; });
+    watch.Start();
+    QCOMPARE(Rows(watch.Window()),
+             (QStringList{QStringLiteral("2026-12-20 20:00–20:30 | 吃药--饭后"),
+                          QStringLiteral("2026-12-22 20:00–20:30 | 吃药--饭后")}));
+    QCOMPARE(watch.Window().Listed().listed.front().occurrence, (CalendarDate{2026, 12, 20}));
 }
 
 void TestMissedRemindersDlg::wakingTellsWhatTheClockSkipped_data()
