@@ -1,3 +1,4 @@
+#include "alerts/missedwatch.h"
 #include "app/cquandelapp.h"
 #include "app/qttranslations.h"
 #include "desk/zoravorurav.h"
@@ -26,7 +27,11 @@ int main(int argc, char *argv[])
         // exit(), not quit(): quit() first asks every window to close, which popups refuse.
         env.onEnded = [] { QCoreApplication::exit(0); };
         ZoravoruRav desk(store, dataDir, env);
+        // LastAwake is read here, before this run writes it; what was missed meanwhile is told
+        // once the calendar is up.
+        MissedWatch missed(store.Plans(), dataDir);
         desk.Initialise();
+        missed.Start();
         return QApplication::exec();
     };
     return CquandelApp::InitInstance(options);

@@ -30,6 +30,7 @@ test_packages=(
   xvfb openbox tint2 hsetroot xcompmgr xdotool  # tests on a real X desktop
   pulseaudio pulseaudio-utils  # the alert sound on a null sink, recorded
   dbus-daemon dunst  # desktop notifications on a private session bus
+  libfaketime  # the wall clock set forward under the running program
 )
 
 case "${1:-}" in

@@ -107,10 +107,12 @@ void TestQuandelProgram::startsCreatesStoreAndEndsInOrder()
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    // An orderly end closed the store and gave back the instance lock.
+    // An orderly end closed the store, gave back the instance lock and left the moment it
+    // ended in LastAwake.
     QStringList left = QDir(programDir.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
-    QCOMPARE(left, (QStringList{QStringLiteral("Quandel.jep"), QStringLiteral("quandel")}));
+    QCOMPARE(left, (QStringList{QStringLiteral("LastAwake"), QStringLiteral("Quandel.jep"),
+                                QStringLiteral("quandel")}));
     QCOMPARE(QDir(tmp).entryList(QDir::Files), QStringList());
 }
 
