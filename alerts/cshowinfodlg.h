@@ -64,6 +64,9 @@ public:
 
     // 确定: snoozes when "过" is set, stops reminding when "不再提醒" is set.
     void OnConfirm();
+    // 确定 as if "过" (by the minutes chosen) or "不再提醒" were set, whichever is set.
+    void AnswerSnooze() { Snooze(); }
+    void AnswerStop() { StopReminding(); }
 
     // The minutes of the chosen entry; the preselected 5 when the user typed into the edit field
     // since last choosing an entry.
