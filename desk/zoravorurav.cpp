@@ -259,6 +259,11 @@ void ZoravoruRav::ToggleNotifications()
 {
     m_mirror->SetEnabled(!m_mirror->IsEnabled());
     m_settings.WriteNotifications(m_mirror->IsEnabled());
+    // Turned on, the popups that show now are mirrored at once, not only those still to come.
+    if (m_mirror->IsEnabled())
+        for (const auto &popup : m_popups->Popups())
+            if (popup->m_bShow == 1)
+                m_mirror->PopupOpened(SummaryOf(*popup));
 }
 
 void ZoravoruRav::ShowDeskMenu(MenuVariant variant, QPoint screenPos)

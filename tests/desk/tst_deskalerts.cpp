@@ -269,7 +269,8 @@ void TestDeskAlerts::soundOncePerPopupThatComesUp()
 }
 
 // 桌面通知 on in SetInfo.ini: the popup due at start shows on dunst, and its 不再提醒 stops the
-// reminder in the store; the next tick closes the popup.
+// reminder in the store; the next tick closes the popup. The entry withdraws and brings back the
+// notification of a popup that shows.
 void TestDeskAlerts::notificationsFromTheSettingsAtStart()
 {
     if (!m_noBus.isEmpty())
@@ -285,13 +286,18 @@ void TestDeskAlerts::notificationsFromTheSettingsAtStart()
     QVERIFY(desk.IsNotifying());
     QCOMPARE(desk.Popups().Popups().size(), size_t(1));
     QVERIFY(m_session->WaitForCounts(1, 0));
+    // Turned off, it is withdrawn; turned on again, the popup that shows is mirrored at once.
+    QCOMPARE(f.Choose(QStringLiteral("桌面通知")), std::optional(true));
+    QVERIFY(m_session->WaitForCounts(0, 1));
+    QCOMPARE(f.Choose(QStringLiteral("桌面通知")), std::optional(false));
+    QVERIFY(m_session->WaitForCounts(1, 1));
 
     QVERIFY(m_session->Invoke(QStringLiteral("不再提醒")));
     const auto isValid = [&] {
         return f.store.db.Query(QStringLiteral("select IsValid from TPlan")).front().Text(QStringLiteral("IsValid"));
     };
     QVERIFY(NotificationSupport::WaitFor([&] { return isValid() == QLatin1String("0"); }));
-    QVERIFY(m_session->WaitForCounts(0, 1));
+    QVERIFY(m_session->WaitForCounts(0, 2));
     f.now += 1;
     desk.Tick();
     QVERIFY(desk.Popups().Popups().empty());
