@@ -1,6 +1,7 @@
 #include "alerts/cshowinfodlg.h"
 
 #include "alerts/cmycombobox.h"
+#include "alerts/occurrencewords.h"
 #include "alerts/popuphost.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,10 +52,18 @@ bool IsSwallowedKey(const QEvent *event)
 
 } // namespace
 
+const QString CShowInfodlg::kStopOccurrenceTip = QStringLiteral(
+    "只停止本次提醒；要停止以后的提醒，请在修改提醒中设置重复的结束，或删除该提醒");
+
 CShowInfodlg::CShowInfodlg(const PlanItem &plan, PopupHost &host, QWidget *parent)
+    : CShowInfodlg(DueReminder{plan, std::nullopt}, host, parent)
+{
+}
+
+CShowInfodlg::CShowInfodlg(const DueReminder &due, PopupHost &host, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint),
-      m_plan(plan), m_host(host)
+      m_plan(due.plan), m_occurrence(due.occurrence), m_host(host)
 {
     const DialogTemplate layout(*this, IDD, kDialogPointSize, kTemplateWidth, kTemplateHeight,
                                 kCaption);
@@ -149,6 +159,13 @@ void CShowInfodlg::BuildControls(const DialogTemplate &layout)
     layout.Place(m_confirm, IDC_CONFIRM, {117, 68, 37, 17});
     connect(m_confirm, &QPushButton::clicked, this, &CShowInfodlg::OnConfirm);
 
+    if (m_occurrence) {
+        // In the free space between 不再提醒 and 确定; hovered for its tooltip.
+        m_when = layout.Place(new QLabel(this), IDC_OCCURRENCE, {58, 69, 56, 13});
+        m_when->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_stop->setToolTip(kStopOccurrenceTip);
+    }
+
     layout.AddHiddenOk({134, 50, 10, 14});
     layout.AddHiddenCancel({135, 53, 11, 14});
 }
@@ -159,6 +176,17 @@ void CShowInfodlg::ShowTexts()
     m_title->setText(m_plan.Title);
     m_title->setCursorPosition(0); // show a long title from its start
     m_text->setPlainText(m_plan.ReminderText);
+    if (m_when && m_occurrence) {
+        m_when->setText(OccurrenceWhen(*m_occurrence));
+        m_when->setToolTip(OccurrenceSpan(*m_occurrence));
+    }
+}
+
+void CShowInfodlg::SetDue(const DueReminder &due)
+{
+    Q_ASSERT(SameKey(due, Due()));
+    m_plan = due.plan;
+    m_occurrence = due.occurrence;
 }
 
 int CShowInfodlg::SnoozeMinutesChosen() const
@@ -208,11 +236,11 @@ void CShowInfodlg::StopReminding()
 {
     if (!m_host.Holds(*this))
         return;
-    const PlanItem plan = m_plan;
+    const DueReminder due = Due();
     PopupHost &host = m_host;
     // Nothing of this popup is touched after the command: the error box runs its own event
     // loop, in which the due check may close the popup.
-    Messages::RunCommand([&] { host.StopRequested(plan); });
+    Messages::RunCommand([&] { host.StopRequested(due); });
 }
 
 std::optional<QMargins> CShowInfodlg::KnownFrameMargins() const

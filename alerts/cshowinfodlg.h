@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alerts/duerule.h"
 #include "store/planitem.h"
 #include "store/timevalue.h"
 
@@ -13,6 +14,7 @@
 
 class DialogTemplate;
 class PopupHost;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,6 +23,11 @@ class cMyComboBox;
 
 // The always-on-top popup of one due reminder: its title and text, and the two answers "过"
 // n "分钟再提醒我" (snooze) and "不再提醒" (stop), carried out by 确定.
+//
+// The popup of an occurrence of a repeating reminder shows besides, between 不再提醒 and 确定,
+// the occurrence's day and time (OccurrenceWhen; its whole span in the tooltip), and tells in
+// the tooltip of 不再提醒 that the answer stops this occurrence only. A snooze holds for the
+// occurrence of its popup: the next occurrence has a popup of its own.
 //
 // It is built from dialog template 148 (DialogTemplate); its controls carry their template ids
 // as object names ("1019"). It is created visible but out of sight, its lower right corner on the
@@ -42,24 +49,37 @@ public:
     static constexpr int IDC_CONFIRM = 1009;
     static constexpr int IDC_SNOOZE = 1019;
     static constexpr int IDC_STOP = 1020;
+    // The occurrence's day and time: only on the popup of a repeating reminder's occurrence.
+    static constexpr int IDC_OCCURRENCE = 1021;
+
+    // The tooltip of 不再提醒 on an occurrence's popup.
+    static const QString kStopOccurrenceTip;
 
     // The snooze choices in list order, and the one preselected (and used for typed text).
     static constexpr std::array<int, 5> kSnoozeMinutes = {1, 5, 10, 20, 30};
     static constexpr int kPreselectedEntry = 1;
 
-    // Copies plan and builds the window, m_bShow 1. The board creates popups without a parent,
-    // so that no dialog modal to the desk window blocks them.
+    // Copies the reminder (and the occurrence, for a repeating one) and builds the window,
+    // m_bShow 1. The board creates popups without a parent, so that no dialog modal to the desk
+    // window blocks them.
+    CShowInfodlg(const DueReminder &due, PopupHost &host, QWidget *parent = nullptr);
+    // The popup of a one-off reminder.
     CShowInfodlg(const PlanItem &plan, PopupHost &host, QWidget *parent = nullptr);
     ~CShowInfodlg() override;
 
     // The popup's copy of its reminder.
     const PlanItem &Plan() const { return m_plan; }
-    // Brings the copy up to date with the reminder as the check found it changed in the store;
-    // the window shows it from the next placement on (ShowTexts).
-    void SetPlan(const PlanItem &plan) { m_plan = plan; }
+    // The occurrence it shows; nothing for a one-off.
+    const std::optional<Occurrence> &DueOccurrence() const { return m_occurrence; }
+    // The reminder and occurrence it stands for, its key among them (SameKey).
+    DueReminder Due() const { return {m_plan, m_occurrence}; }
+    // Brings the copy up to date with the reminder as the check found it changed in the store
+    // (the same key: a one-off stays one, an occurrence keeps its day); the window shows it
+    // from the next placement on (ShowTexts).
+    void SetDue(const DueReminder &due);
 
-    // The caption, the title and the text of the copy into the window (done on every placement,
-    // so that a record the check replaced is shown).
+    // The caption, the title and the text of the copy into the window, and the occurrence's
+    // time (done on every placement, so that a record the check replaced is shown).
     void ShowTexts();
 
     // 确定: snoozes when "过" is set, stops reminding when "不再提醒" is set.
@@ -108,12 +128,14 @@ private:
     void PlaceAgain();
 
     PlanItem m_plan;
+    std::optional<Occurrence> m_occurrence;
     PopupHost &m_host;
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_text = nullptr;
     cMyComboBox *m_minutes = nullptr;
     QRadioButton *m_snooze = nullptr;
     QRadioButton *m_stop = nullptr;
+    QLabel *m_when = nullptr; // the occurrence's time; null on a one-off's popup
     QPushButton *m_confirm = nullptr;
     bool m_minutesTyped = false;
     std::optional<QMargins> m_placedMargins;

@@ -33,9 +33,9 @@ void PopupBoard::SetClock(std::function<TimeValue()> clock)
     m_clock = std::move(clock);
 }
 
-void PopupBoard::Open(const PlanItem &plan)
+void PopupBoard::Open(const DueReminder &due)
 {
-    m_popups.push_back(std::make_unique<CShowInfodlg>(plan, *this));
+    m_popups.push_back(std::make_unique<CShowInfodlg>(due, *this));
     // Visible from the start, out of sight until placed.
     m_popups.back()->show();
     emit m_signals.Opened(SummaryOf(*m_popups.back()));
@@ -44,8 +44,8 @@ void PopupBoard::Open(const PlanItem &plan)
 void PopupBoard::CreateDuePopups(TimeValue now)
 {
     CloseAll();
-    for (const PlanItem &plan : m_due.At(m_store.Plans().Snapshot(), now))
-        Open(plan);
+    for (const DueReminder &due : m_due.At(m_store.Plans().Snapshot(), now))
+        Open(due);
     PlacePopups();
 }
 
@@ -54,7 +54,7 @@ void PopupBoard::CheckDuePlans(TimeValue now)
     std::vector<OpenPopup> open;
     open.reserve(m_popups.size());
     for (const auto &popup : m_popups)
-        open.push_back({popup->Plan(), popup->m_bShow});
+        open.push_back({popup->Plan(), popup->m_bShow, popup->DueOccurrence()});
     const DueCheck check = CheckDueAmong(m_due.At(m_store.Plans().Snapshot(), now), open);
 
     std::vector<std::unique_ptr<CShowInfodlg>> kept;
@@ -67,7 +67,7 @@ void PopupBoard::CheckDuePlans(TimeValue now)
             continue;
         }
         if (verdict.action == PopupAction::Replace) {
-            m_popups[i]->SetPlan(verdict.plan);
+            m_popups[i]->SetDue(verdict.due);
             emit m_signals.Changed(SummaryOf(*m_popups[i]));
         }
         kept.push_back(std::move(m_popups[i]));
@@ -76,8 +76,8 @@ void PopupBoard::CheckDuePlans(TimeValue now)
     // The closed ones go only now, with the list whole again.
     closed.clear();
 
-    for (const PlanItem &plan : check.opened)
-        Open(plan);
+    for (const DueReminder &due : check.opened)
+        Open(due);
     // Where no announcement of a new frame reaches the popup, the tick finds it.
     if (check.placeAgain || Reframed())
         PlacePopups();
@@ -184,15 +184,20 @@ void PopupBoard::SnoozeChanged(CShowInfodlg &popup)
         emit m_signals.SnoozeEnded(SummaryOf(popup));
 }
 
-void PopupBoard::StopRequested(const PlanItem &plan)
+void PopupBoard::StopRequested(const DueReminder &due)
 {
+    const PlanItem &plan = due.plan;
     m_store.RefreshPlans([&](PlanWriter &writer) {
+        if (due.occurrence) {
+            writer.StopOccurrence(plan.ID, due.occurrence->date);
+            return;
+        }
         if (writer.StopTwins(plan.Title, plan.ReminderText, FormatTime(plan.BeginDate),
                              FormatTime(plan.EndDate))
             == 0)
             writer.Stop(plan.ID);
     });
-    emit m_signals.Answered(PopupKeyOf(plan));
+    emit m_signals.Answered(PopupKeyOf(due));
 }
 
 void PopupBoard::FrameChanged(CShowInfodlg &)

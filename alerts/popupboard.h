@@ -25,6 +25,10 @@ class QWidget;
 // is modal to the desk window (the editor, the About box, a message) leaves them answerable,
 // while the ticks go on opening and closing them.
 //
+// A popup stands for a one-off reminder, or for one occurrence of a repeating reminder (known by
+// the reminder's ID and the occurrence's day): two occurrences due at once have two popups, each
+// snoozed and stopped on its own.
+//
 // The popups report their answers to the board (PopupHost): a snooze or its end lays the column
 // out again, "不再提醒" is written to the store and the reminder list reloaded.
 class PopupBoard : public PopupHost
@@ -40,11 +44,12 @@ public:
     PopupBoard &operator=(const PopupBoard &) = delete;
 
     // At start-up, after the first reload of the list: closes every popup, opens one for every
-    // reminder due at now in the list's order, and places them (always, even when none opened).
+    // reminder and occurrence due at now in the due list's order (DueSet), and places them
+    // (always, even when none opened).
     void CreateDuePopups(TimeValue now);
-    // The check of one tick: closes the popups whose reminder is no longer due at now (shown or
-    // snoozed), brings changed records up to date in place, opens popups for newly due
-    // reminders at the end of the list, and places the popups when anything changed or a
+    // The check of one tick: closes the popups whose reminder or occurrence is no longer due at
+    // now (shown or snoozed), brings changed records up to date in place, opens popups for
+    // newly due ones at the end of the list, and places the popups when anything changed or a
     // window manager framed a popup after it was placed.
     void CheckDuePlans(TimeValue now);
     // Lays the popups out on the primary screen (see popupplacement.h) by their outer frames,
@@ -76,16 +81,17 @@ public:
     bool Holds(const CShowInfodlg &popup) const override { return Contains(&popup); }
     TimeValue Now() const override { return m_clock(); }
     void SnoozeChanged(CShowInfodlg &popup) override;
-    // Stops the reminder's active twins, rows matched by title, text, begin and end; when none
-    // matches any more (the reminder was edited a moment ago, or another program wrote its dates
-    // in another form), the reminder's own row, so that its popup does not stay for good. Then
-    // the list is reloaded; the popups follow at the next check.
-    void StopRequested(const PlanItem &plan) override;
+    // For a one-off: stops the reminder's active twins, rows matched by title, text, begin and
+    // end; when none matches any more (the reminder was edited a moment ago, or another program
+    // wrote its dates in another form), the reminder's own row, so that its popup does not stay
+    // for good. For an occurrence: stops that occurrence alone (PlanWriter::StopOccurrence); the
+    // next one alerts as usual. Then the list is reloaded; the popups follow at the next check.
+    void StopRequested(const DueReminder &due) override;
     void FrameChanged(CShowInfodlg &popup) override;
     void Minimised(CShowInfodlg &popup) override;
 
 private:
-    void Open(const PlanItem &plan);
+    void Open(const DueReminder &due);
     QMargins FrameMarginsOf(const CShowInfodlg &popup);
     bool Reframed();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/planitem.h"
+#include "alerts/duerule.h"
 #include "store/timevalue.h"
 
 class CShowInfodlg;
@@ -19,10 +19,10 @@ public:
 
     // The popup went out of sight for a snooze (m_bShow 0), or came back from one (m_bShow 1).
     virtual void SnoozeChanged(CShowInfodlg &popup) = 0;
-    // "不再提醒" for plan, the popup's copy of its reminder: reminds of it no more in the store
-    // and reloads the reminder list. Throws DatabaseError; the popup stays as it is either way,
-    // until the next check closes it.
-    virtual void StopRequested(const PlanItem &plan) = 0;
+    // "不再提醒" for due, the popup's copy of its reminder (and occurrence): reminds of it (of
+    // that occurrence) no more in the store and reloads the reminder list. Throws
+    // DatabaseError; the popup stays as it is either way, until the next check closes it.
+    virtual void StopRequested(const DueReminder &due) = 0;
     // The window manager framed the popup anew, or minimised it against the popup's wish: its
     // place in the column is to be worked out again.
     virtual void FrameChanged(CShowInfodlg &popup) = 0;

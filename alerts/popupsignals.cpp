@@ -3,18 +3,26 @@
 #include "alerts/cshowinfodlg.h"
 #include "alerts/popuptimetext.h"
 
-QString PopupKeyOf(const PlanItem &plan)
+QString PopupKeyOf(const DueReminder &due)
 {
-    return QString::number(plan.ID);
+    QString key = QString::number(due.plan.ID);
+    if (due.occurrence) {
+        const CalendarDate &day = due.occurrence->date;
+        key += QStringLiteral("@%1-%2-%3")
+                   .arg(day.year, 4, 10, QLatin1Char('0'))
+                   .arg(day.month, 2, 10, QLatin1Char('0'))
+                   .arg(day.day, 2, 10, QLatin1Char('0'));
+    }
+    return key;
 }
 
 QString PopupKeyOf(const CShowInfodlg &popup)
 {
-    return PopupKeyOf(popup.Plan());
+    return PopupKeyOf(popup.Due());
 }
 
 PopupSummary SummaryOf(const CShowInfodlg &popup)
 {
-    const PlanItem &plan = popup.Plan();
-    return {PopupKeyOf(popup), plan.Title, plan.ReminderText, PopupTimeText(plan)};
+    const DueReminder due = popup.Due();
+    return {PopupKeyOf(due), due.plan.Title, due.plan.ReminderText, PopupTimeText(due)};
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 class CShowInfodlg;
-struct PlanItem;
+struct DueReminder;
 
 // What a popup shows of its reminder, as those that follow the popups pass it on.
 struct PopupSummary
@@ -13,7 +13,7 @@ struct PopupSummary
     QString key;   // the popup's key among the open popups (PopupKeyOf)
     QString title; // the reminder's title
     QString text;  // its text
-    QString time;  // its begin and end (PopupTimeText)
+    QString time;  // its begin and end, or those of its occurrence (PopupTimeText)
 };
 
 // The answers a popup takes: "过" n "分钟再提醒我" by the minutes chosen in the popup, and
@@ -42,8 +42,10 @@ signals:
 };
 
 // The key that tells a popup apart from the other open popups and stays the same for its whole
-// life: its reminder's ID in decimal. A popup's key is that of its record.
-QString PopupKeyOf(const PlanItem &plan);
+// life, as SameKey does: its reminder's ID in decimal ("42"), and for an occurrence of a
+// repeating reminder the occurrence's day after it ("42@2026-12-25"). A popup's key is that of
+// what it is due for.
+QString PopupKeyOf(const DueReminder &due);
 QString PopupKeyOf(const CShowInfodlg &popup);
 PopupSummary SummaryOf(const CShowInfodlg &popup);
 

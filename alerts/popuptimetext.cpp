@@ -1,5 +1,7 @@
 #include "alerts/popuptimetext.h"
 
+#include "alerts/occurrencewords.h"
+
 namespace {
 
 QString DayText(const LocalDateTime &day, bool withYear)
@@ -8,34 +10,35 @@ QString DayText(const LocalDateTime &day, bool withYear)
     return withYear ? QStringLiteral("%1年").arg(day.year) + monthDay : monthDay;
 }
 
-QString ClockText(const LocalDateTime &time, bool withSeconds)
+QString ClockText(const LocalDateTime &time)
 {
-    QString text = QStringLiteral("%1:%2").arg(time.hour, 2, 10, QLatin1Char('0'))
-                       .arg(time.minute, 2, 10, QLatin1Char('0'));
-    if (withSeconds)
-        text += QStringLiteral(":%1").arg(time.second, 2, 10, QLatin1Char('0'));
-    return text;
+    return QStringLiteral("%1:%2")
+        .arg(time.hour, 2, 10, QLatin1Char('0'))
+        .arg(time.minute, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
 
-QString PopupTimeText(const PlanItem &plan)
+QString PopupTimeText(const DueReminder &due)
 {
-    const LocalDateTime begin = TimeToLocal(plan.BeginDate);
-    const LocalDateTime end = TimeToLocal(plan.EndDate);
+    if (due.occurrence)
+        return OccurrenceSpan(*due.occurrence);
+    const LocalDateTime begin = TimeToLocal(due.plan.BeginDate);
+    const LocalDateTime end = TimeToLocal(due.plan.EndDate);
     const bool sameYear = begin.year == end.year;
     const bool sameDay = sameYear && begin.month == end.month && begin.day == end.day;
+    const bool wholeDays = begin.hour == 0 && begin.minute == 0 && begin.second == 0
+        && end.hour == 23 && end.minute == 59 && end.second == 59;
     const QString to = QStringLiteral(" 至 ");
 
-    if (plan.IsWholeDay != 0) {
-        QString text = DayText(begin, true);
+    QString text = DayText(begin, true);
+    if (wholeDays) {
         if (!sameDay)
             text += to + DayText(end, !sameYear);
         return text + QStringLiteral(" 全天");
     }
-    const bool seconds = begin.second != 0 || end.second != 0;
-    QString text = DayText(begin, true) + QLatin1Char(' ') + ClockText(begin, seconds) + to;
+    text += QLatin1Char(' ') + ClockText(begin) + to;
     if (!sameDay)
         text += DayText(end, !sameYear) + QLatin1Char(' ');
-    return text + ClockText(end, seconds);
+    return text + ClockText(end);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/popupboard.h"
+#include "repeat/ruletext.h"
 #include "tests/support/teststore.h"
 
 #include <QTest>
@@ -33,6 +34,29 @@ struct AlertsFixture
                int isValid = 1)
     {
         return m_test.Add(title, text, FormatTime(begin), FormatTime(end), isValid, 0);
+    }
+
+    // Saves a repeating reminder as the editor does, through the store's writer (its first
+    // occurrence the row, the rule beside it), which reloads the list; returns its ID.
+    qint32 AddRepeating(const QString &title, const QString &text, TimeValue begin, TimeValue end,
+                        const QString &rrule)
+    {
+        qint32 id = 0;
+        m_store.RefreshPlans([&](PlanWriter &writer) {
+            id = writer.Insert(title, text, FormatTime(begin), FormatTime(end), 1, 0,
+                               StoredRule{rrule, 0});
+        });
+        return id;
+    }
+
+    // The stopped occurrences as "ID|yyyy-MM-dd", in that order.
+    QStringList StoppedOccurrences()
+    {
+        QStringList rows;
+        for (const DbRow &row : m_db.Query(QStringLiteral(
+                 "select PlanID, OccurrenceDate from TStoppedOccurrence order by PlanID, OccurrenceDate")))
+            rows << row.Text(QStringLiteral("PlanID")) + u'|' + row.Text(QStringLiteral("OccurrenceDate"));
+        return rows;
     }
 
     // The rows of TPlan by ID as "title|text|begin|end|IsValid".

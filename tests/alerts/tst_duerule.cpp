@@ -1,16 +1,21 @@
 #include "alerts/duerule.h"
 #include "alerts/dueset.h"
+#include "repeat/planrepeat.h"
 #include "tests/support/listsnapshot.h"
 #include "tests/support/suiteguard.h"
 
+#include <QDate>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 Q_DECLARE_METATYPE(std::vector<PlanItem>)
 Q_DECLARE_METATYPE(std::vector<OpenPopup>)
+Q_DECLARE_METATYPE(std::vector<DueReminder>)
+Q_DECLARE_METATYPE(RepeatRule)
 
 namespace {
 
@@ -41,6 +46,87 @@ TimeValue CheckNow()
     return At(2026, 12, 24, 9, 30, 0);
 }
 
+CalendarDate Day(int year, int month, int day)
+{
+    return CalendarDate{quint16(year), quint16(month), quint16(day)};
+}
+
+QString DayText(CalendarDate date)
+{
+    return QDate(date.year, date.month, date.day).toString(Qt::ISODate);
+}
+
+RepeatRule Rule(RepeatKind kind, int interval = 1)
+{
+    RepeatRule rule;
+    rule.kind = kind;
+    rule.interval = interval;
+    return rule;
+}
+
+// A list of plans, those with a rule in rules (parallel to plans; Once for a one-off) repeating
+// by it as a load makes them (MakeRepeatingPlan, workdays Monday to Friday), with the stopped
+// occurrences.
+std::shared_ptr<const PlanSnapshot> SnapshotOf(std::vector<PlanItem> plans,
+                                               const std::vector<RepeatRule> &rules,
+                                               std::vector<StoppedOccurrence> stopped = {},
+                                               quint64 version = 1)
+{
+    PlanRepeats repeats;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        repeats.series.push_back(
+            i < rules.size()
+                ? MakeRepeatingPlan(rules[i], plans[i].BeginDate, plans[i].EndDate, nullptr)
+                : nullptr);
+    }
+    repeats.stopped = std::move(stopped);
+    return std::make_shared<const PlanSnapshot>(std::move(plans), std::vector<UnreadablePlan>(),
+                                                version, std::move(repeats));
+}
+
+// What is due at now by a reading of its own: each one-off by PlanIsDue, each repeating
+// reminder by its occurrences on the days around now (PlanSeries::On) whose spans hold now;
+// latest begin first, one-offs before occurrences beginning with them, then by position.
+std::vector<DueReminder> DueByDays(const PlanSnapshot &plans, TimeValue now)
+{
+    std::vector<std::tuple<TimeValue, bool, std::size_t, DueReminder>> found;
+    const std::vector<PlanItem> &items = plans.Items();
+    const LocalDateTime local = TimeToLocal(now);
+    const int today = DayNumber(Day(local.year, local.month, local.day));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const PlanItem &plan = items[i];
+        const PlanSeries *series = plans.SeriesAt(i);
+        if (!series) {
+            if (PlanIsDue(plan, now))
+                found.emplace_back(plan.BeginDate, false, i, DueReminder{plan, std::nullopt});
+            continue;
+        }
+        for (int d = today - series->SpanDays() - 1; d <= today + 1; ++d) {
+            const std::optional<Occurrence> o = series->On(DateOfDayNumber(d));
+            if (o && o->begin <= now && now <= o->end && plan.IsValid != 0
+                && !plans.IsStopped(plan.ID, o->date))
+                found.emplace_back(o->begin, true, i, DueReminder{plan, o});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        if (std::get<0>(a) != std::get<0>(b))
+            return std::get<0>(a) > std::get<0>(b);
+        return std::tie(std::get<1>(a), std::get<2>(a)) < std::tie(std::get<1>(b), std::get<2>(b));
+    });
+    std::vector<DueReminder> due;
+    for (auto &f : found)
+        due.push_back(std::get<3>(f));
+    return due;
+}
+
+QString Describe(const std::vector<DueReminder> &due)
+{
+    QStringList words;
+    for (const DueReminder &d : due)
+        words << QString::number(d.plan.ID) + (d.occurrence ? u'@' + DayText(d.occurrence->date) : QString());
+    return words.join(u',');
+}
+
 QString Actions(const DueCheck &check)
 {
     QStringList words;
@@ -69,6 +155,11 @@ private slots:
     void check();
     void replacedPopupTakesTheWholeNewRecord();
     void dueSetFollowsTheRule();
+    void occurrencesDue_data();
+    void occurrencesDue();
+    void checkOccurrences_data();
+    void checkOccurrences();
+    void dueSetFollowsTheRuleWithSeries();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -214,8 +305,10 @@ void TestDueRule::check()
     const DueCheck check = CheckDue(plans, now, popups);
     QCOMPARE(Actions(check), actions);
     QList<qint32> openedIds;
-    for (const PlanItem &plan : check.opened)
-        openedIds << plan.ID;
+    for (const DueReminder &due : check.opened) {
+        QVERIFY(!due.occurrence);
+        openedIds << due.plan.ID;
+    }
     QCOMPARE(openedIds, opened);
     QCOMPARE(check.placeAgain, placeAgain);
 }
@@ -230,7 +323,7 @@ void TestDueRule::replacedPopupTakesTheWholeNewRecord()
     const DueCheck check = CheckDue({after}, CheckNow(), {{before, 0}});
     QCOMPARE(check.popups.size(), size_t(1));
     QCOMPARE(check.popups[0].action, PopupAction::Replace);
-    QCOMPARE(check.popups[0].plan, after);
+    QCOMPARE(check.popups[0].due, (DueReminder{after, std::nullopt}));
 }
 
 // The kept set against the rule read over the whole list, second by second: through begins and
@@ -255,10 +348,10 @@ void TestDueRule::dueSetFollowsTheRule()
         return a.BeginDate > b.BeginDate;
     });
     const auto expected = [&plans](TimeValue now) {
-        std::vector<PlanItem> due;
+        std::vector<DueReminder> due;
         for (const PlanItem &plan : plans)
             if (PlanIsDue(plan, now))
-                due.push_back(plan);
+                due.push_back({plan, std::nullopt});
         return due;
     };
 
@@ -284,7 +377,7 @@ void TestDueRule::dueSetFollowsTheRule()
         plan.IsValid = 0;
     snapshot.reset();
     snapshot = MakeSnapshot(plans, 2);
-    QCOMPARE(set.At(snapshot, now), std::vector<PlanItem>());
+    QCOMPARE(set.At(snapshot, now), std::vector<DueReminder>());
 
     // Another list whose version happens to be the same is not taken for the one kept.
     for (PlanItem &plan : plans)
@@ -298,6 +391,303 @@ void TestDueRule::dueSetFollowsTheRule()
     snapshot.reset();
     other.reset();
     QVERIFY(read.expired());
+}
+
+void TestDueRule::occurrencesDue_data()
+{
+    QTest::addColumn<RepeatRule>("rule");
+    QTest::addColumn<TimeValue>("begin"); // the row: the first occurrence
+    QTest::addColumn<TimeValue>("end");
+    QTest::addColumn<int>("isValid");
+    QTest::addColumn<QStringList>("stopped");
+    QTest::addColumn<TimeValue>("now");
+    QTest::addColumn<QStringList>("due"); // the days of the occurrences due, in the due order
+
+    // Monday 21 December 2026, 09:00 to 10:00.
+    const TimeValue begin = At(2026, 12, 21, 9, 0, 0);
+    const TimeValue end = At(2026, 12, 21, 10, 0, 0);
+    const RepeatRule daily = Rule(RepeatKind::Daily);
+    const QStringList none;
+    const QString the24th = QStringLiteral("2026-12-24");
+
+    QTest::newRow("daily, at an occurrence's begin second: due")
+        << daily << begin << end << 1 << none << At(2026, 12, 24, 9, 0, 0) << QStringList{the24th};
+    QTest::newRow("daily, at its end second: still due")
+        << daily << begin << end << 1 << none << At(2026, 12, 24, 10, 0, 0) << QStringList{the24th};
+    QTest::newRow("daily, one second after its end: not due")
+        << daily << begin << end << 1 << none << At(2026, 12, 24, 10, 0, 1) << none;
+    QTest::newRow("daily, one second before its begin: not due")
+        << daily << begin << end << 1 << none << At(2026, 12, 24, 8, 59, 59) << none;
+    QTest::newRow("daily, between two occurrences: not due")
+        << daily << begin << end << 1 << none << At(2026, 12, 24, 15, 0, 0) << none;
+    QTest::newRow("daily, the first occurrence (the row itself): due once")
+        << daily << begin << end << 1 << none << At(2026, 12, 21, 9, 30, 0) << QStringList{QStringLiteral("2026-12-21")};
+    QTest::newRow("daily, the day before the first occurrence: not due")
+        << daily << begin << end << 1 << none << At(2026, 12, 20, 9, 30, 0) << none;
+    QTest::newRow("stopped occurrence: not due")
+        << daily << begin << end << 1 << QStringList{the24th} << At(2026, 12, 24, 9, 30, 0) << none;
+    QTest::newRow("the occurrence after a stopped one: due")
+        << daily << begin << end << 1 << QStringList{the24th} << At(2026, 12, 25, 9, 0, 0) << QStringList{QStringLiteral("2026-12-25")};
+    QTest::newRow("stopped first occurrence: its row is not due as a one-off either")
+        << daily << begin << end << 1 << QStringList{QStringLiteral("2026-12-21")} << At(2026, 12, 21, 9, 30, 0) << none;
+    QTest::newRow("IsValid 0 on the row: no occurrence due")
+        << daily << begin << end << 0 << none << At(2026, 12, 24, 9, 30, 0) << none;
+    QTest::newRow("IsValid 0 on the row: not the first occurrence either")
+        << daily << begin << end << 0 << none << At(2026, 12, 21, 9, 30, 0) << none;
+
+    const TimeValue dayStart = At(2026, 12, 21, 0, 0, 0);
+    const TimeValue dayEnd = At(2026, 12, 21, 23, 59, 59);
+    QTest::newRow("whole-day daily, at a day's first second: that day's")
+        << daily << dayStart << dayEnd << 1 << none << At(2026, 12, 24, 0, 0, 0) << QStringList{the24th};
+    QTest::newRow("whole-day daily, at a day's last second: that day's")
+        << daily << dayStart << dayEnd << 1 << none << At(2026, 12, 24, 23, 59, 59) << QStringList{the24th};
+    QTest::newRow("whole-day daily, at midnight: the next day's alone")
+        << daily << dayStart << dayEnd << 1 << none << At(2026, 12, 25, 0, 0, 0) << QStringList{QStringLiteral("2026-12-25")};
+    QTest::newRow("whole-day daily with that day stopped: nothing that day")
+        << daily << dayStart << dayEnd << 1 << QStringList{the24th} << At(2026, 12, 24, 12, 0, 0) << none;
+
+    RepeatRule mondayWednesday = Rule(RepeatKind::Weekly);
+    mondayWednesday.weekdays = WeekdayBit(1) | WeekdayBit(3);
+    QTest::newRow("weekly on Monday and Wednesday, on the Wednesday: due")
+        << mondayWednesday << begin << end << 1 << none << At(2026, 12, 23, 9, 30, 0) << QStringList{QStringLiteral("2026-12-23")};
+    QTest::newRow("weekly on Monday and Wednesday, on the Thursday: not due")
+        << mondayWednesday << begin << end << 1 << none << At(2026, 12, 24, 9, 30, 0) << none;
+    QTest::newRow("every second day, on a day between: not due")
+        << Rule(RepeatKind::Daily, 2) << begin << end << 1 << none << At(2026, 12, 22, 9, 30, 0) << none;
+    QTest::newRow("every second day, on the next one: due")
+        << Rule(RepeatKind::Daily, 2) << begin << end << 1 << none << At(2026, 12, 23, 9, 30, 0) << QStringList{QStringLiteral("2026-12-23")};
+    RepeatRule threeTimes = daily;
+    threeTimes.EndAfter(3);
+    QTest::newRow("three times in all, the third: due")
+        << threeTimes << begin << end << 1 << none << At(2026, 12, 23, 9, 30, 0) << QStringList{QStringLiteral("2026-12-23")};
+    QTest::newRow("three times in all, the day after the third: not due")
+        << threeTimes << begin << end << 1 << none << At(2026, 12, 24, 9, 30, 0) << none;
+    QTest::newRow("each workday, on the Saturday: not due")
+        << Rule(RepeatKind::Workdays) << begin << end << 1 << none << At(2026, 12, 26, 9, 30, 0) << none;
+    QTest::newRow("each workday, on the Monday after: due")
+        << Rule(RepeatKind::Workdays) << begin << end << 1 << none << At(2026, 12, 28, 9, 30, 0) << QStringList{QStringLiteral("2026-12-28")};
+    QTest::newRow("monthly, a month on: due")
+        << Rule(RepeatKind::Monthly) << begin << end << 1 << none << At(2027, 1, 21, 9, 30, 0) << QStringList{QStringLiteral("2027-01-21")};
+    // Other writers than the editor may store occurrences longer than their gap.
+    QTest::newRow("daily occurrences of 25 hours: two due, the later first")
+        << daily << begin << At(2026, 12, 22, 10, 0, 0) << 1 << none << At(2026, 12, 24, 9, 30, 0)
+        << QStringList{the24th, QStringLiteral("2026-12-23")};
+    QTest::newRow("daily occurrences of 25 hours, one stopped: the other due")
+        << daily << begin << At(2026, 12, 22, 10, 0, 0) << 1 << QStringList{QStringLiteral("2026-12-23")} << At(2026, 12, 24, 9, 30, 0)
+        << QStringList{the24th};
+}
+
+// Each case asked three ways: of a set new to the list; of one asked every second of the day
+// before (read at the changes only); and of one last asked a day and an hour before, as after
+// a machine's sleep.
+void TestDueRule::occurrencesDue()
+{
+    QFETCH(RepeatRule, rule);
+    QFETCH(TimeValue, begin);
+    QFETCH(TimeValue, end);
+    QFETCH(int, isValid);
+    QFETCH(QStringList, stopped);
+    QFETCH(TimeValue, now);
+    QFETCH(QStringList, due);
+
+    PlanItem plan = Plan(7, QStringLiteral("例会"), begin, end, isValid);
+    // A one-off beside it, due at none of the seconds asked.
+    const PlanItem other = Plan(3, QStringLiteral("别的"), At(2026, 11, 2, 9, 0, 0), At(2026, 11, 2, 10, 0, 0));
+    std::vector<StoppedOccurrence> stops;
+    for (const QString &day : stopped) {
+        const QDate date = QDate::fromString(day, Qt::ISODate);
+        stops.push_back({plan.ID, Day(date.year(), date.month(), date.day())});
+    }
+    const auto snapshot = SnapshotOf({plan, other}, {rule, Rule(RepeatKind::Once)}, stops);
+    QVERIFY(snapshot->SeriesAt(0));
+    const PlanSeries &series = *snapshot->SeriesAt(0);
+
+    DueSet fresh;
+    const std::vector<DueReminder> found = fresh.At(snapshot, now);
+    QStringList days;
+    for (const DueReminder &d : found) {
+        QCOMPARE(d.plan, plan);
+        QVERIFY(d.occurrence);
+        days << DayText(d.occurrence->date);
+        // The occurrence's own times, as the series has them on its day.
+        QCOMPARE(d.occurrence, series.On(d.occurrence->date));
+    }
+    QCOMPARE(days, due);
+
+    DueSet stepped;
+    for (TimeValue t = now - 86400; t < now; ++t)
+        stepped.At(snapshot, t);
+    QCOMPARE(stepped.At(snapshot, now), found);
+
+    DueSet asleep;
+    asleep.At(snapshot, now - 86400 - 3600);
+    QCOMPARE(asleep.At(snapshot, now), found);
+}
+
+void TestDueRule::checkOccurrences_data()
+{
+    QTest::addColumn<std::vector<DueReminder>>("due");
+    QTest::addColumn<std::vector<OpenPopup>>("popups");
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("opened");
+
+    PlanItem row = Plan(7, QStringLiteral("例会"), At(2026, 12, 21, 9, 0, 0), At(2026, 12, 21, 10, 0, 0));
+    const auto occurrence = [](int day, int hour = 9) {
+        return Occurrence{Day(2026, 12, day), At(2026, 12, day, hour, 0, 0), At(2026, 12, day, hour + 1, 0, 0)};
+    };
+    const DueReminder the24th{row, occurrence(24)};
+    const DueReminder the23rd{row, occurrence(23)};
+    const OpenPopup open24th{row, 1, occurrence(24)};
+    const OpenPopup open23rd{row, 1, occurrence(23)};
+
+    QTest::newRow("an occurrence due: its popup opened")
+        << std::vector<DueReminder>{the24th} << std::vector<OpenPopup>{} << QString() << QStringLiteral("7@2026-12-24");
+    QTest::newRow("two occurrences of one reminder due: two popups")
+        << std::vector<DueReminder>{the24th, the23rd} << std::vector<OpenPopup>{} << QString()
+        << QStringLiteral("7@2026-12-24,7@2026-12-23");
+    QTest::newRow("the popup of one of them open: the other one's opened")
+        << std::vector<DueReminder>{the24th, the23rd} << std::vector<OpenPopup>{open23rd} << QStringLiteral("keep")
+        << QStringLiteral("7@2026-12-24");
+    QTest::newRow("the popup of one of them snoozed: kept, the other one's opened")
+        << std::vector<DueReminder>{the24th, the23rd} << std::vector<OpenPopup>{{row, 0, occurrence(23)}} << QStringLiteral("keep")
+        << QStringLiteral("7@2026-12-24");
+    QTest::newRow("yesterday's popup open, today's occurrence due: closed, today's opened")
+        << std::vector<DueReminder>{the24th} << std::vector<OpenPopup>{open23rd} << QStringLiteral("close")
+        << QStringLiteral("7@2026-12-24");
+    QTest::newRow("one of two occurrences stopped: its popup closed, the other kept")
+        << std::vector<DueReminder>{the24th} << std::vector<OpenPopup>{open23rd, open24th} << QStringLiteral("close,keep")
+        << QString();
+    QTest::newRow("occurrence moved within its day (row edited): replaced")
+        << std::vector<DueReminder>{{row, occurrence(24, 8)}} << std::vector<OpenPopup>{open24th} << QStringLiteral("replace")
+        << QString();
+    PlanItem retitled = row;
+    retitled.Title = QStringLiteral("例会（改）");
+    QTest::newRow("reminder retitled: the occurrence's popup replaced")
+        << std::vector<DueReminder>{{retitled, occurrence(24)}} << std::vector<OpenPopup>{open24th} << QStringLiteral("replace")
+        << QString();
+    QTest::newRow("a one-off's popup of the same ID, now repeating: closed, the occurrence's opened")
+        << std::vector<DueReminder>{the24th} << std::vector<OpenPopup>{{row, 1}} << QStringLiteral("close")
+        << QStringLiteral("7@2026-12-24");
+    QTest::newRow("an occurrence's popup, the reminder now a one-off: closed, the one-off's opened")
+        << std::vector<DueReminder>{{row, std::nullopt}} << std::vector<OpenPopup>{open24th} << QStringLiteral("close")
+        << QStringLiteral("7");
+}
+
+void TestDueRule::checkOccurrences()
+{
+    QFETCH(std::vector<DueReminder>, due);
+    QFETCH(std::vector<OpenPopup>, popups);
+    QFETCH(QString, actions);
+    QFETCH(QString, opened);
+
+    const DueCheck check = CheckDueAmong(due, popups);
+    QCOMPARE(Actions(check), actions);
+    QCOMPARE(Describe(check.opened), opened);
+    QCOMPARE(check.placeAgain, !opened.isEmpty() || actions.contains(QStringLiteral("close"))
+                                   || actions.contains(QStringLiteral("replace")));
+    for (std::size_t i = 0; i < check.popups.size(); ++i) {
+        if (check.popups[i].action == PopupAction::Replace) {
+            QVERIFY(SameKey(check.popups[i].due, DueReminder{popups[i].plan, popups[i].occurrence}));
+            QVERIFY(std::find(due.begin(), due.end(), check.popups[i].due) != due.end());
+        }
+    }
+}
+
+// The set against a reading of its own (DueByDays) over one-offs and repeating reminders of
+// several rules, some stopped, some with occurrences stopped: at each second around every begin
+// and end of four days, every second of two hours, with the clock set back and forward, and for
+// a new load of the list.
+void TestDueRule::dueSetFollowsTheRuleWithSeries()
+{
+    const TimeValue origin = At(2026, 12, 21, 0, 0, 0);
+    QRandomGenerator rng(23);
+    std::vector<PlanItem> plans;
+    std::vector<RepeatRule> rules;
+    std::vector<StoppedOccurrence> stopped;
+    const RepeatKind kinds[] = {RepeatKind::Daily, RepeatKind::Workdays, RepeatKind::Weekly, RepeatKind::Monthly,
+                                RepeatKind::Yearly, RepeatKind::LunarMonthly, RepeatKind::LunarYearly};
+    for (int i = 0; i < 200; ++i) {
+        const bool repeats = i % 3 == 0;
+        // Repeating ones begun up to 40 days before, one-offs over the four days.
+        const TimeValue begin = repeats ? origin - TimeValue(rng.bounded(40)) * 86400 + rng.bounded(86400)
+                                        : origin + rng.bounded(4 * 86400);
+        const int shape = int(rng.bounded(10));
+        const TimeValue end = shape < 6 ? begin + rng.bounded(3600)
+            : shape < 8                 ? begin + rng.bounded(30 * 3600)
+            : shape < 9                 ? begin
+                                        : begin - rng.bounded(60);
+        plans.push_back(Plan(i + 1, QStringLiteral("提醒%1").arg(i), begin, end, rng.bounded(8) == 0 ? 0 : 1));
+        rules.push_back(repeats ? Rule(kinds[rng.bounded(int(std::size(kinds)))], 1 + int(rng.bounded(2)))
+                                : Rule(RepeatKind::Once));
+        if (repeats && rng.bounded(2) == 0) {
+            const LocalDateTime day = TimeToLocal(origin + rng.bounded(4 * 86400));
+            stopped.push_back({plans.back().ID, Day(day.year, day.month, day.day)});
+        }
+    }
+    // The loaded order: latest begin first.
+    std::vector<std::size_t> order(plans.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return plans[a].BeginDate > plans[b].BeginDate; });
+    std::vector<PlanItem> sortedPlans;
+    std::vector<RepeatRule> sortedRules;
+    for (const std::size_t i : order) {
+        sortedPlans.push_back(plans[i]);
+        sortedRules.push_back(rules[i]);
+    }
+    std::shared_ptr<const PlanSnapshot> snapshot = SnapshotOf(sortedPlans, sortedRules, stopped);
+    QVERIFY(snapshot->Repeating().size() > 50);
+
+    // Every second next to a begin or an end of the four days, in order.
+    std::vector<TimeValue> nows;
+    for (TimeValue day = origin - 86400; day < origin + 5 * 86400; day += 86400) {
+        for (const DueReminder &due : DueByDays(*snapshot, day)) // those met at midnight
+            nows.push_back(due.End());
+    }
+    for (std::size_t i = 0; i < sortedPlans.size(); ++i) {
+        if (const PlanSeries *series = snapshot->SeriesAt(i)) {
+            for (const Occurrence &o : series->Meeting(origin, origin + 4 * 86400))
+                nows.insert(nows.end(), {o.begin, o.end});
+        } else {
+            nows.insert(nows.end(), {sortedPlans[i].BeginDate, sortedPlans[i].EndDate});
+        }
+    }
+    std::vector<TimeValue> around;
+    for (const TimeValue t : nows)
+        around.insert(around.end(), {t - 1, t, t + 1});
+    for (TimeValue t = origin + 9 * 3600; t < origin + 11 * 3600; ++t)
+        around.push_back(t);
+    std::sort(around.begin(), around.end());
+    around.erase(std::unique(around.begin(), around.end()), around.end());
+
+    DueSet set;
+    bool anyDue = false;
+    for (const TimeValue now : around) {
+        const std::vector<DueReminder> expected = DueByDays(*snapshot, now);
+        anyDue = anyDue || !expected.empty();
+        const std::vector<DueReminder> &found = set.At(snapshot, now);
+        if (found != expected)
+            QFAIL(qPrintable(QStringLiteral("at %1: %2, expected %3")
+                                 .arg(FormatTime(now), Describe(found), Describe(expected))));
+    }
+    QVERIFY(anyDue);
+
+    // The clock set back, then forward past many changes at once.
+    for (const TimeValue now : {origin + 2 * 86400, origin + 86400 + 36000, origin + 3600, origin + 3 * 86400 + 50000,
+                                origin - 1}) {
+        if (set.At(snapshot, now) != DueByDays(*snapshot, now))
+            QFAIL(qPrintable(QStringLiteral("after a jump to %1").arg(FormatTime(now))));
+    }
+
+    // A new load: every occurrence stopped where one was before, the reminders stopped undone.
+    const TimeValue now = origin + 10 * 3600;
+    QCOMPARE(set.At(snapshot, now), DueByDays(*snapshot, now));
+    for (PlanItem &plan : sortedPlans)
+        plan.IsValid = 1;
+    snapshot.reset();
+    snapshot = SnapshotOf(sortedPlans, sortedRules, stopped, 2);
+    QCOMPARE(set.At(snapshot, now), DueByDays(*snapshot, now));
 }
 
 QTEST_APPLESS_MAIN(TestDueRule)

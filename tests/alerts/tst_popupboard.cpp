@@ -1,9 +1,11 @@
 #include "alertsfixture.h"
 
+#include "alerts/cmycombobox.h"
 #include "alerts/trayblink.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,6 +67,9 @@ private slots:
     void snoozedPopupShowsTheEditedTitleWhenBack();
     void snoozedPopupWhoseReminderEndsNeverComesBack();
     void blinkSequence();
+    void repeatingReminderAlertsEachOccurrence();
+    void occurrencesDueTogetherHaveAPopupEach();
+    void snoozeHoldsForItsOccurrence();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -311,6 +316,99 @@ void TestPopupBoard::blinkSequence()
     f.m_board->CheckDuePlans(ReminderEnd() + 1);
     tick();
     QCOMPARE(icons, (QList<int>{128, 161, 128, 161, 128, 128, 128, 128}));
+}
+
+// A daily reminder from Monday 21 December, 09:00 to 10:00: each day's occurrence opens its
+// popup at its begin, shows its day, and closes after its end; one begun and ended while the
+// machine slept never shows.
+void TestPopupBoard::repeatingReminderAlertsEachOccurrence()
+{
+    AlertsFixture f;
+    const qint32 id = f.AddRepeating(QStringLiteral("晨会"), QStringLiteral("每天"), At(2026, 12, 21, 9, 0, 0),
+                                     At(2026, 12, 21, 10, 0, 0), QStringLiteral("FREQ=DAILY"));
+    f.m_board->CreateDuePopups(At(2026, 12, 24, 9, 30, 0));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    QCOMPARE(f.Popup(0).Plan().ID, id);
+    QCOMPARE(TitleShown(f.Popup(0)), QStringLiteral("晨会"));
+    QCOMPARE(Control<QLabel>(f.Popup(0), CShowInfodlg::IDC_OCCURRENCE)->text(), QStringLiteral("12月24日 09:00"));
+    QVERIFY(f.Popup(0).isVisible());
+
+    f.m_board->CheckDuePlans(At(2026, 12, 24, 10, 0, 0));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    f.m_board->CheckDuePlans(At(2026, 12, 24, 10, 0, 1));
+    QVERIFY(f.m_board->Popups().empty());
+    f.m_board->CheckDuePlans(At(2026, 12, 25, 8, 59, 59));
+    QVERIFY(f.m_board->Popups().empty());
+    f.m_board->CheckDuePlans(At(2026, 12, 25, 9, 0, 0));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    QCOMPARE(f.Popup(0).DueOccurrence()->date, (CalendarDate{2026, 12, 25}));
+    QCOMPARE(Control<QLabel>(f.Popup(0), CShowInfodlg::IDC_OCCURRENCE)->text(), QStringLiteral("12月25日 09:00"));
+
+    // Asleep from 08:59 on the 26th to 10:30: that day's occurrence is not alerted afterwards.
+    f.m_board->CheckDuePlans(At(2026, 12, 26, 8, 59, 0));
+    QVERIFY(f.m_board->Popups().empty());
+    f.m_board->CheckDuePlans(At(2026, 12, 26, 10, 30, 0));
+    QVERIFY(f.m_board->Popups().empty());
+    f.m_board->CheckDuePlans(At(2026, 12, 27, 9, 0, 0));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+}
+
+// Occurrences of 25 hours, as a writer other than the editor may store them: two of one reminder
+// due at once have a popup each, placed, snoozed and closed on their own.
+void TestPopupBoard::occurrencesDueTogetherHaveAPopupEach()
+{
+    AlertsFixture f;
+    f.AddRepeating(QStringLiteral("值班"), QString(), At(2026, 12, 21, 9, 0, 0), At(2026, 12, 22, 10, 0, 0),
+                   QStringLiteral("FREQ=DAILY"));
+    f.m_board->CreateDuePopups(At(2026, 12, 24, 9, 30, 0));
+    QCOMPARE(f.m_board->Popups().size(), size_t(2));
+    CShowInfodlg &later = f.Popup(0); // latest begin first
+    CShowInfodlg &earlier = f.Popup(1);
+    QCOMPARE(later.DueOccurrence()->date, (CalendarDate{2026, 12, 24}));
+    QCOMPARE(earlier.DueOccurrence()->date, (CalendarDate{2026, 12, 23}));
+    QCOMPARE(Control<QLabel>(earlier, CShowInfodlg::IDC_OCCURRENCE)->toolTip(),
+             QStringLiteral("本次提醒：2026年12月23日 09:00 至 12月24日 10:00"));
+    QCOMPARE(BottomEdge(later), 1050);
+    QVERIFY(BottomEdge(earlier) < 1050);
+
+    // The later one snoozed: the earlier one closes up into its place and stays shown.
+    Snooze(later);
+    QCOMPARE(later.m_bShow, 0);
+    QCOMPARE(earlier.m_bShow, 1);
+    QCOMPARE(BottomEdge(earlier), 1050);
+
+    // The earlier one ends: it alone closes, the snoozed one stays snoozed.
+    f.m_board->CheckDuePlans(At(2026, 12, 24, 10, 0, 1));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    QCOMPARE(&f.Popup(0), &later);
+    QCOMPARE(later.m_bShow, 0);
+    QVERIFY(later.SnoozeDeadline().has_value());
+}
+
+// Snoozed for 30 minutes ten minutes before its occurrence ends: closed at the end, and the next
+// day's occurrence opens shown, with no snooze of its own.
+void TestPopupBoard::snoozeHoldsForItsOccurrence()
+{
+    AlertsFixture f;
+    f.AddRepeating(QStringLiteral("吃药"), QString(), At(2026, 12, 21, 9, 0, 0), At(2026, 12, 21, 10, 0, 0),
+                   QStringLiteral("FREQ=DAILY"));
+    f.m_now = At(2026, 12, 24, 9, 50, 0);
+    f.m_board->CreateDuePopups(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    Control<cMyComboBox>(f.Popup(0), CShowInfodlg::IDC_MINUTES)->setCurrentIndex(4);
+    Snooze(f.Popup(0));
+    QCOMPARE(*f.Popup(0).SnoozeDeadline(), At(2026, 12, 24, 10, 20, 0));
+
+    f.m_board->CheckDuePlans(At(2026, 12, 24, 10, 0, 1));
+    QVERIFY(f.m_board->Popups().empty());
+    f.m_now = At(2026, 12, 25, 9, 0, 0);
+    f.m_board->CheckDuePlans(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    CShowInfodlg &next = f.Popup(0);
+    QCOMPARE(next.DueOccurrence()->date, (CalendarDate{2026, 12, 25}));
+    QCOMPARE(next.m_bShow, 1);
+    QVERIFY(!next.SnoozeDeadline().has_value());
+    QVERIFY(next.isVisible());
 }
 
 QTEST_MAIN(TestPopupBoard)

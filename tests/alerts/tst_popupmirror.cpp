@@ -64,6 +64,7 @@ private slots:
     void answersWithdrawIt_data();
     void answersWithdrawIt();
     void editedRecordShownInPlace();
+    void occurrencesHaveANotificationEach();
     void offShowsNothing();
     void withoutAServerPopupsAreAsBefore();
 
@@ -125,42 +126,52 @@ void TestPopupMirror::timeText_data()
 {
     QTest::addColumn<LocalDateTime>("begin");
     QTest::addColumn<LocalDateTime>("end");
-    QTest::addColumn<int>("wholeDay");
+    QTest::addColumn<bool>("occurrence"); // of a repeating reminder whose row begins a week before
     QTest::addColumn<QString>("expected");
     QTest::newRow("one day") << LocalDateTime{2024, 3, 15, 10, 0, 0}
-                             << LocalDateTime{2024, 3, 15, 11, 30, 0} << 0
+                             << LocalDateTime{2024, 3, 15, 11, 30, 0} << false
                              << QStringLiteral("2024年3月15日 10:00 至 11:30");
     QTest::newRow("over midnight") << LocalDateTime{2024, 3, 15, 22, 0, 0}
-                                   << LocalDateTime{2024, 3, 16, 6, 5, 0} << 0
+                                   << LocalDateTime{2024, 3, 16, 6, 5, 0} << false
                                    << QStringLiteral("2024年3月15日 22:00 至 3月16日 06:05");
     QTest::newRow("into the next year") << LocalDateTime{2024, 12, 31, 22, 0, 0}
-                                        << LocalDateTime{2025, 1, 1, 6, 0, 0} << 0
+                                        << LocalDateTime{2025, 1, 1, 6, 0, 0} << false
                                         << QStringLiteral("2024年12月31日 22:00 至 2025年1月1日 06:00");
-    QTest::newRow("a second other than :00 shows seconds on both")
-        << LocalDateTime{2024, 3, 15, 10, 0, 0} << LocalDateTime{2024, 3, 15, 10, 0, 59} << 0
-        << QStringLiteral("2024年3月15日 10:00:00 至 10:00:59");
+    QTest::newRow("seconds, as another program wrote them: to the minute")
+        << LocalDateTime{2024, 3, 15, 10, 0, 9} << LocalDateTime{2024, 3, 15, 10, 59, 59} << false
+        << QStringLiteral("2024年3月15日 10:00 至 10:59");
     QTest::newRow("whole day") << LocalDateTime{2024, 3, 15, 0, 0, 0}
-                               << LocalDateTime{2024, 3, 15, 23, 59, 59} << 1
+                               << LocalDateTime{2024, 3, 15, 23, 59, 59} << false
                                << QStringLiteral("2024年3月15日 全天");
     QTest::newRow("whole days") << LocalDateTime{2024, 3, 15, 0, 0, 0}
-                                << LocalDateTime{2024, 3, 17, 23, 59, 59} << 1
+                                << LocalDateTime{2024, 3, 17, 23, 59, 59} << false
                                 << QStringLiteral("2024年3月15日 至 3月17日 全天");
     QTest::newRow("end before begin, as another program wrote it")
-        << LocalDateTime{2024, 3, 15, 11, 0, 0} << LocalDateTime{2024, 3, 15, 10, 0, 0} << 0
+        << LocalDateTime{2024, 3, 15, 11, 0, 0} << LocalDateTime{2024, 3, 15, 10, 0, 0} << false
         << QStringLiteral("2024年3月15日 11:00 至 10:00");
+    QTest::newRow("an occurrence: its own time, in the popup's words")
+        << LocalDateTime{2024, 3, 15, 10, 0, 0} << LocalDateTime{2024, 3, 15, 11, 30, 0} << true
+        << QStringLiteral("本次提醒：2024年3月15日 10:00 至 11:30");
 }
 
 void TestPopupMirror::timeText()
 {
     QFETCH(LocalDateTime, begin);
     QFETCH(LocalDateTime, end);
-    QFETCH(int, wholeDay);
+    QFETCH(bool, occurrence);
     QFETCH(QString, expected);
-    PlanItem plan;
-    plan.BeginDate = *LocalToTime(begin);
-    plan.EndDate = *LocalToTime(end);
-    plan.IsWholeDay = wholeDay;
-    QCOMPARE(PopupTimeText(plan), expected);
+    DueReminder due;
+    if (occurrence) {
+        due.plan.BeginDate = *LocalToTime(begin) - 7 * 86400;
+        due.plan.EndDate = *LocalToTime(end) - 7 * 86400;
+        due.occurrence = Occurrence{CalendarDate{quint16(begin.year), quint16(begin.month),
+                                                 quint16(begin.day)},
+                                    *LocalToTime(begin), *LocalToTime(end)};
+    } else {
+        due.plan.BeginDate = *LocalToTime(begin);
+        due.plan.EndDate = *LocalToTime(end);
+    }
+    QCOMPARE(PopupTimeText(due), expected);
 }
 
 // Opened once for a popup that opens, never for one that is only placed again; Answered for a
@@ -385,6 +396,46 @@ void TestPopupMirror::editedRecordShownInPlace()
     QVERIFY(m_session.Dunstctl({QStringLiteral("close")}));
     QVERIFY(m_session.WaitForCounts(0, 1));
     QCOMPARE(m_session.History().keys(), QStringList{QStringLiteral("新标题")});
+}
+
+// Two occurrences of one repeating reminder due at once (of 25 hours each): a notification each,
+// known by the reminder and the day; each action answers its own popup alone.
+void TestPopupMirror::occurrencesHaveANotificationEach()
+{
+    if (!StartServer())
+        return;
+    AlertsFixture f;
+    PopupMirror mirror;
+    ConnectPopupMirror(*f.m_board, mirror);
+    mirror.SetEnabled(true);
+    QSignalSpy opened(&f.m_board->Signals(), &PopupSignals::Opened);
+    const qint32 id = f.AddRepeating(QStringLiteral("值班"), QString(), At(2026, 12, 21, 9, 0, 0),
+                                     At(2026, 12, 22, 10, 0, 0), QStringLiteral("FREQ=DAILY"));
+    f.m_board->CreateDuePopups(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(2));
+    QCOMPARE(opened.count(), 2);
+    QCOMPARE(opened.at(0).at(0).value<PopupSummary>().key, QStringLiteral("%1@2026-12-24").arg(id));
+    QCOMPARE(opened.at(1).at(0).value<PopupSummary>().key, QStringLiteral("%1@2026-12-23").arg(id));
+    QCOMPARE(opened.at(1).at(0).value<PopupSummary>().time,
+             QStringLiteral("本次提醒：2026年12月23日 09:00 至 12月24日 10:00"));
+    QVERIFY(m_session.WaitForCounts(2, 0));
+
+    QVERIFY(m_session.Invoke(QStringLiteral("不再提醒")));
+    QVERIFY(WaitFor([&] { return f.StoppedOccurrences().size() == 1; }));
+    QVERIFY(m_session.WaitForCounts(1, 1));
+    f.m_board->CheckDuePlans(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    CShowInfodlg &left = f.Popup(0);
+    QCOMPARE(f.StoppedOccurrences(),
+             QStringList{QStringLiteral("%1|").arg(id)
+                         + (left.DueOccurrence()->date.day == 24 ? QStringLiteral("2026-12-23")
+                                                                  : QStringLiteral("2026-12-24"))});
+    QCOMPARE(left.m_bShow, 1);
+
+    QVERIFY(m_session.Invoke(QStringLiteral("稍后提醒")));
+    QVERIFY(WaitFor([&] { return left.m_bShow == 0; }));
+    QVERIFY(m_session.WaitForCounts(0, 2));
+    QCOMPARE(f.StoppedOccurrences().size(), 1);
 }
 
 // Off, nothing is shown; turned off, what is shown is withdrawn.

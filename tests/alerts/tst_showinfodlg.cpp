@@ -61,6 +61,8 @@ private slots:
     void initialState();
     void openedOutOfSight();
     void controlsFitTheirTexts();
+    void occurrencePopupShowsItsDayAndTime_data();
+    void occurrencePopupShowsItsDayAndTime();
     void colours();
     void snoozeHidesForTheChosenMinutes_data();
     void snoozeHidesForTheChosenMinutes();
@@ -73,6 +75,7 @@ private slots:
     void failingStopShowsTheEngineMessage();
     void popupClosedWhileTheErrorBoxIsOpen();
     void stopWhileAnotherProgramWrites();
+    void stopOnAnOccurrenceStopsThatOccurrenceOnly();
     void keysAreSwallowed_data();
     void keysAreSwallowed();
     void closeDoesNothing();
@@ -184,6 +187,78 @@ void TestShowInfoDlg::controlsFitTheirTexts()
     QVERIFY(title->fontMetrics().horizontalAdvance(plan.Title) < title->width());
     auto *minutes = Control<cMyComboBox>(popup, CShowInfodlg::IDC_MINUTES);
     QVERIFY(minutes->height() >= minutes->fontMetrics().height());
+}
+
+void TestShowInfoDlg::occurrencePopupShowsItsDayAndTime_data()
+{
+    QTest::addColumn<bool>("repeating");
+    QTest::addColumn<TimeValue>("begin"); // the occurrence's
+    QTest::addColumn<TimeValue>("end");
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("span");
+
+    QTest::newRow("a one-off: no time shown, no tooltip on 不再提醒")
+        << false << TimeValue(0) << TimeValue(0) << QString() << QString();
+    QTest::newRow("an occurrence of an hour: its day and begin")
+        << true << At(2026, 12, 25, 9, 0, 0) << At(2026, 12, 25, 10, 0, 0) << QStringLiteral("12月25日 09:00")
+        << QStringLiteral("本次提醒：2026年12月25日 09:00 至 10:00");
+    QTest::newRow("an occurrence into the next year")
+        << true << At(2026, 12, 31, 22, 0, 0) << At(2027, 1, 1, 1, 30, 0) << QStringLiteral("12月31日 22:00")
+        << QStringLiteral("本次提醒：2026年12月31日 22:00 至 2027年1月1日 01:30");
+    QTest::newRow("an occurrence into the next day")
+        << true << At(2026, 11, 5, 23, 0, 0) << At(2026, 11, 6, 0, 30, 0) << QStringLiteral("11月5日 23:00")
+        << QStringLiteral("本次提醒：2026年11月5日 23:00 至 11月6日 00:30");
+    QTest::newRow("a whole-day occurrence")
+        << true << At(2026, 12, 25, 0, 0, 0) << At(2026, 12, 25, 23, 59, 59) << QStringLiteral("12月25日 全天")
+        << QStringLiteral("本次提醒：2026年12月25日 全天");
+    QTest::newRow("a whole-day occurrence of three days")
+        << true << At(2026, 12, 12, 0, 0, 0) << At(2026, 12, 14, 23, 59, 59) << QStringLiteral("12月12日 全天")
+        << QStringLiteral("本次提醒：2026年12月12日 至 12月14日 全天");
+    QTest::newRow("from midnight to a minute before the next: a time, not 全天")
+        << true << At(2026, 12, 12, 0, 0, 0) << At(2026, 12, 12, 23, 59, 0) << QStringLiteral("12月12日 00:00")
+        << QStringLiteral("本次提醒：2026年12月12日 00:00 至 23:59");
+}
+
+void TestShowInfoDlg::occurrencePopupShowsItsDayAndTime()
+{
+    QFETCH(bool, repeating);
+    QFETCH(TimeValue, begin);
+    QFETCH(TimeValue, end);
+    QFETCH(QString, when);
+    QFETCH(QString, span);
+
+    AlertsFixture f;
+    PlanItem plan;
+    plan.ID = 4;
+    plan.Title = QStringLiteral("二十个字的标题二十个字的标题二十个字的");
+    plan.BeginDate = At(2026, 1, 5, 9, 0, 0); // the first occurrence: never what is shown
+    plan.EndDate = At(2026, 1, 5, 10, 0, 0);
+    std::optional<Occurrence> occurrence;
+    if (repeating) {
+        const LocalDateTime day = TimeToLocal(begin);
+        occurrence = Occurrence{{quint16(day.year), quint16(day.month), quint16(day.day)}, begin, end};
+    }
+    CShowInfodlg popup(DueReminder{plan, occurrence}, *f.m_board);
+    popup.show();
+
+    auto *stop = Control<QRadioButton>(popup, CShowInfodlg::IDC_STOP);
+    auto *label = Control<QLabel>(popup, CShowInfodlg::IDC_OCCURRENCE);
+    QCOMPARE(popup.DueOccurrence(), occurrence);
+    if (!repeating) {
+        QVERIFY(!label);
+        QVERIFY(stop->toolTip().isEmpty());
+        return;
+    }
+    QCOMPARE(stop->toolTip(), QStringLiteral("只停止本次提醒；要停止以后的提醒，请在修改提醒中设置重复的结束，或删除该提醒"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), when);
+    QCOMPARE(label->toolTip(), span);
+    // Whole, beside 不再提醒 and 确定 and over neither.
+    auto *confirm = Control<QPushButton>(popup, CShowInfodlg::IDC_CONFIRM);
+    QVERIFY(popup.rect().contains(label->geometry()));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QVERIFY(!label->geometry().intersects(stop->geometry()));
+    QVERIFY(!label->geometry().intersects(confirm->geometry()));
 }
 
 void TestShowInfoDlg::colours()
@@ -497,6 +572,63 @@ void TestShowInfoDlg::stopWhileAnotherProgramWrites()
     QCOMPARE(after[0], before[0].chopped(1) + u'0');
     QVERIFY(after[1].contains(StoreWriter::kTitle));
     QCOMPARE(f.m_loads, 2);
+}
+
+void TestShowInfoDlg::stopOnAnOccurrenceStopsThatOccurrenceOnly()
+{
+    AlertsFixture f;
+    // Daily from Monday 21 December, 09:00 to 10:00; beside it a one-off with the same title,
+    // text and times as its row, which a stop by title, text and times would match.
+    const TimeValue begin = At(2026, 12, 21, 9, 0, 0);
+    const TimeValue end = At(2026, 12, 21, 10, 0, 0);
+    const qint32 twin = f.Add(QStringLiteral("周会"), QStringLiteral("三楼"), begin, end);
+    const qint32 id = f.AddRepeating(QStringLiteral("周会"), QStringLiteral("三楼"), begin, end,
+                                     QStringLiteral("FREQ=DAILY"));
+    f.m_now = At(2026, 12, 24, 9, 30, 0);
+    f.m_board->CreateDuePopups(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    CShowInfodlg &popup = f.Popup(0);
+    QCOMPARE(popup.Plan().ID, id);
+    QCOMPARE(popup.DueOccurrence()->date, (CalendarDate{2026, 12, 24}));
+    QCOMPARE(Control<QLabel>(popup, CShowInfodlg::IDC_OCCURRENCE)->text(), QStringLiteral("12月24日 09:00"));
+    const QStringList rows = f.Rows();
+    const int loads = f.m_loads;
+
+    auto *stop = Control<QRadioButton>(popup, CShowInfodlg::IDC_STOP);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    // Another program holds the store's lock: told, nothing written, the answer still chosen.
+    Messages::Recorder recorder;
+    {
+        StoreWriter writer(f.m_test.path);
+        Confirm(popup);
+        QCOMPARE(recorder.Messages().size(), size_t(1));
+        QCOMPARE(recorder.Messages().front().text, QStringLiteral("另一个程序正在写入提醒数据库，请稍后再试。"));
+        QVERIFY(f.StoppedOccurrences().isEmpty());
+        QVERIFY(f.m_board->Contains(&popup));
+        QVERIFY(stop->isChecked());
+    } // its row rolled back with its end
+
+    Confirm(popup);
+    QCOMPARE(recorder.Messages().size(), size_t(1));
+    QCOMPARE(f.StoppedOccurrences(), QStringList{QString::number(id) + QStringLiteral("|2026-12-24")});
+    QCOMPARE(f.Rows(), rows); // the row and its twin stay active
+    QCOMPARE(f.m_loads, loads + 1);
+    QVERIFY(f.m_board->Contains(&popup));
+
+    // Closed by the next check, and not opened again after a restart.
+    f.m_board->CheckDuePlans(f.m_now + 1);
+    QVERIFY(f.m_board->Popups().empty());
+    f.m_store.Reload();
+    f.m_board->CreateDuePopups(f.m_now + 2);
+    QVERIFY(f.m_board->Popups().empty());
+
+    // The next occurrence alerts as usual.
+    f.m_board->CheckDuePlans(At(2026, 12, 25, 9, 0, 0));
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    QCOMPARE(f.Popup(0).DueOccurrence()->date, (CalendarDate{2026, 12, 25}));
+    QCOMPARE(Control<QLabel>(f.Popup(0), CShowInfodlg::IDC_OCCURRENCE)->text(), QStringLiteral("12月25日 09:00"));
+    for (const PlanItem &plan : f.m_test.Snapshot()->Items())
+        QVERIFY(plan.ID == twin || plan.ID == id);
 }
 
 void TestShowInfoDlg::keysAreSwallowed_data()
