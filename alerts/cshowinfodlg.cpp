@@ -164,6 +164,9 @@ void CShowInfodlg::BuildControls(const DialogTemplate &layout)
         m_when = layout.Place(new QLabel(this), IDC_OCCURRENCE, {58, 69, 56, 13});
         m_when->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_stop->setToolTip(kStopOccurrenceTip);
+        // The popup is never activated by its showing (above): without this its tooltips would
+        // show only after a click into it.
+        setAttribute(Qt::WA_AlwaysShowToolTips);
     }
 
     layout.AddHiddenOk({134, 50, 10, 14});

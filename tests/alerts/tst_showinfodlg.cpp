@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 
 #include <optional>
 
@@ -63,6 +64,7 @@ private slots:
     void controlsFitTheirTexts();
     void occurrencePopupShowsItsDayAndTime_data();
     void occurrencePopupShowsItsDayAndTime();
+    void tooltipsShowOnTheInactivePopup();
     void colours();
     void snoozeHidesForTheChosenMinutes_data();
     void snoozeHidesForTheChosenMinutes();
@@ -259,6 +261,36 @@ void TestShowInfoDlg::occurrencePopupShowsItsDayAndTime()
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
     QVERIFY(!label->geometry().intersects(stop->geometry()));
     QVERIFY(!label->geometry().intersects(confirm->geometry()));
+}
+
+// The popup never takes the keyboard, so it is inactive while the user reads it: its tooltips
+// show all the same.
+void TestShowInfoDlg::tooltipsShowOnTheInactivePopup()
+{
+    AlertsFixture f;
+    PlanItem plan;
+    plan.ID = 4;
+    plan.Title = QStringLiteral("晨会");
+    const Occurrence occurrence{{2026, 12, 25}, At(2026, 12, 25, 9, 0, 0), At(2026, 12, 25, 10, 0, 0)};
+    CShowInfodlg popup(DueReminder{plan, occurrence}, *f.m_board);
+    popup.move(100, 100);
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QWidget typing; // the window the user types in
+    typing.show();
+    typing.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&typing));
+    QVERIFY(!popup.isActiveWindow());
+
+    for (const int id : {int(CShowInfodlg::IDC_STOP), int(CShowInfodlg::IDC_OCCURRENCE)}) {
+        QWidget *control = popup.findChild<QWidget *>(QString::number(id));
+        QVERIFY(control);
+        QToolTip::hideText();
+        QTest::mouseMove(control, control->rect().center());
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), control->toolTip(), 5000);
+    }
+    QToolTip::hideText();
 }
 
 void TestShowInfoDlg::colours()
