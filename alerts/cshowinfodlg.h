@@ -84,7 +84,8 @@ public:
 
     // 确定: snoozes when "过" is set, stops reminding when "不再提醒" is set.
     void OnConfirm();
-    // 确定 as if "过" (by the minutes chosen) or "不再提醒" were set, whichever is set.
+    // What 确定 does with "过" set (by the minutes chosen) or with "不再提醒" set, whichever
+    // button is set now: the answers given elsewhere (a desktop notification).
     void AnswerSnooze() { Snooze(); }
     void AnswerStop() { StopReminding(); }
 
