@@ -84,6 +84,10 @@ public:
 
     // 确定: snoozes when "过" is set, stops reminding when "不再提醒" is set.
     void OnConfirm();
+    // What 确定 does with "过" set (by the minutes chosen) or with "不再提醒" set, whichever
+    // button is set now: the answers given elsewhere (a desktop notification).
+    void AnswerSnooze() { Snooze(); }
+    void AnswerStop() { StopReminding(); }
 
     // The minutes of the chosen entry; the preselected 5 when the user typed into the edit field
     // since last choosing an entry.

@@ -38,6 +38,7 @@ void PopupBoard::Open(const DueReminder &due)
     m_popups.push_back(std::make_unique<CShowInfodlg>(due, *this));
     // Visible from the start, out of sight until placed.
     m_popups.back()->show();
+    emit m_signals.Opened(SummaryOf(*m_popups.back()));
 }
 
 void PopupBoard::CreateDuePopups(TimeValue now)
@@ -61,11 +62,14 @@ void PopupBoard::CheckDuePlans(TimeValue now)
     for (size_t i = 0; i < m_popups.size(); ++i) {
         const PopupVerdict &verdict = check.popups[i];
         if (verdict.action == PopupAction::Close) {
+            emit m_signals.Answered(PopupKeyOf(*m_popups[i]));
             closed.push_back(std::move(m_popups[i]));
             continue;
         }
-        if (verdict.action == PopupAction::Replace)
+        if (verdict.action == PopupAction::Replace) {
             m_popups[i]->SetDue(verdict.due);
+            emit m_signals.Changed(SummaryOf(*m_popups[i]));
+        }
         kept.push_back(std::move(m_popups[i]));
     }
     m_popups = std::move(kept);
@@ -160,6 +164,8 @@ void PopupBoard::CloseAll()
     // Emptied first, so that nothing finds a popup being destroyed.
     std::vector<std::unique_ptr<CShowInfodlg>> closing;
     closing.swap(m_popups);
+    for (const auto &popup : closing)
+        emit m_signals.Answered(PopupKeyOf(*popup));
 }
 
 bool PopupBoard::HasShownPopup() const
@@ -169,9 +175,13 @@ bool PopupBoard::HasShownPopup() const
     });
 }
 
-void PopupBoard::SnoozeChanged(CShowInfodlg &)
+void PopupBoard::SnoozeChanged(CShowInfodlg &popup)
 {
     PlacePopups();
+    if (popup.m_bShow == 0)
+        emit m_signals.Answered(PopupKeyOf(popup));
+    else
+        emit m_signals.SnoozeEnded(SummaryOf(popup));
 }
 
 void PopupBoard::StopRequested(const DueReminder &due)
@@ -187,6 +197,7 @@ void PopupBoard::StopRequested(const DueReminder &due)
             == 0)
             writer.Stop(plan.ID);
     });
+    emit m_signals.Answered(PopupKeyOf(due));
 }
 
 void PopupBoard::FrameChanged(CShowInfodlg &)
@@ -197,6 +208,20 @@ void PopupBoard::FrameChanged(CShowInfodlg &)
 void PopupBoard::Minimised(CShowInfodlg &)
 {
     PlacePopups();
+}
+
+bool PopupBoard::AnswerPopup(const QString &key, PopupAnswer answer)
+{
+    const auto it = std::find_if(m_popups.begin(), m_popups.end(), [&key](const auto &popup) {
+        return popup->m_bShow == 1 && PopupKeyOf(*popup) == key;
+    });
+    if (it == m_popups.end())
+        return false;
+    if (answer == PopupAnswer::Snooze)
+        (*it)->AnswerSnooze();
+    else
+        (*it)->AnswerStop();
+    return true;
 }
 
 bool PopupBoard::Contains(const CShowInfodlg *popup) const

@@ -3,6 +3,7 @@
 #include "alerts/cshowinfodlg.h"
 #include "alerts/dueset.h"
 #include "alerts/popuphost.h"
+#include "alerts/popupsignals.h"
 #include "platform/screen.h"
 #include "store/timevalue.h"
 
@@ -67,6 +68,12 @@ public:
     const std::vector<std::unique_ptr<CShowInfodlg>> &Popups() const { return m_popups; }
     bool Contains(const CShowInfodlg *popup) const;
 
+    // What becomes of the popups, for what follows them (popupsignals.h).
+    PopupSignals &Signals() { return m_signals; }
+    // Answers the shown popup of key (PopupKeyOf) as its 确定 does with that answer chosen;
+    // false when no open popup that is not snoozed has the key.
+    bool AnswerPopup(const QString &key, PopupAnswer answer);
+
     // The wall clock against which snoozes are measured: CurrentTime unless replaced.
     void SetClock(std::function<TimeValue()> clock);
 
@@ -97,4 +104,5 @@ private:
     DueSet m_due;
     std::optional<QMargins> m_lastFrame; // the frame last known of any popup
     QMetaObject::Connection m_workAreaWatch;
+    PopupSignals m_signals;
 };

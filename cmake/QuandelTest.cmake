@@ -9,6 +9,7 @@ function(quandel_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LANG=C.UTF-8;LC_ALL=C.UTF-8"
+        # The alert sound goes to no server, so that no test sounds on the machine's own.
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LANG=C.UTF-8;LC_ALL=C.UTF-8;CANBERRA_DRIVER=pulse;PULSE_SERVER=unix:${PROJECT_BINARY_DIR}/no-sound-server"
         TIMEOUT 300)
 endfunction()

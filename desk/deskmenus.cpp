@@ -15,6 +15,14 @@ QAction *AddCommand(QMenu &menu, int command, const QString &text)
     return action;
 }
 
+QAction *AddCheckable(QMenu &menu, int command, const QString &text, bool ticked)
+{
+    QAction *action = AddCommand(menu, command, text);
+    action->setCheckable(true);
+    action->setChecked(ticked);
+    return action;
+}
+
 // The entries of kSkins in their order, as radio items of one group, the one whose "Select" is
 // skin ticked.
 void AddSkins(QMenu &skins, int skin)
@@ -31,7 +39,7 @@ void AddSkins(QMenu &skins, int skin)
 
 } // namespace
 
-std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool lunarOn, int skin,
+std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, const DeskMenuTicks &ticks, int skin,
                                      QWidget *parent, const QString &lunarToolTip)
 {
     auto menu = std::make_unique<QMenu>(parent);
@@ -42,19 +50,17 @@ std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, bool autoStartOn, bool
     if (variant == MenuVariant::Day)
         return menu;
 
-    QAction *autoStart = AddCommand(*menu, ID_AUTOSTART, QStringLiteral("自动启动"));
-    autoStart->setCheckable(true);
-    autoStart->setChecked(autoStartOn);
+    AddCheckable(*menu, ID_AUTOSTART, QStringLiteral("自动启动"), ticks.autoStart);
 
     AddSkins(*menu->addMenu(QStringLiteral("换肤")), skin);
 
-    QAction *lunar = AddCommand(*menu, ID_LUNAR, QStringLiteral("农历"));
-    lunar->setCheckable(true);
-    lunar->setChecked(lunarOn);
+    QAction *lunar = AddCheckable(*menu, ID_LUNAR, QStringLiteral("农历"), ticks.lunar);
     if (!lunarToolTip.isEmpty()) {
         lunar->setToolTip(lunarToolTip);
         menu->setToolTipsVisible(true);
     }
+    AddCheckable(*menu, ID_ALERT_SOUND, QStringLiteral("提示音"), ticks.alertSound);
+    AddCheckable(*menu, ID_NOTIFICATIONS, QStringLiteral("桌面通知"), ticks.notifications);
 
     AddCommand(*menu, ID_ABOUT, QStringLiteral("关于"));
     menu->addSeparator();

@@ -13,6 +13,9 @@ const QString kSkinSection = QStringLiteral("BackGrond");
 const QString kSkinKey = QStringLiteral("Select");
 const QString kLunarSection = QStringLiteral("Lunar");
 const QString kLunarKey = QStringLiteral("Show");
+const QString kAlertsSection = QStringLiteral("Alerts");
+const QString kSoundKey = QStringLiteral("Sound");
+const QString kNotifyKey = QStringLiteral("Notify");
 
 } // namespace
 
@@ -55,4 +58,24 @@ bool DeskSettings::ReadLunar() const
 void DeskSettings::WriteLunar(bool shown) const
 {
     m_file.WriteInt(kLunarSection, kLunarKey, shown ? 1 : 0);
+}
+
+bool DeskSettings::ReadAlertSound() const
+{
+    return m_file.ReadInt(kAlertsSection, kSoundKey, 1) != 0;
+}
+
+void DeskSettings::WriteAlertSound(bool on) const
+{
+    m_file.WriteInt(kAlertsSection, kSoundKey, on ? 1 : 0);
+}
+
+bool DeskSettings::ReadNotifications() const
+{
+    return m_file.ReadInt(kAlertsSection, kNotifyKey, 0) != 0;
+}
+
+void DeskSettings::WriteNotifications(bool on) const
+{
+    m_file.WriteInt(kAlertsSection, kNotifyKey, on ? 1 : 0);
 }

@@ -8,8 +8,10 @@
 // The desk window's settings file "SetInfo.ini" in the data directory: the placement of the
 // normal view in section "SizeInfo" (keys "Left", "Top", "Width", "Height") and the skin in
 // section "BackGrond" (key "Select"), spelled as the file has always had them, and whether the
-// Chinese calendar is shown in section "Lunar" (key "Show", 1 for shown, 0 for not). Missing keys
-// read as 0. A write that fails leaves the file as it was and is not reported: the calendar goes on
+// Chinese calendar is shown in section "Lunar" (key "Show", 1 for shown, 0 for not), and the
+// alerts' options in section "Alerts": the sound when a popup opens (key "Sound", 1 on, 0 off)
+// and the desktop notifications (key "Notify", 1 on, 0 off). Missing keys read as 0, except
+// "Sound", which reads as 1: the sound is on until the user turns it off. A write that fails leaves the file as it was and is not reported: the calendar goes on
 // as the user left it.
 class DeskSettings
 {
@@ -31,6 +33,12 @@ public:
     // Any value but 0 counts as shown.
     bool ReadLunar() const;
     void WriteLunar(bool shown) const;
+
+    // Any value but 0 counts as on.
+    bool ReadAlertSound() const;
+    void WriteAlertSound(bool on) const;
+    bool ReadNotifications() const;
+    void WriteNotifications(bool on) const;
 
 private:
     ProfileFile m_file;

@@ -1,6 +1,7 @@
 #include "desk/zoravorurav.h"
 
 #include "alerts/popupboard.h"
+#include "alerts/popupmirror.h"
 #include "browser/cquerydlg.h"
 #include "desk/caboutdlg.h"
 #include "desk/deskcommands.h"
@@ -9,6 +10,7 @@
 #include "editor/caddreminderdlg.h"
 #include "exchange/dropimport.h"
 #include "platform/messages.h"
+#include "platform/sound.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,6 +50,16 @@ ZoravoruRav::ZoravoruRav(ReminderStore &store, const QString &appDir, DeskEnviro
     m_popups = std::make_unique<PopupBoard>(
         m_store, [this] { return m_view.fullView; }, m_env.screen);
     m_popups->SetClock(m_env.clock);
+    m_alertSound = m_settings.ReadAlertSound();
+    const auto sound = [this] {
+        if (m_alertSound)
+            PlayAlertSound();
+    };
+    connect(&m_popups->Signals(), &PopupSignals::Opened, this, sound);
+    connect(&m_popups->Signals(), &PopupSignals::SnoozeEnded, this, sound);
+    m_mirror = std::make_unique<PopupMirror>();
+    ConnectPopupMirror(*m_popups, *m_mirror);
+    m_mirror->SetEnabled(m_settings.ReadNotifications());
     m_import = std::make_unique<DropImport>(m_store, this);
     m_composer.SetDecodesReleased([this] { m_pictures.ReleaseFilePages(); });
     connect(&m_store.Plans(), &PlanList::Changed, this, [this] {
@@ -180,6 +192,12 @@ void ZoravoruRav::OnCommand(int command)
             case ID_LUNAR:
                 ToggleLunar();
                 break;
+            case ID_ALERT_SOUND:
+                ToggleAlertSound();
+                break;
+            case ID_NOTIFICATIONS:
+                ToggleNotifications();
+                break;
             case ID_ABOUT:
             case IDM_ABOUTBOX:
                 ShowAbout();
@@ -226,11 +244,34 @@ void ZoravoruRav::ToggleLunar()
     RedrawCalendar();
 }
 
+void ZoravoruRav::ToggleAlertSound()
+{
+    m_alertSound = !m_alertSound;
+    m_settings.WriteAlertSound(m_alertSound);
+}
+
+bool ZoravoruRav::IsNotifying() const
+{
+    return m_mirror->IsEnabled();
+}
+
+void ZoravoruRav::ToggleNotifications()
+{
+    m_mirror->SetEnabled(!m_mirror->IsEnabled());
+    m_settings.WriteNotifications(m_mirror->IsEnabled());
+    // Turned on, the popups that show now are mirrored at once, not only those still to come.
+    if (m_mirror->IsEnabled())
+        for (const auto &popup : m_popups->Popups())
+            if (popup->m_bShow == 1)
+                m_mirror->PopupOpened(SummaryOf(*popup));
+}
+
 void ZoravoruRav::ShowDeskMenu(MenuVariant variant, QPoint screenPos)
 {
-    const bool autoStartOn = variant != MenuVariant::Day && IsAutoStartOn();
-    std::unique_ptr<QMenu> menu = BuildDeskMenu(variant, autoStartOn, m_lunar.IsShown(),
-                                                CurrentSkin(), this, m_lunar.ToolTip());
+    const DeskMenuTicks ticks{variant != MenuVariant::Day && IsAutoStartOn(), m_lunar.IsShown(),
+                              m_alertSound, m_mirror->IsEnabled()};
+    std::unique_ptr<QMenu> menu =
+        BuildDeskMenu(variant, ticks, CurrentSkin(), this, m_lunar.ToolTip());
     activateWindow();
     const int command =
         m_menuRunner ? m_menuRunner(*menu, screenPos) : CommandOf(menu->exec(screenPos));

@@ -26,6 +26,7 @@
 
 class DropImport;
 class PopupBoard;
+class PopupMirror;
 class QMenu;
 
 // What the desk window takes from its surroundings. The defaults are the real ones; tests put
@@ -93,6 +94,12 @@ public:
     bool IsAutoStartOn() const { return m_autoStart.IsOn(); }
     // Whether the cells show the Chinese calendar (the 农历 entry; kept in the settings).
     bool IsLunarShown() const { return m_lunar.IsShown(); }
+    // Whether a popup that opens, or comes back from a snooze, plays the alert sound (the 提示音
+    // entry; kept in the settings, on until turned off).
+    bool IsAlertSoundOn() const { return m_alertSound; }
+    // Whether the popups are mirrored as desktop notifications (the 桌面通知 entry; kept in the
+    // settings, off until turned on).
+    bool IsNotifying() const;
 
     CalendarViewState &ViewState() { return m_view; }
     // What the calendar last drew of the reminders: its displayed month and today's lines.
@@ -132,6 +139,8 @@ private:
     void OpenModifyDialog(const PlanItem &plan);
     void ShowAbout();
     void ToggleLunar();
+    void ToggleAlertSound();
+    void ToggleNotifications();
     void End();
     // Where a move by the drag handle brought the normal view: kept and written ("Left",
     // "Top").
@@ -148,6 +157,8 @@ private:
     UnreadableReport m_unreadable;
     bool m_drawn = false; // the window has been composed and shown once
     std::unique_ptr<PopupBoard> m_popups;
+    bool m_alertSound = true;
+    std::unique_ptr<PopupMirror> m_mirror; // goes before the board it follows
     CalendarViewState m_view;
 
     DeskPictures m_pictures;

@@ -353,7 +353,8 @@ void TestDeskUnderWm::dialogsOfferNoMinimiseOrMaximise_data()
     QTest::newRow("the query dialog (查询)")
         << false << QStringLiteral("Down Down Return") << QByteArray("事件信息");
     QTest::newRow("the About box (关于)")
-        << true << QStringLiteral("Down Down Down Down Return") << QByteArray("关于 quandel");
+        << true << QStringLiteral("Down Down Down Down Down Down Return")
+        << QByteArray("关于 quandel");
     QTest::newRow("a message box: the program started a second time")
         << false << QString() << kDeskTitle;
 }

@@ -344,7 +344,8 @@ void TestZoravoruRav::menus_data()
     QTest::addColumn<QStringList>("entries");
     const QStringList all = {QStringLiteral("增加提醒"), QStringLiteral("查询"),
                              QStringLiteral("自动启动"), QStringLiteral("换肤"),
-                             QStringLiteral("农历"), QStringLiteral("关于"), QStringLiteral("-"),
+                             QStringLiteral("农历"), QStringLiteral("提示音"),
+                             QStringLiteral("桌面通知"), QStringLiteral("关于"), QStringLiteral("-"),
                              QStringLiteral("退出")};
     QTest::newRow("day of the month, normal view")
         << false << "day" << QStringList{QStringLiteral("增加提醒"), QStringLiteral("查询")};
