@@ -119,6 +119,7 @@ private slots:
     void unusableRuleLeavesAOneOff_data();
     void unusableRuleLeavesAOneOff();
     void sideRowsWithoutTheirPlanRowLoadNothing();
+    void sharedTextReadForEachFirstOccurrence();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -423,6 +424,34 @@ void TestRepeatStore::sideRowsWithoutTheirPlanRowLoadNothing()
     for (const std::size_t at : far->Repeating())
         QCOMPARE(RepeatOf(far->SeriesAt(at))->Series().Rule().kind,
                  far->Items()[at].ID == kept ? RepeatKind::Weekly : RepeatKind::Daily);
+}
+
+// One text read once serves reminders whose first occurrences make different rules of it: a bare
+// FREQ=MONTHLY is 每月 on the 15th, but on the 31st the months without that day are skipped, as
+// any iCalendar reader skips them (an imported rule, not the editor's 每月).
+void TestRepeatStore::sharedTextReadForEachFirstOccurrence()
+{
+    TestStore f;
+    const qint32 fifteenth = f.Add(QStringLiteral("十五"), QString(), QStringLiteral("2027-01-15 08:00:00"),
+                                   QStringLiteral("2027-01-15 09:00:00"));
+    const qint32 last = f.Add(QStringLiteral("月末"), QString(), QStringLiteral("2027-01-31 08:00:00"),
+                              QStringLiteral("2027-01-31 09:00:00"));
+    f.db.Execute(QStringLiteral("insert into TRepeat (PlanID, Rule) values (?, 'FREQ=MONTHLY'), (?, 'FREQ=MONTHLY')"),
+                 {fifteenth, last});
+    f.store.Reload();
+
+    const std::shared_ptr<const PlanSnapshot> plans = f.Snapshot();
+    QCOMPARE(plans->Repeating().size(), std::size_t(2));
+    for (const std::size_t at : plans->Repeating()) {
+        const RepeatingPlan *series = RepeatOf(plans->SeriesAt(at));
+        if (plans->Items()[at].ID == fifteenth) {
+            QCOMPARE(series->Series().Rule().kind, RepeatKind::Monthly);
+            QCOMPARE(FirstDays(*series, 3), Days("2027-01-15 2027-02-15 2027-03-15"));
+        } else {
+            QCOMPARE(series->Series().Rule().kind, RepeatKind::General);
+            QCOMPARE(FirstDays(*series, 3), Days("2027-01-31 2027-03-31 2027-05-31"));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRepeatStore)
