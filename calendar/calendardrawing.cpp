@@ -291,7 +291,7 @@ void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
 {
     if (!scene.month)
         return;
-    const std::vector<PlanItem> &today = scene.month->Today();
+    const std::vector<ShownReminder> &today = scene.month->Today();
     const int points = (7 * state.fontSize) / 9;
     for (int line = 0; line < 3; ++line) {
         const auto item = ReminderLineItem(line, today.size(), state.lineRotation);

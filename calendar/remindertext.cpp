@@ -20,23 +20,42 @@ QString OneLine(const QString &text)
     return line;
 }
 
+// The title, "--" and the text when that is not empty, then CR LF, after prefix.
+QString Listing(QString prefix, const PlanItem &plan, bool repeating)
+{
+    if (repeating)
+        prefix += QStringView(kRepeatMark);
+    prefix += OneLine(plan.Title);
+    if (!plan.ReminderText.isEmpty())
+        prefix += QStringLiteral("--") + OneLine(plan.ReminderText);
+    return prefix + QStringLiteral("\r\n");
+}
+
+QString LinePrefix(int number, bool rotating)
+{
+    return (rotating ? QStringLiteral("%1.  ") : QStringLiteral("%1. ")).arg(number);
+}
+
 } // namespace
 
 QString ReminderLineText(const PlanItem &plan, int number, bool rotating)
 {
-    QString text = (rotating ? QStringLiteral("%1.  ") : QStringLiteral("%1. ")).arg(number);
-    text += OneLine(plan.Title);
-    if (!plan.ReminderText.isEmpty())
-        text += QStringLiteral("--") + OneLine(plan.ReminderText);
-    return text + QStringLiteral("\r\n");
+    return Listing(LinePrefix(number, rotating), plan, false);
+}
+
+QString ReminderLineText(const ShownReminder &shown, int number, bool rotating)
+{
+    return Listing(LinePrefix(number, rotating), shown.plan, shown.Repeats());
 }
 
 QString CellListingText(const PlanItem &plan, int number)
 {
-    QString text = QString::number(number) + QLatin1Char('.') + OneLine(plan.Title);
-    if (!plan.ReminderText.isEmpty())
-        text += QStringLiteral("--") + OneLine(plan.ReminderText);
-    return text + QStringLiteral("\r\n");
+    return Listing(QString::number(number) + QLatin1Char('.'), plan, false);
+}
+
+QString CellListingText(const ShownReminder &shown, int number)
+{
+    return Listing(QString::number(number) + QLatin1Char('.'), shown.plan, shown.Repeats());
 }
 
 std::optional<std::size_t> ReminderLineItem(int line, std::size_t count, quint32 rotation)

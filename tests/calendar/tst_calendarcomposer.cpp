@@ -654,7 +654,7 @@ void TestCalendarComposer::bottomLines()
 
     QCOMPARE(int(f.month.Today().size()), count);
     for (int i = 0; i < count; ++i)
-        QCOMPARE(f.month.Today()[i].ID, 100 + i);
+        QCOMPARE(f.month.Today()[i].plan.ID, 100 + i);
     for (int line = 0; line < 3; ++line) {
         const auto item = ReminderLineItem(line, std::size_t(count), rotation);
         QCOMPARE(item ? int(*item) : -1, shown[line]);
