@@ -8,9 +8,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -84,6 +86,78 @@ void DrawTextIn(QPainter &painter, const QRectF &box, int alignment, QString tex
     painter.setFont(*font);
     painter.setPen(QColor::fromRgba(colour));
     painter.drawText(box, alignment, text);
+}
+
+// The repeat mark (kRepeatMark) as a glyph at the left of box, where text of font aligned to the
+// left and centred vertically in box would begin: a clockwise circle arrow open at the right,
+// its arrowhead at the upper right pointing down, as high as the Chinese characters beside it
+// (1.3 times the capitals) and centred on the capitals, in colour, underlined as the font is,
+// without antialiasing where the text has none. Returns its advance, half a blank after it
+// included.
+qreal DrawRepeatMark(QPainter &painter, const QRectF &box, const QFont &font, QRgb colour)
+{
+    const QFontMetricsF metrics(font, painter.device());
+    const bool antialiased = font.styleStrategy() != QFont::NoAntialias;
+    const qreal size = std::max<qreal>(6, metrics.capHeight() * 1.3);
+    // Whole pixels where the text is drawn in whole pixels.
+    const qreal stroke = std::max<qreal>(1, antialiased ? size / 8 : std::round(size / 8));
+    const qreal gap = metrics.horizontalAdvance(QLatin1Char(' ')) / 2;
+    const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+    const QPointF centre(box.left() + size / 2, baseline - metrics.capHeight() / 2);
+    const qreal r = (size - stroke) / 2;
+
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    const QColor c = QColor::fromRgba(colour);
+    // From below three o'clock clockwise over the bottom and the top to above it (Qt's angles
+    // run anticlockwise from three o'clock).
+    constexpr qreal kStart = -35, kSweep = -295;
+    QPainterPath arc;
+    const QRectF circle(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+    arc.arcMoveTo(circle, kStart);
+    arc.arcTo(circle, kStart, kSweep);
+    painter.setPen(QPen(c, stroke, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(arc);
+    // The arrowhead at the end, pointing the way the arc runs (clockwise on the screen).
+    const qreal end = (kStart + kSweep) * std::numbers::pi / 180;
+    const QPointF tip = arc.currentPosition();
+    const QPointF along(std::sin(end), std::cos(end)); // clockwise tangent, y down
+    const QPointF across(along.y(), -along.x());
+    const qreal head = std::max<qreal>(2.5, stroke * 2.6);
+    QPolygonF arrow;
+    arrow << tip + along * head << tip - along * (head * 0.3) + across * head
+          << tip - along * (head * 0.3) - across * head;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c);
+    painter.drawPolygon(arrow);
+    if (font.underline())
+        painter.fillRect(QRectF(box.left(), baseline + metrics.underlinePos(), size + gap,
+                                std::max<qreal>(1, metrics.lineWidth())),
+                         c);
+    painter.restore();
+    return size + gap;
+}
+
+// A listing left-aligned and centred vertically in box: a one-off's in one piece, an
+// occurrence's with the repeat mark drawn between its prefix and its body.
+void DrawListing(QPainter &painter, const QRectF &box, const ListingText &listing,
+                 const std::optional<QFont> &font, QRgb colour)
+{
+    const int alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    if (!listing.mark || !font) {
+        DrawTextIn(painter, box, alignment, listing.prefix + listing.body, font, colour);
+        return;
+    }
+    DrawTextIn(painter, box, alignment, listing.prefix, font, colour);
+    qreal x = box.left() + QFontMetricsF(*font, painter.device()).horizontalAdvance(listing.prefix);
+    if (x >= box.right())
+        return;
+    x += DrawRepeatMark(painter, QRectF(x, box.top(), box.right() - x, box.height()), *font, colour);
+    if (x < box.right())
+        DrawTextIn(painter, QRectF(x, box.top(), box.right() - x, box.height()), alignment,
+                   listing.body, font, colour);
 }
 
 void FillEllipse(QPainter &painter, const CalendarScene &scene, const QRectF &box, QRgb colour)
@@ -299,9 +373,8 @@ void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
             continue;
         const RegionRect &rect = state.reminderLines[line];
         const bool hover = rect.Contains(scene.cursor);
-        DrawTextIn(painter, Box(rect), Qt::AlignLeft | Qt::AlignVCenter,
-                   ReminderLineText(today[*item], int(*item) + 1, today.size() > 3),
-                   CalendarFont(points, false, hover, false), kRed);
+        DrawListing(painter, Box(rect), ReminderLine(today[*item], int(*item) + 1, today.size() > 3),
+                    CalendarFont(points, false, hover, false), kRed);
         DrawPicture(painter, scene, kPngOverlay, rect);
     }
 }
@@ -342,8 +415,8 @@ void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const Calen
         if (!cells)
             continue;
         for (int k = 0; k < cells->ListedCount(i); ++k)
-            DrawTextIn(painter, listingBox(k), Qt::AlignLeft | Qt::AlignVCenter,
-                       CellListingText(cells->Listed(i, k), k + 1), listFont, kWeekendRed);
+            DrawListing(painter, listingBox(k), CellListing(cells->Listed(i, k), k + 1), listFont,
+                        kWeekendRed);
         // One "..." stands for all further reminders: drawn once per reminder it would only
         // darken itself, at the cost of one text per reminder of a crowded day.
         if (cells->Count(i) > DayIndex::kListed)

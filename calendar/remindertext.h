@@ -15,8 +15,22 @@
 
 // The mark before the title of a repeating reminder's occurrence in the bottom lines and the
 // full view's cells, which tells it from a one-off (the title of a one-off has none): U+21BB,
-// the clockwise open circle arrow, which the CJK fonts the program uses carry.
+// the clockwise open circle arrow. The texts hold it as that character; the calendar draws it
+// as a glyph of its own in its place (the fonts' arrows are drawn at the height of small
+// letters, too small beside Chinese characters).
 inline constexpr char16_t kRepeatMark[] = u"\u21BB";
+
+// A listing in its parts: the prefix, the place of the mark, the title with the text.
+struct ListingText
+{
+    QString prefix;    // "%d. ", "%d.  " or "%d."
+    bool mark = false; // a repeating reminder's occurrence: kRepeatMark follows the prefix
+    QString body;      // the title, "--" and the text when that is not empty, CR LF
+    QString Joined() const;
+};
+// The parts of ReminderLineText and CellListingText.
+ListingText ReminderLine(const ShownReminder &shown, int number, bool rotating);
+ListingText CellListing(const ShownReminder &shown, int number);
 
 // The text of a bottom reminder line: the prefix "%d. " from number (or "%d.  ", two blanks,
 // while the lines rotate), the title, "--" and the text when that is not empty, then CR LF.
