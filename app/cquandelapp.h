@@ -25,7 +25,8 @@ public:
 
     // 1. refuse a second instance (message, exit code 0, the store untouched);
     // 2. open the store in the data directory (an unusable store: message, exit code 1);
-    // 3. run the desk window; meanwhile SIGTERM, SIGINT and SIGHUP quit the application's event
+    // 3. run the desk window, the store's 每个工作日 rules following the holiday table of the data
+    //    directory (ReminderStore::SetWorkdays); meanwhile SIGTERM, SIGINT and SIGHUP quit the application's event
     //    loops (when a QCoreApplication exists), so that runDesk returns and the end is orderly;
     // 4. close the store.
     static int InitInstance(const Options &options);

@@ -60,8 +60,8 @@ int ExecutePlanChange(Database &db, const QString &statement, const QVariantList
     }
 }
 
-void InsertPlan(Database &db, const QString &title, const QString &text, const QString &begin,
-                const QString &end, int isValid, int isWholeDay)
+qint32 InsertPlan(Database &db, const QString &title, const QString &text, const QString &begin,
+                  const QString &end, int isValid, int isWholeDay)
 {
     CheckDateValue(QStringLiteral("BeginDate"), begin);
     CheckDateValue(QStringLiteral("EndDate"), end);
@@ -69,6 +69,8 @@ void InsertPlan(Database &db, const QString &title, const QString &text, const Q
                       QStringLiteral("insert into TPlan (Title,ReminderText,BeginDate,EndDate,"
                                      "IsValid,IsWholeDay) values (?,?,?,?,?,?)"),
                       {title, text, begin, end, isValid, isWholeDay});
+    // The connection's own last insert: another program's inserts meanwhile do not count.
+    return db.Query(QStringLiteral("select last_insert_rowid()")).front().Text(0).toInt();
 }
 
 void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &text,
@@ -118,4 +120,33 @@ int StopPlanTwins(Database &db, const QString &title, const QString &text, const
                                             "ifnull(Title,'') =? and ifnull(ReminderText,'')=? "
                                             "and BeginDate=? and EndDate=? and IsValid=1"),
                              {title, text, begin, end});
+}
+
+int WritePlanRepeat(Database &db, qint32 id, const std::optional<StoredRule> &repeat)
+{
+    if (!repeat || repeat->rrule.isEmpty()) {
+        return db.Execute(QStringLiteral("delete from TRepeat where PlanID = ?"), {id})
+            + db.Execute(QStringLiteral("delete from TStoppedOccurrence where PlanID = ?"), {id});
+    }
+    return db.Execute(
+        QStringLiteral("insert or replace into TRepeat (PlanID, Rule, Workdays) values (?, ?, ?)"),
+        {id, repeat->rrule, repeat->workdays});
+}
+
+QString OccurrenceDateText(CalendarDate date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year, 4, 10, QLatin1Char('0'))
+        .arg(date.month, 2, 10, QLatin1Char('0'))
+        .arg(date.day, 2, 10, QLatin1Char('0'));
+}
+
+int StopPlanOccurrence(Database &db, qint32 id, CalendarDate date)
+{
+    if (date.month < 1 || date.month > 12 || date.day < 1
+        || date.day > DaysInMonth(date.month, date.year))
+        throw DatabaseError(QStringLiteral("提醒的日期 %1 不是有效的日期。").arg(OccurrenceDateText(date)));
+    return db.Execute(QStringLiteral("insert or ignore into TStoppedOccurrence (PlanID, "
+                                     "OccurrenceDate) select ID, ? from TPlan where ID = ?"),
+                      {OccurrenceDateText(date), id});
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "repeat/ruletext.h"
+#include "store/calendardate.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QtGlobal>
+
+#include <optional>
 
 class Database;
 
@@ -19,8 +24,9 @@ class Database;
 // engine's message; other failures carry the engine's message alone.
 int ExecutePlanChange(Database &db, const QString &statement, const QVariantList &values);
 
-void InsertPlan(Database &db, const QString &title, const QString &text, const QString &begin,
-                const QString &end, int isValid, int isWholeDay);
+// Returns the new row's ID.
+qint32 InsertPlan(Database &db, const QString &title, const QString &text, const QString &begin,
+                  const QString &end, int isValid, int isWholeDay);
 // Throws DatabaseError when no row has the ID any more (another program deleted it).
 void UpdatePlan(Database &db, qint32 id, const QString &title, const QString &text,
                 const QString &begin, const QString &end, int isValid, int isWholeDay);
@@ -38,6 +44,19 @@ int StopPlan(Database &db, qint32 id);
 // rows are matched by these four columns, not by ID. Returns the number of rows changed.
 int StopPlanTwins(Database &db, const QString &title, const QString &text, const QString &begin,
                   const QString &end);
+
+// The side rows of the reminder with this ID (TRepeat, TStoppedOccurrence; store/planstore.h).
+// Run in the transaction of the TPlan statement they go with.
+//
+// Writes repeat as the reminder's rule, replacing any it had; a rule that is none (nullopt, or
+// Once's empty text) removes the rule row and the stopped occurrences with it. Returns the rows
+// written or removed.
+int WritePlanRepeat(Database &db, qint32 id, const std::optional<StoredRule> &repeat);
+// Records the occurrence of the reminder with this ID on date as stopped. Returns 1, or 0 when
+// it is stopped already or no TPlan row has the ID.
+int StopPlanOccurrence(Database &db, qint32 id, CalendarDate date);
+// The stored form of an occurrence's day: "yyyy-MM-dd".
+QString OccurrenceDateText(CalendarDate date);
 
 // The user's name of a date column: 开始时间 for BeginDate, 结束时间 for EndDate.
 QString DateColumnName(const QString &column);

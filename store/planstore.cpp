@@ -42,10 +42,42 @@ const char *const kCreateTable =
 const char *const kCreateExchangeIndex =
     "CREATE INDEX IF NOT EXISTS TPlanExchangeRow ON TPlan (ifnull(Title,''), BeginDate)";
 
+// The tables beside TPlan, keyed by its ID: a repeating reminder's rule (StoredRule: the RRULE
+// text and the workday interval of 每个工作日) and the occurrences the user stopped, each by its
+// day. TPlan itself stays as it always was, its row holding the first occurrence. The trigger
+// removes a row's side rows with it, whichever program deletes it.
+const char *const kCreateRepeatTable =
+    "CREATE TABLE IF NOT EXISTS TRepeat ("
+    "PlanID INTEGER PRIMARY KEY, "
+    "Rule TEXT NOT NULL, "
+    "Workdays INTEGER NOT NULL DEFAULT 0)";
+const char *const kCreateStoppedTable =
+    "CREATE TABLE IF NOT EXISTS TStoppedOccurrence ("
+    "PlanID INTEGER NOT NULL, "
+    "OccurrenceDate TEXT NOT NULL, " // yyyy-MM-dd
+    "PRIMARY KEY (PlanID, OccurrenceDate))";
+const char *const kCreateSideRowsTrigger =
+    "CREATE TRIGGER IF NOT EXISTS TPlanSideRows AFTER DELETE ON TPlan BEGIN "
+    "DELETE FROM TRepeat WHERE PlanID = old.ID; "
+    "DELETE FROM TStoppedOccurrence WHERE PlanID = old.ID; "
+    "END";
+
 const QStringList kColumns = {
     QStringLiteral("ID"),        QStringLiteral("Title"),   QStringLiteral("ReminderText"),
     QStringLiteral("BeginDate"), QStringLiteral("EndDate"), QStringLiteral("IsValid"),
     QStringLiteral("IsWholeDay"),
+};
+
+struct SideTable
+{
+    QString name, what;
+    QStringList columns;
+};
+const SideTable kSideTables[] = {
+    {QStringLiteral("TRepeat"), QStringLiteral("重复规则表"),
+     {QStringLiteral("PlanID"), QStringLiteral("Rule"), QStringLiteral("Workdays")}},
+    {QStringLiteral("TStoppedOccurrence"), QStringLiteral("停止提醒的日期表"),
+     {QStringLiteral("PlanID"), QStringLiteral("OccurrenceDate")}},
 };
 
 const QString kMoveOrRepair = QStringLiteral("程序不会改动这个文件。请移走或修复它后再启动。");
@@ -108,16 +140,36 @@ QString CheckExisting(Database &db, const QString &path)
             db.Close();
             return QStringLiteral("这个数据库里没有提醒表 TPlan。");
         }
-        QSet<QString> present;
-        for (const DbRow &row : db.Query(QStringLiteral("PRAGMA table_info(TPlan)")))
-            present.insert(row.Text(QStringLiteral("name")).toLower());
-        QStringList missing;
-        for (const QString &column : kColumns)
-            if (!present.contains(column.toLower()))
-                missing.append(column);
+        const auto missing = [&db](const QString &table, const QStringList &columns) {
+            QSet<QString> present;
+            for (const DbRow &row : db.Query(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+                present.insert(row.Text(QStringLiteral("name")).toLower());
+            QStringList absent;
+            for (const QString &column : columns)
+                if (!present.contains(column.toLower()))
+                    absent.append(column);
+            return absent;
+        };
+        if (const QStringList absent = missing(QStringLiteral("TPlan"), kColumns); !absent.isEmpty()) {
+            db.Close();
+            return QStringLiteral("提醒表 TPlan 缺少这些列：%1。").arg(absent.join(QStringLiteral("、")));
+        }
+        // A side table is made at open when the store has none (a store of an older build); one
+        // that is there must be ours. (A table that does not exist has no columns to miss.)
+        for (const SideTable &side : kSideTables) {
+            const bool exists = !db.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE "
+                                                         "type = 'table' AND name = ? COLLATE NOCASE"),
+                                          {side.name})
+                                     .empty();
+            if (!exists)
+                continue;
+            if (const QStringList absent = missing(side.name, side.columns); !absent.isEmpty()) {
+                db.Close();
+                return QStringLiteral("%1 %2 缺少这些列：%3。")
+                    .arg(side.what, side.name, absent.join(QStringLiteral("、")));
+            }
+        }
         db.Close();
-        if (!missing.isEmpty())
-            return QStringLiteral("提醒表 TPlan 缺少这些列：%1。").arg(missing.join(QStringLiteral("、")));
         return {};
     } catch (const DatabaseError &error) {
         db.Close();
@@ -184,6 +236,9 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
         if (fresh)
             db.Execute(QString::fromLatin1(kCreateTable));
         db.Execute(QString::fromLatin1(kCreateExchangeIndex));
+        db.Execute(QString::fromLatin1(kCreateRepeatTable));
+        db.Execute(QString::fromLatin1(kCreateStoppedTable));
+        db.Execute(QString::fromLatin1(kCreateSideRowsTrigger));
         batch.Commit();
         db.SetBusyWait(kCommandBusyWait);
     } catch (const DatabaseError &error) {

@@ -16,6 +16,13 @@ class Database;
 // 1900..3000, an empty value, NULL), so no statement of ours stores a row that LoadPlans cannot
 // read; a table made elsewhere may hold such rows all the same.
 //
+// Beside it, keyed by its ID, TRepeat holds a repeating reminder's rule (PlanID, Rule = the
+// RRULE text, Workdays: StoredRule of repeat/ruletext.h) and TStoppedOccurrence the occurrences
+// the user stopped (PlanID, OccurrenceDate 'yyyy-MM-dd'). TPlan is as it always was: a repeating
+// reminder's row holds its first occurrence, which a program that knows only TPlan sees as a
+// valid reminder. An AFTER DELETE trigger on TPlan removes a row's side rows with it, whichever
+// program deletes the row.
+//
 // The program reads and changes the table through ReminderStore (store/reminderstore.h), which
 // keeps the loaded list; the statements themselves are store/planstatements.h.
 
@@ -28,8 +35,9 @@ struct StoreOpenResult
 };
 
 // Opens the store at path on db, creating file and table when the file does not exist (or is
-// empty). A file that exists but is not a usable reminder store (not an SQLite database, no
-// TPlan with its seven columns, unreadable, a directory, locked by another program for longer
+// empty), and the side tables with their trigger when the store lacks them (a store of an older
+// build: its rows load as before). A file that exists but is not a usable reminder store (not an
+// SQLite database, no TPlan with its seven columns, a side table without its columns, unreadable, a directory, locked by another program for longer
 // than the 3-second busy wait) is left exactly as it was, side files included, and reported in
 // the result; the message names the file's absolute path. So is a store this user may not write
 // (the file read-only, or its directory, where the engine keeps its log, not writable or

@@ -10,10 +10,40 @@ void PlanWriter::Written()
         m_wrote = true;
 }
 
-void PlanWriter::Insert(const QString &title, const QString &text, const QString &begin,
-                        const QString &end, int isValid, int isWholeDay)
+template <typename Write>
+auto PlanWriter::Together(Write write)
 {
-    InsertPlan(m_db, title, text, begin, end, isValid, isWholeDay);
+    if (m_batchWrote)
+        return write();
+    Database::Batch batch(m_db);
+    auto result = write();
+    batch.Commit();
+    return result;
+}
+
+qint32 PlanWriter::Insert(const QString &title, const QString &text, const QString &begin,
+                          const QString &end, int isValid, int isWholeDay,
+                          const std::optional<StoredRule> &repeat)
+{
+    const bool repeats = repeat && !repeat->rrule.isEmpty();
+    const qint32 id = repeats ? Together([&] {
+        const qint32 inserted = InsertPlan(m_db, title, text, begin, end, isValid, isWholeDay);
+        WritePlanRepeat(m_db, inserted, repeat);
+        return inserted;
+    })
+                              : InsertPlan(m_db, title, text, begin, end, isValid, isWholeDay);
+    Written();
+    return id;
+}
+
+void PlanWriter::Update(qint32 id, const QString &title, const QString &text,
+                        const QString &begin, const QString &end, int isValid, int isWholeDay,
+                        const std::optional<StoredRule> &repeat)
+{
+    Together([&] {
+        UpdatePlan(m_db, id, title, text, begin, end, isValid, isWholeDay);
+        return WritePlanRepeat(m_db, id, repeat);
+    });
     Written();
 }
 
@@ -22,6 +52,13 @@ void PlanWriter::Update(qint32 id, const QString &title, const QString &text,
 {
     UpdatePlan(m_db, id, title, text, begin, end, isValid, isWholeDay);
     Written();
+}
+
+int PlanWriter::StopOccurrence(qint32 id, CalendarDate date)
+{
+    const int written = StopPlanOccurrence(m_db, id, date);
+    Written();
+    return written;
 }
 
 int PlanWriter::Delete(qint32 id)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/database.h"
+#include "repeat/ruletext.h"
+#include "store/calendardate.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -27,14 +29,32 @@ public:
 
     // Dates are texts in the stored form (FormatTime); a date that is not (30 February, an
     // empty text) is refused before the statement runs, naming the column and the value.
-    void Insert(const QString &title, const QString &text, const QString &begin,
-                const QString &end, int isValid, int isWholeDay);
+    // repeat is the reminder's rule, its row in TRepeat written in the same transaction as the
+    // TPlan row (nothing of either when one is refused); nothing, or Once's empty text, for a
+    // reminder that does not repeat. Returns the new row's ID.
+    qint32 Insert(const QString &title, const QString &text, const QString &begin,
+                  const QString &end, int isValid, int isWholeDay,
+                  const std::optional<StoredRule> &repeat = std::nullopt);
     // Refused, and nothing written, when no row has the ID any more (another program deleted
-    // it).
+    // it). The rule is written with the row in one transaction: repeat replaces the rule the
+    // reminder had, keeping its stopped occurrences (an occurrence is known by its day); nothing
+    // (or Once's empty text) makes it a one-off, removing its rule and its stopped occurrences.
+    void Update(qint32 id, const QString &title, const QString &text, const QString &begin,
+                const QString &end, int isValid, int isWholeDay,
+                const std::optional<StoredRule> &repeat);
+    // The same, leaving the reminder's rule and stopped occurrences as they are: for an editor
+    // that does not know rules, so that saving a reminder keeps a rule it cannot show.
     void Update(qint32 id, const QString &title, const QString &text, const QString &begin,
                 const QString &end, int isValid, int isWholeDay);
-    // The number of rows deleted: 0 when no row has the ID (any more), which is no error.
+    // The number of TPlan rows deleted: 0 when no row has the ID (any more), which is no error.
+    // The rule and the stopped occurrences go with the row (the table's trigger removes them,
+    // whichever program deletes it).
     int Delete(qint32 id);
+    // "不再提醒" on one occurrence of a repeating reminder: records the occurrence on date as
+    // stopped, leaving the reminder and its other occurrences as they are. The number of rows
+    // written: 0 when the occurrence is stopped already or no reminder has the ID (any more).
+    // A date that is not a real day is refused.
+    int StopOccurrence(qint32 id, CalendarDate date);
     // Sets IsValid 0 on the row with this ID, if it is active; the number of rows changed.
     int Stop(qint32 id);
     // "不再提醒": sets IsValid 0 on every active row with this title, text, begin and end,
@@ -75,6 +95,9 @@ private:
 
     explicit PlanWriter(Database &db) : m_db(db) {}
     void Written();
+    // Runs write as one transaction: the open batch's, or one of its own.
+    template <typename Write>
+    auto Together(Write write);
 
     Database &m_db;
     bool m_wrote = false;

@@ -1,6 +1,7 @@
 #include "store/reminderstore.h"
 
 #include "platform/database.h"
+#include "store/planrepeats.h"
 #include "store/planstore.h"
 
 #include <QDir>
@@ -15,22 +16,37 @@ QString ReminderStore::Location() const
     return QDir::toNativeSeparators(QFileInfo(m_db.Path()).absoluteFilePath());
 }
 
+void ReminderStore::SetWorkdays(WorkdaysSource make)
+{
+    m_makeWorkdays = std::move(make);
+    m_workdays.reset();
+}
+
+std::shared_ptr<const WorkdayCalendar> ReminderStore::Workdays() const
+{
+    if (!m_workdays)
+        m_workdays = m_makeWorkdays ? m_makeWorkdays() : nullptr;
+    return *m_workdays;
+}
+
 void ReminderStore::Reload()
 {
     const quint64 version = ++m_version;
     m_plans.Release();
     std::vector<PlanItem> items;
     std::vector<UnreadablePlan> unreadable;
+    PlanRepeats repeats;
     try {
         unreadable = LoadPlans(m_db, items);
+        repeats = LoadRepeats(m_db, items, [this] { return Workdays(); });
     } catch (...) {
-        // LoadPlans has emptied the list: its views must show that too.
+        // The list is empty after a failed read: its views must show that too.
         m_plans.Publish(std::make_shared<const PlanSnapshot>(std::vector<PlanItem>(),
                                                              std::vector<UnreadablePlan>(), version));
         throw;
     }
-    auto snapshot =
-        std::make_shared<const PlanSnapshot>(std::move(items), std::move(unreadable), version);
+    auto snapshot = std::make_shared<const PlanSnapshot>(std::move(items), std::move(unreadable),
+                                                         version, std::move(repeats));
     try {
         // The list holds what the program needs of the rows; the engine's page cache of them
         // would only serve the next reload. Only memory is at stake if this fails.

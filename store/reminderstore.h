@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repeat/workdaycalendar.h"
 #include "store/planlist.h"
 #include "store/planwriter.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -57,9 +59,20 @@ public:
     // Where the store is, as the user is told of it: the store file's absolute path.
     QString Location() const;
 
-    // Reads the list afresh from TPlan (LoadPlans) and publishes it. When the read fails the
-    // list becomes empty, is published all the same, and the DatabaseError goes on to the
-    // caller.
+    // Where the workday calendar comes from that 每个工作日 rules follow: the program's holiday
+    // table as the calendar shows it. make is called once, when Workdays first asks for it (a
+    // load that meets such a rule, or a reader); without it, or when it gives null, workdays
+    // are Monday to Friday. Set it before the first load.
+    using WorkdaysSource = std::function<std::shared_ptr<const WorkdayCalendar>()>;
+    void SetWorkdays(WorkdaysSource make);
+    // The workday calendar of the store's 每个工作日 rules (see SetWorkdays), made on the first
+    // call; null for Monday to Friday.
+    std::shared_ptr<const WorkdayCalendar> Workdays() const;
+
+    // Reads the list afresh from TPlan (LoadPlans) and the repeating reminders' rows beside it
+    // (LoadRepeats: their series, stopped occurrences and unusable rules), and publishes it.
+    // When a read fails the list becomes empty, is published all the same, and the
+    // DatabaseError goes on to the caller.
     void Reload();
 
     // Runs command, one user command's changes of TPlan made through the writer it is given,
@@ -77,6 +90,8 @@ public:
 
 private:
     Database &m_db;
+    WorkdaysSource m_makeWorkdays;
+    mutable std::optional<std::shared_ptr<const WorkdayCalendar>> m_workdays;
     PlanList m_plans;
     quint64 m_version = 0;
 };

@@ -1,4 +1,5 @@
 #include "app/cquandelapp.h"
+#include "almanac/holidaytable.h"
 #include "platform/database.h"
 #include "platform/instanceguard.h"
 #include "platform/messages.h"
@@ -116,6 +117,7 @@ private slots:
     void cleanup();
 
     void normalStartRunsDeskOnOpenStore();
+    void storeWorkdaysFollowTheDataDirectoryHolidays();
     void secondInstanceIsRefused_data();
     void secondInstanceIsRefused();
     void foreignStoreEndsStartUp();
@@ -173,6 +175,36 @@ void TestCquandelApp::normalStartRunsDeskOnOpenStore()
     QCOMPARE(QDir(m_data->path()).entryList(QDir::Files), QStringList{kStoreFileName});
     InstanceGuard next(CquandelApp::kInstanceName, m_locks->path());
     QVERIFY(next.TryAcquire());
+}
+
+// The store's 每个工作日 rules follow the holiday table the calendar shows: the data directory's
+// holidays.txt over the shipped one.
+void TestCquandelApp::storeWorkdaysFollowTheDataDirectoryHolidays()
+{
+    QFile holidays(QDir(m_data->path()).filePath(kHolidayFileName));
+    QVERIFY(holidays.open(QIODevice::WriteOnly));
+    // Days the law alone would not give: a Wednesday off, a Saturday worked.
+    holidays.write("2031-10-08 休 国庆节\n2031-10-11 班 国庆节\n");
+    holidays.close();
+
+    std::optional<bool> offIsWorkday, saturdayIsWorkday, mondayIsWorkday;
+    Messages::Recorder recorder;
+    CquandelApp::Options options;
+    options.dataDir = m_data->path();
+    options.lockDir = m_locks->path();
+    options.runDesk = [&](ReminderStore &store, const QString &) {
+        if (const std::shared_ptr<const WorkdayCalendar> workdays = store.Workdays()) {
+            offIsWorkday = workdays->IsWorkday(CalendarDate{2031, 10, 8});
+            saturdayIsWorkday = workdays->IsWorkday(CalendarDate{2031, 10, 11});
+            mondayIsWorkday = workdays->IsWorkday(CalendarDate{2031, 10, 6});
+        }
+        return 0;
+    };
+    QCOMPARE(CquandelApp::InitInstance(options), 0);
+    QVERIFY(recorder.Texts().isEmpty());
+    QCOMPARE(offIsWorkday, std::optional<bool>(false));
+    QCOMPARE(saturdayIsWorkday, std::optional<bool>(true));
+    QCOMPARE(mondayIsWorkday, std::optional<bool>(true));
 }
 
 void TestCquandelApp::secondInstanceIsRefused_data()

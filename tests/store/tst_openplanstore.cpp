@@ -101,6 +101,8 @@ private slots:
     void emptyFileIsSetUpAsNew();
     void ownStoreOpensAgainWithItsRows();
     void storeWithoutTheDuplicateIndexGetsIt();
+    void storeGainsTheRepeatTables_data();
+    void storeGainsTheRepeatTables();
     void unusableFileIsReportedAndLeftAlone_data();
     void unusableFileIsReportedAndLeftAlone();
 
@@ -202,6 +204,97 @@ void TestOpenPlanStore::storeWithoutTheDuplicateIndexGetsIt()
 using Fixture = std::function<bool(const QString &path)>;
 Q_DECLARE_METATYPE(Fixture)
 
+namespace {
+
+const QString kOlderTPlan = QStringLiteral(
+    "create table TPlan (ID integer primary key autoincrement, Title text, ReminderText text, "
+    "BeginDate text, EndDate text, IsValid integer, IsWholeDay integer)");
+
+QStringList SchemaNames(Database &db, const QString &type)
+{
+    QStringList names;
+    for (const DbRow &row : db.Query(
+             QStringLiteral("select name from sqlite_master where type = ? and name not like 'sqlite%' "
+                               "order by name"),
+             {type}))
+        names.append(row.Text(0));
+    return names;
+}
+
+} // namespace
+
+void TestOpenPlanStore::storeGainsTheRepeatTables_data()
+{
+    QTest::addColumn<Fixture>("make");
+    QTest::addColumn<int>("rows"); // the TPlan rows the fixture holds
+
+    QTest::newRow("new store") << Fixture([](const QString &) { return true; }) << 0;
+    QTest::newRow("store of an older build: TPlan alone, with rows")
+        << Fixture([](const QString &path) {
+               return MakeSqliteFile(
+                   path, {kOlderTPlan,
+                          QStringLiteral("insert into TPlan (Title, ReminderText, BeginDate, EndDate, "
+                                         "IsValid, IsWholeDay) values ('旧', '内容', "
+                                         "'2014-10-28 08:00:00', '2014-10-28 09:00:00', 1, 0)"),
+                          QStringLiteral("insert into TPlan (Title, BeginDate, EndDate, IsValid, "
+                                         "IsWholeDay) values ('停', '2015-01-01 00:00:00', "
+                                         "'2015-01-01 23:59:59', 0, 1)")});
+           })
+        << 2;
+    QTest::newRow("older store in WAL mode")
+        << Fixture([](const QString &path) {
+               return MakeSqliteFile(path, {QStringLiteral("PRAGMA journal_mode=WAL"), kOlderTPlan});
+           })
+        << 0;
+}
+
+// The side tables and their trigger are made at open, by a store of this build as by one of an
+// older build, whose rows load as they did; opening again changes nothing.
+void TestOpenPlanStore::storeGainsTheRepeatTables()
+{
+    QFETCH(Fixture, make);
+    QFETCH(int, rows);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kStoreFileName);
+    QVERIFY(make(path));
+    std::vector<PlanItem> before;
+    if (rows > 0) {
+        Database old;
+        old.Open(path, Database::Mode::Inspect);
+        LoadPlans(old, before);
+        old.Close();
+    }
+
+    for (int open = 0; open < 2; ++open) {
+        Database db;
+        const StoreOpenResult opened = OpenPlanStore(db, path);
+        QVERIFY2(opened.ok, qPrintable(opened.message));
+        QCOMPARE(SchemaNames(db, QStringLiteral("table")),
+                 (QStringList{QStringLiteral("TPlan"), QStringLiteral("TRepeat"),
+                              QStringLiteral("TStoppedOccurrence")}));
+        QCOMPARE(SchemaNames(db, QStringLiteral("trigger")), QStringList{QStringLiteral("TPlanSideRows")});
+        std::vector<PlanItem> after;
+        QVERIFY(LoadPlans(db, after).empty());
+        QCOMPARE(after.size(), std::size_t(rows));
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            QCOMPARE(after[i].ID, before[i].ID);
+            QCOMPARE(after[i].Title, before[i].Title);
+            QCOMPARE(after[i].ReminderText, before[i].ReminderText);
+            QCOMPARE(after[i].BeginDate, before[i].BeginDate);
+            QCOMPARE(after[i].EndDate, before[i].EndDate);
+            QCOMPARE(after[i].IsValid, before[i].IsValid);
+            QCOMPARE(after[i].IsWholeDay, before[i].IsWholeDay);
+        }
+        // TPlan keeps its columns, and the store still takes a row.
+        QCOMPARE(db.Query(QStringLiteral("PRAGMA table_info(TPlan)")).size(), std::size_t(7));
+        InsertPlan(db, QStringLiteral("新"), QString(), QStringLiteral("2026-12-24 08:00:00"),
+                   QStringLiteral("2026-12-24 09:00:00"), 1, 0);
+        ++rows;
+        LoadPlans(db, before);
+    }
+}
+
 void TestOpenPlanStore::unusableFileIsReportedAndLeftAlone_data()
 {
     QTest::addColumn<Fixture>("make");
@@ -234,6 +327,10 @@ void TestOpenPlanStore::unusableFileIsReportedAndLeftAlone_data()
             "create table TPlan (ID integer primary key, Title text, ReminderText text, "
             "BeginDate text, EndDate text, IsValid integer)")});
     }) << QStringLiteral("缺少这些列：IsWholeDay") << false;
+    QTest::newRow("TRepeat of another program, without Workdays") << Fixture([](const QString &path) {
+        return MakeSqliteFile(path, {kOlderTPlan, QStringLiteral(
+            "create table TRepeat (PlanID integer primary key, Rule text)")});
+    }) << QStringLiteral("重复规则表 TRepeat 缺少这些列：Workdays") << false;
     QTest::newRow("directory in the file's place")
         << Fixture([](const QString &path) { return QDir().mkdir(path); })
         << QStringLiteral("目录") << false;
