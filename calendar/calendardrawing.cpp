@@ -88,26 +88,29 @@ void DrawTextIn(QPainter &painter, const QRectF &box, int alignment, QString tex
     painter.drawText(box, alignment, text);
 }
 
-// The repeat mark (kRepeatMark) as a glyph at the left of box, where text of font aligned to the
-// left and centred vertically in box would begin: a clockwise circle arrow open at the right,
-// its arrowhead at the upper right pointing down, as high as the Chinese characters beside it
-// (1.3 times the capitals) and centred on the capitals, in colour, underlined as the font is,
-// without antialiasing where the text has none. Returns its advance, half a blank after it
-// included.
-qreal DrawRepeatMark(QPainter &painter, const QRectF &box, const QFont &font, QRgb colour)
+// Where a listing's text has the repeat mark, the text drawn holds room for it: an em space and
+// a thin space, a square the mark stands in and a gap after it, in every font the calendar
+// uses. Drawn with the rest in one piece, the text keeps the baseline and the underline it
+// would have as one.
+constexpr char16_t kMarkRoom[] = u"\u2003\u2009";
+
+// The repeat mark (kRepeatMark) as a glyph in the em square at the left of box: a clockwise
+// circle arrow open at the right, its arrowhead at the upper right pointing down, as high as
+// the Chinese characters of font (1.3 times its capitals, at most an em), centred in the square
+// and on the middle of box, where text centred vertically in box has the middle of its
+// characters; in colour, without antialiasing where the text has none.
+void DrawRepeatMark(QPainter &painter, const QRectF &box, const QFont &font, QRgb colour)
 {
     const QFontMetricsF metrics(font, painter.device());
     const bool antialiased = font.styleStrategy() != QFont::NoAntialias;
-    const qreal size = std::max<qreal>(6, metrics.capHeight() * 1.3);
+    const qreal em = metrics.horizontalAdvance(QChar(kMarkRoom[0]));
+    const qreal size = std::min(em, metrics.capHeight() * 1.3);
     // Whole pixels where the text is drawn in whole pixels.
     const qreal stroke = std::max<qreal>(1, antialiased ? size / 8 : std::round(size / 8));
-    const qreal gap = metrics.horizontalAdvance(QLatin1Char(' ')) / 2;
-    const qreal baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
-    const QPointF centre(box.left() + size / 2, baseline - metrics.capHeight() / 2);
+    const QPointF centre(box.left() + em / 2, box.center().y());
     const qreal r = (size - stroke) / 2;
 
     painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
     const QColor c = QColor::fromRgba(colour);
     // From below three o'clock clockwise over the bottom and the top to above it (Qt's angles
@@ -132,32 +135,39 @@ qreal DrawRepeatMark(QPainter &painter, const QRectF &box, const QFont &font, QR
     painter.setPen(Qt::NoPen);
     painter.setBrush(c);
     painter.drawPolygon(arrow);
-    if (font.underline())
-        painter.fillRect(QRectF(box.left(), baseline + metrics.underlinePos(), size + gap,
-                                std::max<qreal>(1, metrics.lineWidth())),
-                         c);
     painter.restore();
-    return size + gap;
 }
 
-// A listing left-aligned and centred vertically in box: a one-off's in one piece, an
-// occurrence's with the repeat mark drawn between its prefix and its body.
-void DrawListing(QPainter &painter, const QRectF &box, const ListingText &listing,
-                 const std::optional<QFont> &font, QRgb colour)
+// A listing left-aligned and centred vertically in box: a one-off's as its text, an
+// occurrence's with room for the repeat mark between its prefix and its body and the mark in it.
+// The mark, the same from one composition to the next, goes through the scene's cache.
+void DrawListing(QPainter &painter, const CalendarScene &scene, const QRectF &box,
+                 const ListingText &listing, const std::optional<QFont> &font, QRgb colour)
 {
     const int alignment = Qt::AlignLeft | Qt::AlignVCenter;
     if (!listing.mark || !font) {
         DrawTextIn(painter, box, alignment, listing.prefix + listing.body, font, colour);
         return;
     }
-    DrawTextIn(painter, box, alignment, listing.prefix, font, colour);
-    qreal x = box.left() + QFontMetricsF(*font, painter.device()).horizontalAdvance(listing.prefix);
+    DrawTextIn(painter, box, alignment,
+               listing.prefix + QString::fromUtf16(kMarkRoom) + listing.body, font, colour);
+    const QFontMetricsF metrics(*font, painter.device());
+    const qreal x = box.left() + metrics.horizontalAdvance(listing.prefix);
     if (x >= box.right())
         return;
-    x += DrawRepeatMark(painter, QRectF(x, box.top(), box.right() - x, box.height()), *font, colour);
-    if (x < box.right())
-        DrawTextIn(painter, QRectF(x, box.top(), box.right() - x, box.height()), alignment,
-                   listing.body, font, colour);
+    const qreal em = metrics.horizontalAdvance(QChar(kMarkRoom[0]));
+    const QRectF mark(x, box.top(), std::min(em, box.right() - x), box.height());
+    if (scene.cache) {
+        scene.cache->Drawing(painter, mark, QStringLiteral("repeat mark"), *font, colour,
+                             [&](QPainter &p, const QRectF &b) {
+                                 DrawRepeatMark(p, b, *font, colour);
+                             });
+    } else {
+        painter.save();
+        painter.setClipRect(mark, Qt::IntersectClip);
+        DrawRepeatMark(painter, mark, *font, colour);
+        painter.restore();
+    }
 }
 
 void FillEllipse(QPainter &painter, const CalendarScene &scene, const QRectF &box, QRgb colour)
@@ -373,7 +383,8 @@ void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
             continue;
         const RegionRect &rect = state.reminderLines[line];
         const bool hover = rect.Contains(scene.cursor);
-        DrawListing(painter, Box(rect), ReminderLine(today[*item], int(*item) + 1, today.size() > 3),
+        DrawListing(painter, scene, Box(rect),
+                    ReminderLine(today[*item], int(*item) + 1, today.size() > 3),
                     CalendarFont(points, false, hover, false), kRed);
         DrawPicture(painter, scene, kPngOverlay, rect);
     }
@@ -415,8 +426,8 @@ void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const Calen
         if (!cells)
             continue;
         for (int k = 0; k < cells->ListedCount(i); ++k)
-            DrawListing(painter, listingBox(k), CellListing(cells->Listed(i, k), k + 1), listFont,
-                        kWeekendRed);
+            DrawListing(painter, scene, listingBox(k), CellListing(cells->Listed(i, k), k + 1),
+                        listFont, kWeekendRed);
         // One "..." stands for all further reminders: drawn once per reminder it would only
         // darken itself, at the cost of one text per reminder of a crowded day.
         if (cells->Count(i) > DayIndex::kListed)
