@@ -7,6 +7,7 @@
 #include "repeat/planrepeat.h"
 #include "tests/support/listsnapshot.h"
 #include "tests/support/suiteguard.h"
+#include "tests/support/timezoneguard.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -173,6 +174,8 @@ private slots:
     void stoppedAndInactiveStillShow_data();
     void stoppedAndInactiveStillShow();
     void todayInBeginOrderWithOccurrenceTimes();
+    void acrossClockChanges_data();
+    void acrossClockChanges();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -400,6 +403,57 @@ void TestMonthReminders::todayInBeginOrderWithOccurrenceTimes()
     shown.Update(plans, {{2026, 12, 31}, 2026, 12});
     QCOMPARE(Ids(shown.Today()), (QList<int>{4, 5}));
     CheckAgainstBrute(shown, *plans);
+}
+
+void TestMonthReminders::acrossClockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("change"); // the day the clocks change, today
+    QTest::newRow("New York, spring: 02:00 to 03:00") << QByteArray("America/New_York") << QDate(2024, 3, 10);
+    QTest::newRow("New York, autumn: 02:00 back to 01:00") << QByteArray("America/New_York") << QDate(2024, 11, 3);
+    QTest::newRow("Berlin, spring") << QByteArray("Europe/Berlin") << QDate(2026, 3, 29);
+}
+
+void TestMonthReminders::acrossClockChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, change);
+    const TimeZoneGuard guard(zone.constData());
+
+    // Made a month before in the zone: daily at 02:30, which the spring change skips; every
+    // Saturday from 23:00 to Sunday 01:30, across midnight; every 10th of the month all day;
+    // and a one-off over the change.
+    const QDate before = change.addMonths(-1);
+    const auto at = [](QDate d, int h, int mi = 0, int sec = 0) {
+        return Local(d.year(), d.month(), d.day(), h, mi, sec);
+    };
+    const QDate saturday = before.addDays(6 - before.dayOfWeek() % 7);
+    const QDate tenth(before.year(), before.month(), 10);
+    std::vector<PlanItem> rows{
+        Plan(1, at(change, 1), at(change, 4)),
+        Plan(2, at(saturday, 23), at(saturday.addDays(1), 1, 30)),
+        Plan(3, at(before.addDays(1), 2, 30), at(before.addDays(1), 3)),
+        Plan(4, at(tenth, 0), at(tenth, 23, 59, 59)),
+    };
+    std::sort(rows.begin(), rows.end(),
+              [](const PlanItem &a, const PlanItem &b) { return a.BeginDate > b.BeginDate; });
+    PlanRepeats repeats;
+    for (const PlanItem &row : rows) {
+        const RepeatKind kind = row.ID == 2   ? RepeatKind::Weekly
+                                : row.ID == 3 ? RepeatKind::Daily
+                                : row.ID == 4 ? RepeatKind::Monthly
+                                              : RepeatKind::Once;
+        repeats.series.push_back(kind == RepeatKind::Once ? nullptr : Series(Rule(kind), row));
+    }
+    const auto plans = MakeSnapshot(rows, repeats);
+    const CalendarDate today{quint16(change.year()), quint16(change.month()), quint16(change.day())};
+    MonthReminders shown;
+    shown.Update(plans, {today, today.year, today.month});
+    CheckAgainstBrute(shown, *plans);
+    // Today: the one-off, the daily one, the weekly one on a Sunday and the monthly one on the
+    // 10th (10 March 2024 is both).
+    QCOMPARE(int(shown.Today().size()),
+             2 + (change.dayOfWeek() == 7 ? 1 : 0) + (change.day() == 10 ? 1 : 0));
 }
 
 QTEST_APPLESS_MAIN(TestMonthReminders)
