@@ -54,7 +54,8 @@ public:
     // Becomes the value of key over plans (never null). The one-offs are found through the
     // snapshot's index, so their cost follows the reminders of the month and the day, not the
     // length of the list; each repeating reminder is asked once for the month's days and once
-    // for today's (a DayMask each), and only the occurrences listed are worked out in full.
+    // for today's (a DayMask each), and only the occurrences the cells list and today's are
+    // worked out in full.
     void Update(const std::shared_ptr<const PlanSnapshot> &plans, const Key &key);
 
     const Identity &GetIdentity() const { return m_identity; }
