@@ -2,6 +2,8 @@
 
 #include "calendar/occurrenceindex.h"
 
+#include <optional>
+
 void MonthReminders::Update(const std::shared_ptr<const PlanSnapshot> &plans, const Key &key)
 {
     const bool newList = !SameSnapshot(m_identity.plans, plans);
@@ -11,13 +13,26 @@ void MonthReminders::Update(const std::shared_ptr<const PlanSnapshot> &plans, co
     if (newList)
         m_beginTimes = repeats ? BeginTimesOfDay(*plans) : std::vector<int>();
 
+    const bool newToday = newList || m_identity.key.today != key.today;
+    // Today's occurrences come with the cells' when the cells are worked out too and today is
+    // one of them.
+    std::optional<std::vector<ListedOccurrence>> todays;
     if (newList || !IsFor(key.year, key.month)) {
         DayIndex days;
         OccurrenceIndex occurrences;
         if (key.month >= 1 && key.month <= 12) {
             days.Build(*plans, key.year, key.month);
-            if (repeats)
-                occurrences.Build(*plans, key.year, key.month, m_beginTimes);
+            if (repeats) {
+                int todayCell = -1;
+                for (int cell = 0; newToday && cell < kGridCells && todayCell < 0; ++cell) {
+                    if (CellDate(key.year, key.month, cell) == key.today)
+                        todayCell = cell;
+                }
+                std::vector<ListedOccurrence> found;
+                occurrences.Build(*plans, key.year, key.month, m_beginTimes, todayCell, found);
+                if (todayCell >= 0 && LocalDayBounds(key.today))
+                    todays = std::move(found);
+            }
         }
         for (int cell = 0; cell < kGridCells; ++cell) {
             Cell &c = m_cells[cell];
@@ -31,11 +46,13 @@ void MonthReminders::Update(const std::shared_ptr<const PlanSnapshot> &plans, co
             c.listed = MergeDay(*plans, oneOffs, listed, DayIndex::kListed);
         }
     }
-    if (newList || m_identity.key.today != key.today) {
+    if (newToday) {
         const std::vector<int> oneOffs = OneOffsOnDay(*plans, key.today);
-        m_today = MergeDay(*plans, oneOffs,
-                           repeats ? OccurrencesOnDay(*plans, key.today)
-                                   : std::vector<ListedOccurrence>());
+        if (!todays && repeats)
+            todays = OccurrencesOnDay(*plans, key.today);
+        else if (!todays)
+            todays.emplace();
+        m_today = MergeDay(*plans, oneOffs, *todays);
     }
     m_identity = {plans, key};
 }

@@ -113,6 +113,15 @@ std::vector<ShownReminder> MergeDay(const PlanSnapshot &plans, std::span<const i
 void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
                             std::span<const int> beginTimes)
 {
+    std::vector<ListedOccurrence> none;
+    Build(plans, year, month, beginTimes, -1, none);
+}
+
+void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
+                            std::span<const int> beginTimes, int dayCell,
+                            std::vector<ListedOccurrence> &day)
+{
+    day.clear();
     m_count.fill(0);
     for (auto &listed : m_listed)
         listed.clear();
@@ -138,6 +147,8 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
         return;
     const qint64 firstDay = DayNumber(CellDate(year, month, first));
     const qint64 lastDay = firstDay + n - 1;
+    // dayCell in the run's numbering; -1 when it has no bounds or none is asked for.
+    const int collect = dayCell >= first && dayCell < first + n ? dayCell - first : -1;
 
     // A cell's first occurrences so far, best first, by begin day, time of day, then position.
     struct Candidate
@@ -172,6 +183,10 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
                 return;
             ++delta[lo];
             --delta[hi + 1];
+            if (collect >= lo && collect <= hi) {
+                if (const auto o = series.On(DateOfDayNumber(int(begin))))
+                    day.push_back({position, *o});
+            }
             const Candidate candidate{begin, beginTimes[j], position};
             for (int c = lo; c <= hi; ++c) {
                 auto &cell = best[c];
@@ -199,4 +214,5 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
         }
         std::sort(listed.begin(), listed.end(), ShownBefore);
     }
+    std::sort(day.begin(), day.end(), ShownBefore);
 }

@@ -74,6 +74,11 @@ public:
     // orders them as their begins do but for a time of day a clock change skips or repeats.
     void Build(const PlanSnapshot &plans, quint16 year, int month,
                std::span<const int> beginTimes);
+    // The same, and every occurrence of cell dayCell (0..41) into day, as OccurrencesOnDay
+    // finds them for its date: today's occurrences without a pass of their own when today is in
+    // the grid. day stays empty for a cell before 1970.
+    void Build(const PlanSnapshot &plans, quint16 year, int month,
+               std::span<const int> beginTimes, int dayCell, std::vector<ListedOccurrence> &day);
 
     int Count(int cell) const { return m_count[cell]; }
     int ListedCount(int cell) const { return int(m_listed[cell].size()); }
