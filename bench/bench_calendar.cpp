@@ -20,7 +20,13 @@
 //           in the 1,000 and 100,000 sets), nothing else changes
 //   steady  nothing that is drawn changes: the composer hands back the last image
 // The set "100000_ten_years_ago" holds 100,000 reminders none of which is drawn: its cost over
-// the empty list is what the length of the list alone costs. The names ending in "/lunar" show
+// the empty list is what the length of the list alone costs. The set "10000_repeating" holds
+// 10,000 repeating reminders, every kind of rule alike (每天, 每个工作日 by the shipped holiday
+// table, 每周, 每月, 每年, 农历每月, 农历每年 and an imported rule), begun over the five years
+// before, among 10,000 one-offs: against "20000" (20,000 one-offs) its cost is what the
+// repeating reminders cost the calendar, the month's occurrences worked out once for the
+// snapshot and the month (cold and month) and reused by every composition after (redraw, tick,
+// steady). The names ending in "/lunar" show
 // the Chinese calendar (labels, holiday badges, the lunar year): their month's almanac is worked
 // out again whenever the desk would (cold and month), and their cost against the same name
 // without "/lunar" is what showing it costs.
@@ -33,6 +39,8 @@
 #include "calendar/calendarlayout.h"
 #include "calendar/compositioncache.h"
 #include "platform/layeredwindow.h"
+#include "repeat/planrepeat.h"
+#include "repeat/ruletext.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -148,6 +156,67 @@ std::vector<PlanItem> Plans(int count, bool elsewhere)
     return plans;
 }
 
+// The one-offs of Plans(oneOffs) and repeating reminders of every kind of rule, read from their
+// stored forms as the store reads them, latest begin first, with their series.
+std::shared_ptr<const PlanSnapshot> RepeatingSnapshot(int repeating, int oneOffs)
+{
+    static const HolidayTable table = LoadHolidayTable(QString(), nullptr);
+    static const auto workdays = std::make_shared<const WorkdayCalendar>(HolidayTableWorkdays(table));
+    const struct
+    {
+        const char *rrule;
+        int workdays;
+        LocalDateTime first;
+    } kinds[] = {
+        {"FREQ=DAILY", 0, {2025, 3, 1, 9, 0, 0}},
+        {"FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR", 1, {2025, 3, 3, 9, 0, 0}},
+        {"FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR", 0, {2025, 3, 3, 19, 0, 0}},
+        {"FREQ=MONTHLY;BYMONTHDAY=28,29,30,31;BYSETPOS=-1", 0, {2025, 1, 31, 10, 0, 0}},
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28,29;BYSETPOS=-1", 0, {2024, 2, 29, 8, 0, 0}},
+        {"RSCALE=CHINESE;FREQ=MONTHLY", 0, {2025, 1, 29, 8, 0, 0}},
+        {"RSCALE=CHINESE;FREQ=YEARLY;SKIP=BACKWARD", 0, {2020, 5, 30, 8, 0, 0}},
+        {"FREQ=MONTHLY;BYDAY=-1FR", 0, {2025, 1, 31, 18, 0, 0}},
+    };
+    std::vector<std::pair<PlanItem, std::shared_ptr<const PlanSeries>>> rows;
+    for (PlanItem &p : Plans(oneOffs, false))
+        rows.push_back({std::move(p), nullptr});
+    QRandomGenerator rng(9);
+    for (int i = 0; i < repeating; ++i) {
+        const auto &kind = kinds[std::size_t(i) % std::size(kinds)];
+        LocalDateTime first = kind.first;
+        if (!(first.month == 2 && first.day == 29))
+            first.year = 2021 + int(rng.bounded(5));
+        first.hour = int(rng.bounded(24));
+        const RuleReading reading =
+            ReadStored(StoredRule{QString::fromLatin1(kind.rrule), kind.workdays}, first);
+        PlanItem p;
+        p.ID = oneOffs + 100 + i;
+        p.Title = QStringLiteral("重复%1").arg(i);
+        p.BeginDate = *LocalToTime(first);
+        p.EndDate = p.BeginDate + 1800;
+        auto series = reading.rule ? MakeRepeatingPlan(*reading.rule, p.BeginDate, p.EndDate, workdays)
+                                   : nullptr;
+        if (!series)
+            std::abort();
+        rows.push_back({std::move(p), std::move(series)});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+        return a.first.BeginDate > b.first.BeginDate;
+    });
+    std::vector<PlanItem> items;
+    PlanRepeats repeats;
+    for (auto &[item, series] : rows) {
+        items.push_back(std::move(item));
+        repeats.series.push_back(std::move(series));
+    }
+    return std::make_shared<const PlanSnapshot>(std::move(items), std::vector<UnreadablePlan>(),
+                                                1, std::move(repeats));
+}
+
+// A count of reminders for the sets above: kRepeatingSet is 10,000 repeating among 10,000
+// one-offs.
+constexpr int kRepeatingSet = -1;
+
 struct Scene
 {
     CalendarViewState state;
@@ -164,8 +233,10 @@ struct Scene
     std::optional<MonthAlmanac> almanac; // as the desk keeps it: the displayed month's
 
     Scene(View view, int count, bool elsewhere = false, bool showLunar = false)
-        : plans(std::make_shared<const PlanSnapshot>(Plans(count, elsewhere),
-                                                     std::vector<UnreadablePlan>(), 1)),
+        : plans(count == kRepeatingSet
+                    ? RepeatingSnapshot(10000, 10000)
+                    : std::make_shared<const PlanSnapshot>(Plans(count, elsewhere),
+                                                           std::vector<UnreadablePlan>(), 1)),
           lunar(showLunar)
     {
         if (lunar)
@@ -231,6 +302,29 @@ void Compose(benchmark::State &bench, View view, int count, bool elsewhere, Mode
         }
         scene.Compose();
         benchmark::DoNotOptimize(scene.pushed.constBits());
+    }
+}
+
+// The month's reminders alone, as the desk works them out before a composition: for another
+// month (the cells), or for another snapshot (the cells and today's lines), over the sets of
+// 20,000 one-offs and of 10,000 repeating among 10,000 one-offs. The series have met both
+// months once before, as after the first composition of a load: an imported rule's series keeps
+// libical's expansion of each year it met (what a year's first expansion costs is
+// bench_repeat's grid_10000_imported_cold).
+void Reminders(benchmark::State &bench, int count, bool newSnapshot)
+{
+    const Scene scene(View::Normal, count);
+    MonthReminders month;
+    for (const quint16 m : {11, 12})
+        month.Update(scene.plans, {kToday, kToday.year, m});
+    quint16 shown = 12;
+    for (auto _ : bench) {
+        if (newSnapshot)
+            month = MonthReminders();
+        else
+            shown = shown == 12 ? 11 : 12;
+        month.Update(scene.plans, {kToday, kToday.year, shown});
+        benchmark::DoNotOptimize(month.Count(0));
     }
 }
 
@@ -374,6 +468,21 @@ int main(int argc, char **argv)
                 + "/reminders:100000_ten_years_ago";
             Configure(benchmark::RegisterBenchmark(name.c_str(), Compose, view, 100000, true,
                                                    mode, false));
+            for (const int count : {20000, kRepeatingSet}) {
+                const std::string set = std::string("Compose/") + Name(view) + "/" + Name(mode)
+                    + (count == kRepeatingSet ? "/reminders:10000_repeating+10000"
+                                              : "/reminders:20000");
+                Configure(benchmark::RegisterBenchmark(set.c_str(), Compose, view, count, false,
+                                                       mode, false));
+            }
+        }
+    }
+    for (const int count : {20000, kRepeatingSet}) {
+        for (const bool newSnapshot : {false, true}) {
+            const std::string name = std::string("MonthReminders/")
+                + (count == kRepeatingSet ? "10000_repeating+10000" : "20000")
+                + (newSnapshot ? "/snapshot" : "/month");
+            Configure(benchmark::RegisterBenchmark(name.c_str(), Reminders, count, newSnapshot));
         }
     }
     Configure(benchmark::RegisterBenchmark("Push/widget_960x532", PushWidget));

@@ -8,9 +8,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -84,6 +86,88 @@ void DrawTextIn(QPainter &painter, const QRectF &box, int alignment, QString tex
     painter.setFont(*font);
     painter.setPen(QColor::fromRgba(colour));
     painter.drawText(box, alignment, text);
+}
+
+// Where a listing's text has the repeat mark, the text drawn holds room for it: an em space and
+// a thin space, a square the mark stands in and a gap after it, in every font the calendar
+// uses. Drawn with the rest in one piece, the text keeps the baseline and the underline it
+// would have as one.
+constexpr char16_t kMarkRoom[] = u"\u2003\u2009";
+
+// The repeat mark (kRepeatMark) as a glyph in the em square at the left of box: a clockwise
+// circle arrow open at the right, its arrowhead at the upper right pointing down, as high as
+// the Chinese characters of font (1.3 times its capitals, at most an em), centred in the square
+// and on the middle of box, where text centred vertically in box has the middle of its
+// characters; in colour, without antialiasing where the text has none.
+void DrawRepeatMark(QPainter &painter, const QRectF &box, const QFont &font, QRgb colour)
+{
+    const QFontMetricsF metrics(font, painter.device());
+    const bool antialiased = font.styleStrategy() != QFont::NoAntialias;
+    const qreal em = metrics.horizontalAdvance(QChar(kMarkRoom[0]));
+    const qreal size = std::min(em, metrics.capHeight() * 1.3);
+    // Whole pixels where the text is drawn in whole pixels.
+    const qreal stroke = std::max<qreal>(1, antialiased ? size / 8 : std::round(size / 8));
+    const QPointF centre(box.left() + em / 2, box.center().y());
+    const qreal r = (size - stroke) / 2;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    const QColor c = QColor::fromRgba(colour);
+    // From below three o'clock clockwise over the bottom and the top to above it (Qt's angles
+    // run anticlockwise from three o'clock).
+    constexpr qreal kStart = -35, kSweep = -295;
+    QPainterPath arc;
+    const QRectF circle(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+    arc.arcMoveTo(circle, kStart);
+    arc.arcTo(circle, kStart, kSweep);
+    painter.setPen(QPen(c, stroke, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(arc);
+    // The arrowhead at the end, pointing the way the arc runs (clockwise on the screen).
+    const qreal end = (kStart + kSweep) * std::numbers::pi / 180;
+    const QPointF tip = arc.currentPosition();
+    const QPointF along(std::sin(end), std::cos(end)); // clockwise tangent, y down
+    const QPointF across(along.y(), -along.x());
+    const qreal head = std::max<qreal>(2.5, stroke * 2.6);
+    QPolygonF arrow;
+    arrow << tip + along * head << tip - along * (head * 0.3) + across * head
+          << tip - along * (head * 0.3) - across * head;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c);
+    painter.drawPolygon(arrow);
+    painter.restore();
+}
+
+// A listing left-aligned and centred vertically in box: a one-off's as its text, an
+// occurrence's with room for the repeat mark between its prefix and its body and the mark in it.
+// The mark, the same from one composition to the next, goes through the scene's cache.
+void DrawListing(QPainter &painter, const CalendarScene &scene, const QRectF &box,
+                 const ListingText &listing, const std::optional<QFont> &font, QRgb colour)
+{
+    const int alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    if (!listing.mark || !font) {
+        DrawTextIn(painter, box, alignment, listing.prefix + listing.body, font, colour);
+        return;
+    }
+    DrawTextIn(painter, box, alignment,
+               listing.prefix + QString::fromUtf16(kMarkRoom) + listing.body, font, colour);
+    const QFontMetricsF metrics(*font, painter.device());
+    const qreal x = box.left() + metrics.horizontalAdvance(listing.prefix);
+    if (x >= box.right())
+        return;
+    const qreal em = metrics.horizontalAdvance(QChar(kMarkRoom[0]));
+    const QRectF mark(x, box.top(), std::min(em, box.right() - x), box.height());
+    if (scene.cache) {
+        scene.cache->Drawing(painter, mark, QStringLiteral("repeat mark"), *font, colour,
+                             [&](QPainter &p, const QRectF &b) {
+                                 DrawRepeatMark(p, b, *font, colour);
+                             });
+    } else {
+        painter.save();
+        painter.setClipRect(mark, Qt::IntersectClip);
+        DrawRepeatMark(painter, mark, *font, colour);
+        painter.restore();
+    }
 }
 
 void FillEllipse(QPainter &painter, const CalendarScene &scene, const QRectF &box, QRgb colour)
@@ -291,7 +375,7 @@ void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
 {
     if (!scene.month)
         return;
-    const std::vector<PlanItem> &today = scene.month->Today();
+    const std::vector<ShownReminder> &today = scene.month->Today();
     const int points = (7 * state.fontSize) / 9;
     for (int line = 0; line < 3; ++line) {
         const auto item = ReminderLineItem(line, today.size(), state.lineRotation);
@@ -299,9 +383,9 @@ void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
             continue;
         const RegionRect &rect = state.reminderLines[line];
         const bool hover = rect.Contains(scene.cursor);
-        DrawTextIn(painter, Box(rect), Qt::AlignLeft | Qt::AlignVCenter,
-                   ReminderLineText(today[*item], int(*item) + 1, today.size() > 3),
-                   CalendarFont(points, false, hover, false), kRed);
+        DrawListing(painter, scene, Box(rect),
+                    ReminderLine(today[*item], int(*item) + 1, today.size() > 3),
+                    CalendarFont(points, false, hover, false), kRed);
         DrawPicture(painter, scene, kPngOverlay, rect);
     }
 }
@@ -342,8 +426,8 @@ void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const Calen
         if (!cells)
             continue;
         for (int k = 0; k < cells->ListedCount(i); ++k)
-            DrawTextIn(painter, listingBox(k), Qt::AlignLeft | Qt::AlignVCenter,
-                       CellListingText(cells->Listed(i, k), k + 1), listFont, kWeekendRed);
+            DrawListing(painter, scene, listingBox(k), CellListing(cells->Listed(i, k), k + 1),
+                        listFont, kWeekendRed);
         // One "..." stands for all further reminders: drawn once per reminder it would only
         // darken itself, at the cost of one text per reminder of a crowded day.
         if (cells->Count(i) > DayIndex::kListed)

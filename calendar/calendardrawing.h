@@ -46,14 +46,15 @@ void DrawNormalGrid(QPainter &painter, const CalendarViewState &state, const Cal
 void DrawNormalTitle(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
 // Up to three of the scene's today's reminders in the bottom lines (ReminderLineItem, rotating
 // by state.lineRotation beyond three), each line underlined while the cursor is on it and
-// covered by the overlay picture. Text without antialiasing.
+// covered by the overlay picture; an occurrence of a repeating reminder with the repeat mark, a
+// small circle arrow, before its title (kRepeatMark). Text and mark without antialiasing.
 void DrawReminderLines(QPainter &painter, const CalendarViewState &state,
                        const CalendarScene &scene);
 // The seven weekday names in outlined cells, bold S, red.
 void DrawFullHeader(QPainter &painter, const CalendarViewState &state);
 // The 42 cells: white fill and outline, the selection rectangle, today's light orange disc, the
 // day number at the top left (coloured as in DrawNormalGrid) and up to three reminders by
-// title, then "..." when there are more.
+// title (an occurrence with the repeat mark before it), then "..." when there are more.
 void DrawFullGrid(QPainter &painter, const CalendarViewState &state, const CalendarScene &scene);
 // Year and month buttons, the title in 3S (with the scene's almanac, the lunar year beside it),
 // "今天" in 3S (underlined under the cursor), the restore button.

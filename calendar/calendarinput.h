@@ -31,6 +31,7 @@ enum class LeftDownAction {
     StartResize,   // resizing is set and resizeAnchor holds the screen point: capture the
                    // mouse; no recomposition
     OpenReminder,  // open the editor in modify mode on a copy of month.Today()[reminderIndex]
+                   // .plan, the reminder itself (a repeating one's row, whichever occurrence)
 };
 
 struct LeftDownResult

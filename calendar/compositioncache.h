@@ -30,9 +30,12 @@ struct CompositionChange
 };
 
 // The reminders' part of a composition's key: what tells two values of the input's reminders
-// apart (the list's version, with its address and size as a safety net, the day and the month).
-// The key reads nothing else of them but how many reminders today has, which decides what a
-// rotation of the bottom lines shows.
+// apart (MonthReminders::Identity: the snapshot of the list, the day and the month). The
+// snapshot holds the repeating reminders' series and the stopped occurrences beside the rows, so
+// a new rule or a stopped occurrence is a new snapshot as a changed row is; a series' occurrences
+// depend on nothing else the calendar shows but the month's days and today. The key reads
+// nothing else of them but how many reminders today has, occurrences included, which decides
+// what a rotation of the bottom lines shows.
 struct RemindersKey
 {
     MonthReminders::Identity identity;

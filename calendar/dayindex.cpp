@@ -83,6 +83,18 @@ void DayIndex::Build(const std::vector<PlanItem> &plans, const PlanIndex &index,
     Add(plans, grid, meeting.size(), [&meeting](std::size_t k) { return std::size_t(meeting[k]); });
 }
 
+void DayIndex::Build(const PlanSnapshot &plans, quint16 year, int month)
+{
+    const GridBounds grid = StartGrid(year, month);
+    if (grid.n == 0)
+        return;
+    std::vector<int> meeting = plans.Index().Meeting(grid.starts[0], grid.ends[grid.n - 1]);
+    if (!plans.Repeating().empty())
+        std::erase_if(meeting, [&](int p) { return plans.SeriesAt(std::size_t(p)) != nullptr; });
+    Add(plans.Items(), grid, meeting.size(),
+        [&meeting](std::size_t k) { return std::size_t(meeting[k]); });
+}
+
 template <typename PositionOf>
 void DayIndex::Add(const std::vector<PlanItem> &plans, const GridBounds &grid, std::size_t count,
                    PositionOf positionOf)

@@ -3,6 +3,7 @@
 #include "calendar/dategrid.h"
 #include "store/planindex.h"
 #include "store/planitem.h"
+#include "store/plansnapshot.h"
 
 #include <QtGlobal>
 
@@ -59,6 +60,9 @@ public:
     // days: its cost follows the cells and those reminders, not the length of the list.
     void Build(const std::vector<PlanItem> &plans, const PlanIndex &index, quint16 year,
                int month);
+    // The same over the one-offs of a loaded list: its repeating reminders' rows are left out
+    // (their occurrences are OccurrenceIndex's), and the indices are into plans.Items().
+    void Build(const PlanSnapshot &plans, quint16 year, int month);
 
     quint16 Year() const { return m_year; }
     int Month() const { return m_month; }

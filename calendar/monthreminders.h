@@ -2,6 +2,7 @@
 
 #include "calendar/dategrid.h"
 #include "calendar/dayindex.h"
+#include "calendar/shownreminder.h"
 #include "store/planitem.h"
 #include "store/plansnapshot.h"
 
@@ -13,8 +14,10 @@
 
 // What the calendar shows of the reminder list for one displayed month on one day: the reminders
 // of each cell of the month's grid (how many, and the first DayIndex::kListed of them) and today's
-// reminders, each in the order of the list. It holds copies, so it stays valid whatever becomes
-// of the list.
+// reminders. A one-off is shown on the days it meets (DayIndex), a repeating reminder on the days
+// each of its occurrences meets (OccurrenceIndex), once per occurrence and with that occurrence's
+// times; a day's reminders are latest begin first, the one-offs among them in the order of the
+// list (occurrenceindex.h). It holds copies, so it stays valid whatever becomes of the list.
 //
 // The desk window keeps one and brings it up to date before it composes (Update); the drawing
 // and the mouse rules read it as it stands, so that a click on a bottom line opens the reminder
@@ -48,8 +51,11 @@ public:
     // No reminders anywhere, for no month.
     MonthReminders() = default;
 
-    // Becomes the value of key over plans (never null), found through the snapshot's index: its
-    // cost follows the reminders of the month and the day, not the length of the list.
+    // Becomes the value of key over plans (never null). The one-offs are found through the
+    // snapshot's index, so their cost follows the reminders of the month and the day, not the
+    // length of the list; each repeating reminder is asked once for the month's days and once
+    // for today's (a DayMask each), and only the occurrences the cells list and today's are
+    // worked out in full.
     void Update(const std::shared_ptr<const PlanSnapshot> &plans, const Key &key);
 
     const Identity &GetIdentity() const { return m_identity; }
@@ -62,21 +68,23 @@ public:
 
     // The reminders of grid cell 0..41.
     int Count(int cell) const { return m_cells[cell].count; }
-    // The first min(Count, DayIndex::kListed) of them, k from 0, in the order of the list.
+    // The first min(Count, DayIndex::kListed) of them, k from 0, in the order above.
     int ListedCount(int cell) const { return int(m_cells[cell].listed.size()); }
-    const PlanItem &Listed(int cell, int k) const { return m_cells[cell].listed[k]; }
+    const ShownReminder &Listed(int cell, int k) const { return m_cells[cell].listed[k]; }
 
-    // Today's reminders in the order of the list: what the bottom lines show.
-    const std::vector<PlanItem> &Today() const { return m_today; }
+    // Today's reminders in the order above: what the bottom lines show.
+    const std::vector<ShownReminder> &Today() const { return m_today; }
 
 private:
     struct Cell
     {
         int count = 0;
-        std::vector<PlanItem> listed;
+        std::vector<ShownReminder> listed;
     };
 
     Identity m_identity;
     std::array<Cell, kGridCells> m_cells{};
-    std::vector<PlanItem> m_today;
+    std::vector<ShownReminder> m_today;
+    // BeginTimesOfDay of the snapshot of m_identity, kept while only the month or day changes.
+    std::vector<int> m_beginTimes;
 };

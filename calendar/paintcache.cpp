@@ -242,14 +242,33 @@ void PaintCache::Ellipse(QPainter &painter, const QRectF &box, QRgb colour)
 void PaintCache::Text(QPainter &painter, const QRectF &box, int alignment, const QString &text,
                       const QFont &font, QRgb colour)
 {
-    if (box.isEmpty() || text.isEmpty())
+    if (text.isEmpty())
+        return;
+    Stamped(painter, box, text, alignment, font, colour, [&](QPainter &p, const QRectF &b) {
+        p.setFont(font);
+        p.setPen(QColor::fromRgba(colour));
+        p.drawText(b, alignment, text);
+    });
+}
+
+void PaintCache::Drawing(QPainter &painter, const QRectF &box, const QString &name,
+                         const QFont &font, QRgb colour,
+                         const std::function<void(QPainter &, const QRectF &)> &draw)
+{
+    // No text has a negative alignment: a drawing is never taken for a text of its name.
+    Stamped(painter, box, name, -1, font, colour, draw);
+}
+
+void PaintCache::Stamped(QPainter &painter, const QRectF &box, const QString &text,
+                         int alignment, const QFont &font, QRgb colour,
+                         const std::function<void(QPainter &, const QRectF &)> &draw)
+{
+    if (box.isEmpty())
         return;
     if (!painter.worldTransform().isIdentity()) {
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
-        painter.setFont(font);
-        painter.setPen(QColor::fromRgba(colour));
-        painter.drawText(box, alignment, text);
+        draw(painter, box);
         painter.restore();
         return;
     }
@@ -285,11 +304,8 @@ void PaintCache::Text(QPainter &painter, const QRectF &box, int alignment, const
         stamp.fill(Qt::transparent);
         QPainter stampPainter(&stamp);
         stampPainter.setRenderHints(painter.renderHints());
-        stampPainter.setFont(font);
-        stampPainter.setPen(QColor::fromRgba(colour));
-        stampPainter.drawText(QRectF(offsetX / ratio, offsetY / ratio, width / ratio,
-                                     height / ratio),
-                              alignment, text);
+        draw(stampPainter,
+             QRectF(offsetX / ratio, offsetY / ratio, width / ratio, height / ratio));
         stampPainter.end();
         it = m_texts.emplace(id, Trimmed(stamp)).first;
     }

@@ -51,6 +51,13 @@ public:
     // clipped to box (logical pixels).
     void Text(QPainter &painter, const QRectF &box, int alignment, const QString &text,
               const QFont &font, QRgb colour);
+    // Draws what draw paints in box, made once as a text is (per name, font, colour, box size
+    // and offset) and clipped to box: a small drawing that goes with the texts of a font, such
+    // as the repeat mark. draw paints the same for the same name, font and colour, onto a
+    // painter with the render hints of painter and the device's resolution, in box's
+    // coordinates.
+    void Drawing(QPainter &painter, const QRectF &box, const QString &name, const QFont &font,
+                 QRgb colour, const std::function<void(QPainter &, const QRectF &)> &draw);
     void Clear();
     // Called each time the cache has let its full-size decodes go (a second after the last was
     // wanted), when whatever they were read from is no longer needed either.
@@ -99,6 +106,11 @@ private:
     std::optional<std::pair<QFont, QString>> m_fontKey; // the last font and its key
 
     static TextStamp Trimmed(const QImage &image);
+    // Text and Drawing: what draw paints in box, stamped once per id (alignment -1 for a
+    // drawing).
+    void Stamped(QPainter &painter, const QRectF &box, const QString &text, int alignment,
+                 const QFont &font, QRgb colour,
+                 const std::function<void(QPainter &, const QRectF &)> &draw);
 };
 
 // Fills the ellipse inscribed in box (logical pixels) with colour as the painter draws it

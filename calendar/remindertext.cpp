@@ -20,23 +20,60 @@ QString OneLine(const QString &text)
     return line;
 }
 
+// The title, "--" and the text when that is not empty, then CR LF.
+QString Body(const PlanItem &plan)
+{
+    QString body = OneLine(plan.Title);
+    if (!plan.ReminderText.isEmpty())
+        body += QStringLiteral("--") + OneLine(plan.ReminderText);
+    return body + QStringLiteral("\r\n");
+}
+
+QString LinePrefix(int number, bool rotating)
+{
+    return (rotating ? QStringLiteral("%1.  ") : QStringLiteral("%1. ")).arg(number);
+}
+
+QString CellPrefix(int number)
+{
+    return QString::number(number) + QLatin1Char('.');
+}
+
 } // namespace
+
+QString ListingText::Joined() const
+{
+    return mark ? prefix + QString::fromUtf16(kRepeatMark) + body : prefix + body;
+}
+
+ListingText ReminderLine(const ShownReminder &shown, int number, bool rotating)
+{
+    return {LinePrefix(number, rotating), shown.Repeats(), Body(shown.plan)};
+}
+
+ListingText CellListing(const ShownReminder &shown, int number)
+{
+    return {CellPrefix(number), shown.Repeats(), Body(shown.plan)};
+}
 
 QString ReminderLineText(const PlanItem &plan, int number, bool rotating)
 {
-    QString text = (rotating ? QStringLiteral("%1.  ") : QStringLiteral("%1. ")).arg(number);
-    text += OneLine(plan.Title);
-    if (!plan.ReminderText.isEmpty())
-        text += QStringLiteral("--") + OneLine(plan.ReminderText);
-    return text + QStringLiteral("\r\n");
+    return LinePrefix(number, rotating) + Body(plan);
+}
+
+QString ReminderLineText(const ShownReminder &shown, int number, bool rotating)
+{
+    return ReminderLine(shown, number, rotating).Joined();
 }
 
 QString CellListingText(const PlanItem &plan, int number)
 {
-    QString text = QString::number(number) + QLatin1Char('.') + OneLine(plan.Title);
-    if (!plan.ReminderText.isEmpty())
-        text += QStringLiteral("--") + OneLine(plan.ReminderText);
-    return text + QStringLiteral("\r\n");
+    return CellPrefix(number) + Body(plan);
+}
+
+QString CellListingText(const ShownReminder &shown, int number)
+{
+    return CellListing(shown, number).Joined();
 }
 
 std::optional<std::size_t> ReminderLineItem(int line, std::size_t count, quint32 rotation)

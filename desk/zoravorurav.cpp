@@ -338,9 +338,10 @@ void ZoravoruRav::OnLeftDown(QPoint client, QPoint screen)
         grabMouse();
         break;
     case LeftDownAction::OpenReminder:
-        // A copy: the editor's save reloads the list, and the lines with it.
+        // The reminder itself, a repeating one's row and not the occurrence the line shows; a
+        // copy: the editor's save reloads the list, and the lines with it.
         OpenModifyDialog(
-            PlanItem(m_shownReminders.Today().at(std::size_t(result.reminderIndex))));
+            PlanItem(m_shownReminders.Today().at(std::size_t(result.reminderIndex)).plan));
         break;
     }
 }

@@ -2,6 +2,7 @@
 #include "calendar/calendarlayout.h"
 #include "calendar/compositioncache.h"
 #include "calendar/remindertext.h"
+#include "repeat/planrepeat.h"
 #include "tests/support/listsnapshot.h"
 #include "tests/support/suiteguard.h"
 
@@ -192,6 +193,34 @@ PlanItem Plan(qint32 id, const QString &title, TimeValue begin, TimeValue end,
     return p;
 }
 
+std::shared_ptr<const PlanSeries> Repeating(RepeatKind kind, const PlanItem &row,
+                                            quint8 weekdays = 0)
+{
+    RepeatRule rule;
+    rule.kind = kind;
+    rule.weekdays = weekdays;
+    return MakeRepeatingPlan(rule, row.BeginDate, row.EndDate, nullptr);
+}
+
+// The leftmost and rightmost device columns of the rectangle with a reddish pixel; -1, -1 for
+// none.
+std::pair<int, int> RedColumns(const QImage &image, const QRectF &logical)
+{
+    const QRect r = logical.toAlignedRect().intersected(image.rect());
+    int left = -1, right = -1;
+    for (int x = r.left(); x <= r.right(); ++x) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (qAlpha(image.pixel(x, y)) > 0 && IsReddish(qUnpremultiply(image.pixel(x, y)))) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    }
+    return {left, right};
+}
+
 // A calendar of 960 by 532 (W 120, H 56) or a full view of 1920 by 1000 (W 274, H 125), with
 // solid-colour pictures that do not reach into the grid, no skin and no overlay unless a test
 // adds them, a fixed font size and today pinned to 24 December 2026.
@@ -201,8 +230,15 @@ struct Fixture
     CalendarPictures pictures;
     std::vector<PlanItem> plans;
     quint64 version = 1; // of the list the plans stand for
-    // The list as the desk publishes it: a new snapshot whenever plans or version changed.
+    // The repeating reminders' series, parallel to plans (empty: none repeats), and the
+    // stopped occurrences.
+    std::vector<std::shared_ptr<const PlanSeries>> series;
+    std::vector<StoppedOccurrence> stopped;
+    // The list as the desk publishes it: a new snapshot whenever plans, series, stopped or
+    // version changed.
     std::shared_ptr<const PlanSnapshot> snapshot;
+    std::vector<std::shared_ptr<const PlanSeries>> snapshotSeries;
+    std::vector<StoppedOccurrence> snapshotStopped;
     MonthReminders month;
     CompositionPhases phases;
     CompositionContext context;
@@ -236,8 +272,12 @@ struct Fixture
     MonthReminders::Key Key() const { return {context.today, state.year, state.month}; }
     const std::shared_ptr<const PlanSnapshot> &Snapshot()
     {
-        if (!snapshot || snapshot->Items() != plans || snapshot->Version() != version)
-            snapshot = MakeSnapshot(plans, version);
+        if (!snapshot || snapshot->Items() != plans || snapshot->Version() != version
+            || snapshotSeries != series || snapshotStopped != stopped) {
+            snapshot = MakeSnapshot(plans, PlanRepeats{series, stopped, {}}, version);
+            snapshotSeries = series;
+            snapshotStopped = stopped;
+        }
         return snapshot;
     }
 
@@ -363,6 +403,9 @@ private slots:
     void reminderDotsStandOut();
     void multiLineReminderStaysOnItsLine_data();
     void multiLineReminderStaysOnItsLine();
+    void repeatMarkOnRepeatingOnly_data();
+    void repeatMarkOnRepeatingOnly();
+    void keyFollowsTheOccurrences();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -654,7 +697,7 @@ void TestCalendarComposer::bottomLines()
 
     QCOMPARE(int(f.month.Today().size()), count);
     for (int i = 0; i < count; ++i)
-        QCOMPARE(f.month.Today()[i].ID, 100 + i);
+        QCOMPARE(f.month.Today()[i].plan.ID, 100 + i);
     for (int line = 0; line < 3; ++line) {
         const auto item = ReminderLineItem(line, std::size_t(count), rotation);
         QCOMPARE(item ? int(*item) : -1, shown[line]);
@@ -1778,6 +1821,100 @@ void TestCalendarComposer::multiLineReminderStaysOnItsLine()
         const QRectF quarter(std::trunc(cell.left + w / 8), std::trunc(cell.top + k * h / 4),
                              7 * w / 8, h / 4);
         QCOMPARE(CountPixels(image, quarter, IsReddish) > 0, k == 0);
+    }
+}
+
+void TestCalendarComposer::repeatMarkOnRepeatingOnly_data()
+{
+    QTest::addColumn<bool>("fullView");
+    QTest::newRow("bottom lines") << false;
+    QTest::newRow("full view's cell") << true;
+}
+
+void TestCalendarComposer::repeatMarkOnRepeatingOnly()
+{
+    QFETCH(bool, fullView);
+
+    // Today, Thursday 24 December: a one-off at noon and at 09:00 the weekly meeting made on
+    // 3 December, or in its place a one-off of the same texts and times.
+    const PlanItem lunch = Plan(1, u"午饭"_s, Local(2026, 12, 24, 12), Local(2026, 12, 24, 13));
+    const PlanItem meeting =
+        Plan(2, u"周会"_s, Local(2026, 12, 3, 9), Local(2026, 12, 3, 10), u"三楼"_s);
+    PlanItem once = meeting;
+    once.BeginDate = Local(2026, 12, 24, 9);
+    once.EndDate = Local(2026, 12, 24, 10);
+
+    Fixture repeating(2026, 12, NoDay, fullView), plain(2026, 12, NoDay, fullView);
+    repeating.plans = {lunch, meeting};
+    repeating.series = {nullptr, Repeating(RepeatKind::Weekly, meeting)};
+    plain.plans = {lunch, once};
+    const QImage marked = repeating.Compose();
+    const QImage unmarked = plain.Compose();
+    QCOMPARE(ReminderLineText(repeating.month.Today()[1], 2, false), u"2. \u21BB周会--三楼\r\n"_s);
+    QCOMPARE(ReminderLineText(plain.month.Today()[1], 2, false), u"2. 周会--三楼\r\n"_s);
+
+    QRectF boxes[2];
+    for (int k = 0; k < 2; ++k) {
+        if (fullView) {
+            const RegionRect c = repeating.Cell(repeating.CellOf(kToday));
+            const double w = c.Width(), h = c.Height();
+            boxes[k] = QRectF(std::trunc(c.left + w / 8), std::trunc(c.top + k * h / 4), 7 * w / 8, h / 4);
+        } else {
+            boxes[k] = Box(repeating.state.reminderLines[k]);
+        }
+    }
+    // The one-off's listing is drawn as without repeating reminders, pixel for pixel.
+    QCOMPARE(marked.copy(boxes[0].toAlignedRect()), unmarked.copy(boxes[0].toAlignedRect()));
+    // The occurrence's keeps its number where it was and has the mark before its title, which
+    // moves right by about the height of a capital.
+    const auto [markedLeft, markedRight] = RedColumns(marked, boxes[1]);
+    const auto [plainLeft, plainRight] = RedColumns(unmarked, boxes[1]);
+    QVERIFY(plainLeft >= 0);
+    QCOMPARE(markedLeft, plainLeft);
+    const int points = (7 * repeating.state.fontSize) / 9;
+    QVERIFY2(markedRight - plainRight >= points / 2 && markedRight - plainRight <= 2 * points,
+             qPrintable(u"moved by %1 at %2 points"_s.arg(markedRight - plainRight).arg(points)));
+    QVERIFY(marked.copy(boxes[1].toAlignedRect()) != unmarked.copy(boxes[1].toAlignedRect()));
+}
+
+void TestCalendarComposer::keyFollowsTheOccurrences()
+{
+    Fixture f(2026, 12, 24);
+    f.pictures.png[kPngOverlay] = Solid(0x02000000);
+    // Today two one-offs, the weekly meeting made on Thursday 3 December and a daily one from
+    // November: four bottom lines, rotating.
+    const PlanItem weekly = Plan(3, u"W"_s, Local(2026, 12, 3, 9), Local(2026, 12, 3, 10));
+    const PlanItem daily = Plan(4, u"D"_s, Local(2026, 11, 1, 8), Local(2026, 11, 1, 9));
+    f.plans = {Plan(1, u"A"_s, Local(2026, 12, 24, 20), Local(2026, 12, 24, 21)),
+               Plan(2, u"B"_s, Local(2026, 12, 24, 19), Local(2026, 12, 24, 21)), weekly, daily};
+    f.series = {nullptr, nullptr, Repeating(RepeatKind::Weekly, weekly),
+                Repeating(RepeatKind::Daily, daily)};
+    const int friday = f.CellOf({2026, 12, 25});
+
+    // Each step changes what the occurrences are, the rows staying as they were, and the
+    // composer must not hand back an image of before.
+    const QList<std::pair<const char *, std::function<void()>>> steps = {
+        {"first composition", [] {}},
+        {"lines rotate over the occurrences", [&] { ++f.state.lineRotation; }},
+        {"the weekly one moved to Fridays", [&] { f.series[2] = Repeating(RepeatKind::Weekly, weekly, WeekdayBit(5)); }},
+        {"an occurrence stopped", [&] { f.stopped = {{4, kToday}}; }},
+        {"the series gone", [&] { f.series.clear(); f.stopped.clear(); }},
+    };
+    QImage before;
+    for (const auto &[name, change] : steps) {
+        change();
+        const QImage fresh = f.Fresh();
+        const QImage composed = f.Compose();
+        QVERIFY2(composed == fresh, name);
+        const QString step = QLatin1StringView(name);
+        if (step.startsWith(u"lines rotate") || step == u"the series gone")
+            QVERIFY2(composed != before, name);
+        // 25 December: the daily one's dot, and the weekly one's once it falls on Fridays.
+        const bool fridays = step == u"the weekly one moved to Fridays" || step == u"an occurrence stopped";
+        QCOMPARE(At(composed, f.DotCentre(friday, 1)) == kRed, step != u"the series gone");
+        QCOMPARE(At(composed, f.DotCentre(friday, 2)) == kRed, fridays);
+        QCOMPARE(int(f.month.Today().size()), step == u"the series gone" ? 2 : fridays ? 3 : 4);
+        before = composed;
     }
 }
 

@@ -281,7 +281,7 @@ void TestCalendarInput::reminderLine()
     } else {
         QCOMPARE(result.action, LeftDownAction::OpenReminder);
         QVERIFY(result.reminderIndex >= 0 && result.reminderIndex < count);
-        QCOMPARE(month.Today()[std::size_t(result.reminderIndex)].Title, opens);
+        QCOMPARE(month.Today()[std::size_t(result.reminderIndex)].plan.Title, opens);
     }
     QCOMPARE(int(s.day), 24);
     QCOMPARE(s.lineRotation, quint32(rotation));

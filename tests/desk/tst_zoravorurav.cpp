@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -147,6 +148,7 @@ private slots:
     void startWritesNoSettings();
     void todayAndItsReminder();
     void lineClickOpensTheReminderItShows();
+    void occurrenceShownAndItsClickOpensTheReminder();
     void skinCommand();
     void unknownSkinDrawsNoBackground();
     void escapeAndCloseEnd();
@@ -267,6 +269,51 @@ void TestZoravoruRav::lineClickOpensTheReminderItShows()
     QTest::mouseClick(&desk, Qt::LeftButton, {}, Centre(desk.ViewState().reminderLines[1]));
     QCOMPARE(caption, QStringLiteral("修改提醒"));
     QCOMPARE(title, QStringLiteral("早会"));
+}
+
+void TestZoravoruRav::occurrenceShownAndItsClickOpensTheReminder()
+{
+    DeskFixture f;
+    // A weekly meeting made on Friday 1 March at 08:00, stored with its rule, and a one-off at
+    // noon today, Friday 15 March.
+    f.store.store.RefreshPlans([](PlanWriter &writer) {
+        writer.Insert(QStringLiteral("周会"), QStringLiteral("三楼"), QStringLiteral("2024-03-01 08:00:00"),
+                      QStringLiteral("2024-03-01 09:00:00"), 1, 0,
+                      StoredRule{QStringLiteral("FREQ=WEEKLY;BYDAY=FR"), 0});
+    });
+    f.Add(QStringLiteral("午饭"), {2024, 3, 15, 12, 0, 0}, {2024, 3, 15, 13, 0, 0});
+    ZoravoruRav &desk = f.Start();
+
+    // The noon one first, then today's occurrence at 08:00 with its own times.
+    const MonthReminders &shown = desk.ShownReminders();
+    QCOMPARE(shown.Today().size(), std::size_t(2));
+    const ShownReminder &meeting = shown.Today()[1];
+    QVERIFY(meeting.Repeats());
+    QCOMPARE(meeting.Begin(), At({2024, 3, 15, 8, 0, 0}));
+    // Every Friday of the grid has its dot: 1, 8, 15, 22 and 29 March, 5 April.
+    for (const int day : {1, 8, 15, 22, 29})
+        QCOMPARE(shown.Count(5 + day - 1), 1 + (day == 15 ? 1 : 0));
+    QCOMPARE(shown.Count(5 + 31 + 4), 1);
+    QCOMPARE(shown.Count(5 + 13), 0);
+
+    // A click on its line opens the editor on the reminder: its title and its first date.
+    QString caption, title;
+    QDate begin;
+    QTimer::singleShot(0, &desk, [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        if (!editor)
+            return;
+        caption = editor->windowTitle();
+        if (auto *edit = editor->findChild<QLineEdit *>(QStringLiteral("1000")))
+            title = edit->text();
+        if (auto *date = editor->findChild<QDateEdit *>(QStringLiteral("1001")))
+            begin = date->date();
+        editor->close();
+    });
+    QTest::mouseClick(&desk, Qt::LeftButton, {}, Centre(desk.ViewState().reminderLines[1]));
+    QCOMPARE(caption, QStringLiteral("修改提醒"));
+    QCOMPARE(title, QStringLiteral("周会"));
+    QCOMPARE(begin, QDate(2024, 3, 1));
 }
 
 void TestZoravoruRav::skinCommand()

@@ -13,3 +13,12 @@ inline std::shared_ptr<const PlanSnapshot> MakeSnapshot(std::vector<PlanItem> pl
     return std::make_shared<const PlanSnapshot>(std::move(plans), std::vector<UnreadablePlan>(),
                                                 version);
 }
+
+// The same with the repeating reminders' series (parallel to plans, null for a one-off) and the
+// stopped occurrences.
+inline std::shared_ptr<const PlanSnapshot> MakeSnapshot(std::vector<PlanItem> plans,
+                                                        PlanRepeats repeats, quint64 version = 1)
+{
+    return std::make_shared<const PlanSnapshot>(std::move(plans), std::vector<UnreadablePlan>(),
+                                                version, std::move(repeats));
+}
