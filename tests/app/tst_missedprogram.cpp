@@ -238,6 +238,13 @@ void TestMissedProgram::toldAfterTheClockJumpsForward()
     QVERIFY(WriteFile(offset, "+0\n"));
     QProcessEnvironment env = Environment();
     env.insert(QStringLiteral("LD_PRELOAD"), library);
+    // A program built with AddressSanitizer refuses to start when another library is preloaded
+    // before its runtime; the fake clock does not touch what the sanitizer watches.
+    QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        asan += QLatin1Char(':');
+    asan += QStringLiteral("verify_asan_link_order=0");
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan);
     env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), offset);
     env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
     // The clocks that count while the system runs stay true: only the wall clock is set.
