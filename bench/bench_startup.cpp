@@ -1,6 +1,7 @@
 // Start-up of the built program: from the launch of the process to its first frame, on the
 // offscreen platform, with 0, 10,000 and 100,000 reminders in its store (four of them on today,
-// so that the bottom lines rotate).
+// so that the bottom lines rotate); and with 20,000 one-offs against 10,000 repeating reminders
+// (every rule kind) among 10,000 one-offs, where the goal is 1.2x.
 //
 //   cmake --preset bench && cmake --build --preset bench
 //   build-bench/bench/bench_startup
@@ -12,6 +13,7 @@
 // as the bench was started with: unset, the system's zone file is what the program reads.
 
 #include "bench/benchhome.h"
+#include "bench/benchrepeats.h"
 #include "bench/benchstore.h"
 
 #include <QCoreApplication>
@@ -34,7 +36,7 @@ struct ProgramDir
     QProcessEnvironment env = PrivateHomeEnvironment(home, true);
     QString program;
 
-    explicit ProgramDir(int count)
+    explicit ProgramDir(int count, int repeating = 0)
     {
         program = dir.filePath(QStringLiteral("quandel"));
         QFile::copy(QStringLiteral(QUANDEL_BINARY), program);
@@ -42,13 +44,14 @@ struct ProgramDir
             Database db;
             OpenPlanStore(db, dir.filePath(kStoreFileName));
             FillBenchStore(db, count, CurrentTime(), count > 0);
+            FillRepeatingBenchStore(db, repeating, CurrentTime());
         }
     }
 };
 
 void StartUp(benchmark::State &state)
 {
-    const ProgramDir dir(int(state.range(0)));
+    const ProgramDir dir(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         QProcess process;
         process.setProcessEnvironment(dir.env);
@@ -72,10 +75,12 @@ void StartUp(benchmark::State &state)
     }
 }
 BENCHMARK(StartUp)
-    ->Name("startup_to_first_frame/reminders")
-    ->Arg(0)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Name("startup_to_first_frame/one-offs,repeating")
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({20000, 0})
+    ->Args({10000, 10000})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3)

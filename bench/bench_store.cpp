@@ -1,5 +1,7 @@
 // Reading the reminder store: LoadPlans over 10,000 and 100,000 rows of a real store file, and
-// the index of the loaded list that each reload makes (ReminderStore::Reload does both). And how
+// the index of the loaded list that each reload makes (ReminderStore::Reload does both). The
+// start-up's load (a new ReminderStore's first Reload, the workday calendar made for it) of
+// 20,000 one-offs against 10,000 repeating reminders among 10,000 one-offs: the goal is 1.2x. And how
 // long a change waits while another program holds the store's write lock before it fails (the
 // time the window stands still before the user is told; the goal: well under a second).
 //
@@ -9,14 +11,17 @@
 // Each row's two date-times are converted from local time; with TZ unset the conversions go by
 // the system's zone file, as the program's do on a desktop.
 
+#include "bench/benchrepeats.h"
 #include "bench/benchstore.h"
 #include "store/planindex.h"
+#include "store/reminderstore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -61,6 +66,45 @@ void PlanIndexBench(benchmark::State &state)
     }
 }
 BENCHMARK(PlanIndexBench)->Name("PlanIndex/reminders")->Apply(Sizes);
+
+// A store of oneOffs one-offs and repeating repeating reminders.
+struct MixedStore
+{
+    QTemporaryDir dir;
+    Database db;
+
+    MixedStore(int oneOffs, int repeating)
+    {
+        OpenPlanStore(db, dir.filePath(kStoreFileName));
+        FillBenchStore(db, oneOffs, CurrentTime());
+        FillRepeatingBenchStore(db, repeating, CurrentTime());
+    }
+};
+
+void StartUpLoadBench(benchmark::State &state)
+{
+    MixedStore store(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        ReminderStore reminders(store.db);
+        reminders.SetWorkdays(ShippedWorkdays);
+        reminders.Reload();
+        benchmark::DoNotOptimize(reminders.Plans().Snapshot().get());
+    }
+}
+// The least of the repetitions: what a load costs when nothing else runs on the machine.
+double Least(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+BENCHMARK(StartUpLoadBench)
+    ->Name("start-up load/one-offs,repeating")
+    ->Args({20000, 0})
+    ->Args({10000, 10000})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", Least)
+    ->ReportAggregatesOnly(true);
 
 void LockedChangeBench(benchmark::State &state)
 {

@@ -7,15 +7,18 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 // A repeating reminder's occurrences as a loaded list carries them (PlanSeries): its rule's
-// series, and the rule in words worked out once. What stands above repeat/ (the editor) reaches
+// series, and the rule in words (DescribeRepeat for the first occurrence's local date-time),
+// worked out when first asked for, once, from any thread: a load of many reminders does not
+// spend on the words of those nobody looks at. What stands above repeat/ (the editor) reaches
 // the rule through RepeatOf.
 class RepeatingPlan final : public PlanSeries
 {
 public:
-    RepeatingPlan(RepeatSeries series, QString words)
-        : m_series(std::move(series)), m_words(std::move(words))
+    RepeatingPlan(RepeatSeries series, const LocalDateTime &first)
+        : m_series(std::move(series)), m_first(first)
     {
     }
 
@@ -40,19 +43,26 @@ public:
         return next == RepeatSeries::kNever ? kNever : next;
     }
     std::optional<Occurrence> On(CalendarDate date) const override { return m_series.On(date); }
-    QString Words() const override { return m_words; }
+    QString Words() const override;
 
 private:
     RepeatSeries m_series;
-    QString m_words;
+    LocalDateTime m_first;
+    mutable std::once_flag m_wordsMade;
+    mutable QString m_words;
 };
 
 // The series of a reminder whose row is (begin, end) under rule, with its words
-// (DescribeRepeat); workdays answers a Workdays rule. Null for a rule that does not repeat
+// (DescribeRepeat, when asked); workdays answers a Workdays rule. Null for a rule that does not repeat
 // (Once, or one RuleProblem refuses for this first occurrence).
 std::shared_ptr<const RepeatingPlan> MakeRepeatingPlan(const RepeatRule &rule, TimeValue begin,
                                                        TimeValue end,
                                                        std::shared_ptr<const WorkdayCalendar> workdays);
+// The same for a caller that has the local date-time of begin (TimeToLocal(begin)) at hand.
+std::shared_ptr<const RepeatingPlan> MakeRepeatingPlan(const RepeatRule &rule, TimeValue begin,
+                                                       TimeValue end,
+                                                       std::shared_ptr<const WorkdayCalendar> workdays,
+                                                       const LocalDateTime &first);
 
 // The repeat series behind a loaded list's series, for what needs the rule itself (the editor
 // opening a reminder); null for null or a series of another kind.

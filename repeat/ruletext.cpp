@@ -339,31 +339,62 @@ StoredRule ToStored(const RepeatRule &rule, const LocalDateTime &first)
     return StoredRule{text + End(rule), workdays};
 }
 
-RuleReading ReadStored(const StoredRule &stored, const LocalDateTime &first)
+// What ReadText makes of a text: a refusal, or libical's reading and its shape.
+struct ParsedRule::Data
 {
+    std::optional<RuleReading> refused;
+    std::unique_ptr<IcalRule> read;
+    QString rscale;
+    Shape shape;
+    int workdays = 0;
+};
+
+ParsedRule::ParsedRule(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
+
+ParsedRule ParsedRule::Read(const StoredRule &stored)
+{
+    auto data = std::make_shared<Data>();
+    data->workdays = stored.workdays;
+    const auto refuse = [&](RuleReading reading) {
+        data->refused = std::move(reading);
+        return ParsedRule(std::move(data));
+    };
     if (stored.rrule.size() > kMaxTextLength)
-        return Failure(RuleError::Unreadable, Unreadable(QStringLiteral("规则太长。")));
+        return refuse(Failure(RuleError::Unreadable, Unreadable(QStringLiteral("规则太长。"))));
     QString text = stored.rrule.trimmed();
     if (text.startsWith(QLatin1String("RRULE:"), Qt::CaseInsensitive))
         text = text.mid(6);
-    if (const std::optional<RuleReading> refused = CheckParts(text))
-        return *refused;
+    if (std::optional<RuleReading> refused = CheckParts(text))
+        return refuse(std::move(*refused));
 
-    const std::unique_ptr<IcalRule> read = IcalRule::Read(text.toLatin1());
-    if (!read)
-        return Failure(RuleError::Unreadable,
-                       Unreadable(QStringLiteral("“%1”不是有效的规则。").arg(text)));
-    const icalrecurrencetype &r = read->Get();
+    data->read = IcalRule::Read(text.toLatin1());
+    if (!data->read)
+        return refuse(Failure(RuleError::Unreadable,
+                              Unreadable(QStringLiteral("“%1”不是有效的规则。").arg(text))));
+    const icalrecurrencetype &r = data->read->Get();
     if (r.freq != ICAL_DAILY_RECURRENCE && r.freq != ICAL_WEEKLY_RECURRENCE
         && r.freq != ICAL_MONTHLY_RECURRENCE && r.freq != ICAL_YEARLY_RECURRENCE)
-        return Failure(RuleError::Unsupported, Unsupported(QStringLiteral("一天之内多次重复。")));
-    const QString rscale = r.rscale ? QString::fromLatin1(r.rscale).toUpper() : QString();
-    if (!rscale.isEmpty() && rscale != u"CHINESE" && rscale != u"GREGORIAN")
-        return Failure(RuleError::Unsupported,
-                       Unsupported(QStringLiteral("按%1历重复。").arg(rscale)));
-    const Shape shape = ShapeOf(r);
-    if (const std::optional<RuleReading> refused = CheckShape(r, shape, rscale == u"CHINESE"))
-        return *refused;
+        return refuse(
+            Failure(RuleError::Unsupported, Unsupported(QStringLiteral("一天之内多次重复。"))));
+    data->rscale = r.rscale ? QString::fromLatin1(r.rscale).toUpper() : QString();
+    if (!data->rscale.isEmpty() && data->rscale != u"CHINESE" && data->rscale != u"GREGORIAN")
+        return refuse(Failure(RuleError::Unsupported,
+                              Unsupported(QStringLiteral("按%1历重复。").arg(data->rscale))));
+    data->shape = ShapeOf(r);
+    if (std::optional<RuleReading> refused = CheckShape(r, data->shape, data->rscale == u"CHINESE"))
+        return refuse(std::move(*refused));
+    return ParsedRule(std::move(data));
+}
+
+RuleReading ParsedRule::For(const LocalDateTime &first, FitCheck check) const
+{
+    if (m_data->refused)
+        return *m_data->refused;
+    const IcalRule *const read = m_data->read.get();
+    const icalrecurrencetype &r = read->Get();
+    const QString &rscale = m_data->rscale;
+    const Shape &shape = m_data->shape;
+    const int workdays = m_data->workdays;
 
     RepeatRule rule;
     rule.interval = r.interval;
@@ -381,8 +412,8 @@ RuleReading ReadStored(const StoredRule &stored, const LocalDateTime &first)
     }
     const CalendarDate date = DateOf(first);
 
-    if (stored.workdays != 0) {
-        const bool fits = stored.workdays >= 1 && stored.workdays <= kMaxRepeatInterval
+    if (workdays != 0) {
+        const bool fits = workdays >= 1 && workdays <= kMaxRepeatInterval
             && rscale.isEmpty() && r.freq == ICAL_DAILY_RECURRENCE && r.interval == 1
             && shape.plainDays && shape.byDay.size() == 5 && shape.weekdays == kMondayToFriday
             && shape.byMonthDay.empty() && shape.byMonth.empty() && shape.bySetPos.empty();
@@ -390,7 +421,7 @@ RuleReading ReadStored(const StoredRule &stored, const LocalDateTime &first)
             return Failure(RuleError::Unreadable,
                            Unreadable(QStringLiteral("工作日规则与它的文字不符。")));
         rule.kind = RepeatKind::Workdays;
-        rule.interval = stored.workdays;
+        rule.interval = workdays;
     } else if (rscale == u"CHINESE") {
         const bool yearly = r.freq == ICAL_YEARLY_RECURRENCE;
         rule.kind = yearly ? RepeatKind::LunarYearly : RepeatKind::LunarMonthly;
@@ -427,6 +458,8 @@ RuleReading ReadStored(const StoredRule &stored, const LocalDateTime &first)
         }
     }
 
+    if (check == FitCheck::Stored)
+        return RuleReading{rule, RuleError::None, {}};
     const std::optional<TimeValue> begin = LocalToTime(first);
     const QString problem =
         begin ? RuleProblem(rule, *begin, *begin) : QStringLiteral("第一次提醒的时间无效。");
@@ -435,4 +468,9 @@ RuleReading ReadStored(const StoredRule &stored, const LocalDateTime &first)
             rule.kind == RepeatKind::General ? RuleError::Unreadable : RuleError::DoesNotFit,
             problem);
     return RuleReading{rule, RuleError::None, {}};
+}
+
+RuleReading ReadStored(const StoredRule &stored, const LocalDateTime &first)
+{
+    return ParsedRule::Read(stored).For(first);
 }

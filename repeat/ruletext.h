@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The stored form of a repeat rule: an iCalendar RRULE value (RFC 5545, with RFC 7529's RSCALE
@@ -79,3 +80,30 @@ StoredRule ToStored(const RepeatRule &rule, const LocalDateTime &first);
 // An "RRULE:" before the value is allowed. An empty text is Unreadable: a row of the side table
 // always holds a rule.
 RuleReading ReadStored(const StoredRule &stored, const LocalDateTime &first);
+
+// ReadStored in two steps, for reading one text with many first occurrences (a load of many
+// reminders that share a few rules): Read does what the text alone decides (the checks of its
+// parts, libical's reading, what it refuses whatever the first occurrence), once; For does the
+// rest for each first occurrence. Read(stored).For(first) is ReadStored(stored, first). A value:
+// copies share the reading, which is immutable, so For may be asked from any thread.
+class ParsedRule
+{
+public:
+    static ParsedRule Read(const StoredRule &stored);
+
+    enum class FitCheck
+    {
+        Full,   // everything ReadStored refuses
+        Stored, // what the text and the first occurrence's date decide, but not whether the rule
+                // fits the first occurrence (RuleProblem), which is left to the series made of
+                // it (RepeatSeries refuses what RuleProblem refuses, but for walking a General
+                // rule to an occurrence after the first: a rule that was stored has one, and a
+                // series without one is the first occurrence alone)
+    };
+    RuleReading For(const LocalDateTime &first, FitCheck check = FitCheck::Full) const;
+
+private:
+    struct Data;
+    explicit ParsedRule(std::shared_ptr<const Data> data);
+    std::shared_ptr<const Data> m_data;
+};

@@ -7,6 +7,9 @@
 #include "repeat/ruletext.h"
 
 #include <QHash>
+#include <QStringTokenizer>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,44 @@ std::optional<CalendarDate> ReadDay(const QString &text)
     return CalendarDate{quint16(year), quint16(month), quint16(day)};
 }
 
+// The rule of each reminder ID: a table by ID where the IDs are as dense as the store's own
+// (AUTOINCREMENT from 1), else a hash.
+class RuleIndex
+{
+public:
+    RuleIndex(const std::vector<std::pair<qint32, int>> &rows, std::size_t plans)
+    {
+        qint32 most = 0;
+        bool dense = true;
+        for (const auto &[id, rule] : rows) {
+            dense = dense && id >= 0;
+            most = std::max(most, id);
+        }
+        dense = dense && std::size_t(most) <= 4 * (plans + rows.size()) + 1024;
+        if (dense) {
+            m_table.assign(std::size_t(most) + 1, -1);
+            for (const auto &[id, rule] : rows)
+                m_table[std::size_t(id)] = rule;
+        } else {
+            m_hash.reserve(qsizetype(rows.size()));
+            for (const auto &[id, rule] : rows)
+                m_hash.insert(id, rule);
+        }
+    }
+
+    // The index of the rule of reminder id, -1 for none.
+    int Of(qint32 id) const
+    {
+        if (!m_table.empty())
+            return id >= 0 && std::size_t(id) < m_table.size() ? m_table[std::size_t(id)] : -1;
+        return m_hash.value(id, -1);
+    }
+
+private:
+    std::vector<int> m_table;
+    QHash<qint32, int> m_hash;
+};
+
 UnreadablePlan UnusableRule(const PlanItem &plan, const QString &rule, const QString &why)
 {
     UnreadablePlan left{QString::number(plan.ID), plan.Title, {}};
@@ -38,26 +79,42 @@ UnreadablePlan UnusableRule(const PlanItem &plan, const QString &rule, const QSt
 PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
                         const std::function<std::shared_ptr<const WorkdayCalendar>()> &workdays)
 {
-    std::optional<std::shared_ptr<const WorkdayCalendar>> calendar;
-    QHash<qint32, StoredRule> rules;
-    db.QueryEach(QStringLiteral("select PlanID, Rule, Workdays from TRepeat"), {},
-                 [&](const DbRow &row) {
-                     rules.insert(row.Text(0).toInt(), StoredRule{row.Text(1), row.Text(2).toInt()});
+    // The rule rows by their stored form: many reminders share one, and each is read once.
+    // (Grouped by the engine, a row a rule, the IDs in one text: far cheaper than a row a
+    // reminder.)
+    std::vector<StoredRule> stored;
+    std::vector<std::pair<qint32, int>> rows; // reminder ID, index of its rule in stored
+    db.QueryEach(QStringLiteral("select Rule, Workdays, group_concat(PlanID) from TRepeat "
+                                "group by Rule, Workdays"),
+                 {}, [&](const DbRow &row) {
+                     const int index = int(stored.size());
+                     stored.push_back(StoredRule{row.Text(0), row.Text(1).toInt()});
+                     const QString ids = row.Text(2);
+                     for (const QStringView id : QStringTokenizer(ids, u','))
+                         rows.emplace_back(id.toInt(), index);
                  });
     PlanRepeats repeats;
-    if (rules.isEmpty())
+    if (stored.empty())
         return repeats;
+    const RuleIndex ruleOf(rows, plans.size());
+    std::vector<ParsedRule> parsed;
+    parsed.reserve(stored.size());
+    for (const StoredRule &rule : stored)
+        parsed.push_back(ParsedRule::Read(rule));
 
+    std::optional<std::shared_ptr<const WorkdayCalendar>> calendar;
     repeats.series.resize(plans.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const PlanItem &plan = plans[i];
-        const auto found = rules.constFind(plan.ID);
-        if (found == rules.cend())
+        const int found = ruleOf.Of(plan.ID);
+        if (found < 0)
             continue;
+        const QString &text = stored[std::size_t(found)].rrule;
         const LocalDateTime first = TimeToLocal(plan.BeginDate);
-        const RuleReading reading = ReadStored(*found, first);
+        const RuleReading reading =
+            parsed[std::size_t(found)].For(first, ParsedRule::FitCheck::Stored);
         if (!reading.rule) {
-            repeats.unreadableRules.push_back(UnusableRule(plan, found->rrule, reading.message));
+            repeats.unreadableRules.push_back(UnusableRule(plan, text, reading.message));
             continue;
         }
         std::shared_ptr<const WorkdayCalendar> days;
@@ -66,19 +123,25 @@ PlanRepeats LoadRepeats(Database &db, const std::vector<PlanItem> &plans,
                 calendar = workdays ? workdays() : nullptr;
             days = *calendar;
         }
-        repeats.series[i] = MakeRepeatingPlan(*reading.rule, plan.BeginDate, plan.EndDate, days);
+        repeats.series[i] =
+            MakeRepeatingPlan(*reading.rule, plan.BeginDate, plan.EndDate, std::move(days), first);
         if (!repeats.series[i]) {
             const QString why = RuleProblem(*reading.rule, plan.BeginDate, plan.EndDate);
             repeats.unreadableRules.push_back(UnusableRule(
-                plan, found->rrule, why.isEmpty() ? QStringLiteral("这条规则不重复。") : why));
+                plan, text, why.isEmpty() ? QStringLiteral("这条规则不重复。") : why));
         }
     }
 
-    db.QueryEach(QStringLiteral("select PlanID, OccurrenceDate from TStoppedOccurrence "
-                                "where PlanID in (select ID from TPlan)"),
+    db.QueryEach(QStringLiteral("select s.PlanID, s.OccurrenceDate from TStoppedOccurrence s "
+                                "join TPlan p on p.ID = s.PlanID"),
                  {}, [&](const DbRow &row) {
                      if (const std::optional<CalendarDate> day = ReadDay(row.Text(1)))
                          repeats.stopped.push_back(StoppedOccurrence{row.Text(0).toInt(), *day});
                  });
     return repeats;
+}
+
+bool HasWorkdayRules(Database &db)
+{
+    return !db.Query(QStringLiteral("select 1 from TRepeat where Workdays <> 0 limit 1")).empty();
 }

@@ -51,6 +51,10 @@ const char *const kCreateRepeatTable =
     "PlanID INTEGER PRIMARY KEY, "
     "Rule TEXT NOT NULL, "
     "Workdays INTEGER NOT NULL DEFAULT 0)";
+// The load reads the rules grouped by their text (LoadRepeats): in this index's order, without a
+// sort.
+const char *const kCreateRepeatIndex =
+    "CREATE INDEX IF NOT EXISTS TRepeatByRule ON TRepeat (Rule, Workdays)";
 const char *const kCreateStoppedTable =
     "CREATE TABLE IF NOT EXISTS TStoppedOccurrence ("
     "PlanID INTEGER NOT NULL, "
@@ -237,6 +241,7 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
             db.Execute(QString::fromLatin1(kCreateTable));
         db.Execute(QString::fromLatin1(kCreateExchangeIndex));
         db.Execute(QString::fromLatin1(kCreateRepeatTable));
+        db.Execute(QString::fromLatin1(kCreateRepeatIndex));
         db.Execute(QString::fromLatin1(kCreateStoppedTable));
         db.Execute(QString::fromLatin1(kCreateSideRowsTrigger));
         batch.Commit();

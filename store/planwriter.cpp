@@ -13,7 +13,7 @@ void PlanWriter::Written()
 template <typename Write>
 auto PlanWriter::Together(Write write)
 {
-    if (m_batchWrote)
+    if (m_openBatches > 0)
         return write();
     Database::Batch batch(m_db);
     auto result = write();
@@ -92,11 +92,14 @@ bool PlanWriter::IsStored(const QString &title, const QString &text, const QStri
 PlanWriter::Batch::Batch(PlanWriter &writer) : m_writer(writer), m_batch(writer.m_db)
 {
     m_writer.m_batchWrote = false;
+    ++m_writer.m_openBatches;
 }
 
 PlanWriter::Batch::~Batch()
 {
     // Committed or rolled back, the batch's statements have been counted or are gone.
+    if (m_open)
+        --m_writer.m_openBatches;
     m_writer.m_batchWrote.reset();
 }
 
@@ -104,6 +107,8 @@ void PlanWriter::Batch::Commit()
 {
     const bool wrote = m_writer.m_batchWrote.value_or(false);
     m_writer.m_batchWrote.reset();
+    m_open = false;
+    --m_writer.m_openBatches;
     m_batch.Commit();
     if (wrote)
         m_writer.m_wrote = true;

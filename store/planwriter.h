@@ -85,6 +85,7 @@ public:
     private:
         PlanWriter &m_writer;
         Database::Batch m_batch;
+        bool m_open = true;
     };
 
     // A statement ran, outside a batch or in one that committed.
@@ -93,13 +94,16 @@ public:
 private:
     friend class ReminderStore;
 
-    explicit PlanWriter(Database &db) : m_db(db) {}
+    // openBatches counts the batches open on db, this writer's and those of the commands around
+    // it (a command that runs while another one's batch is open writes in that batch).
+    PlanWriter(Database &db, int &openBatches) : m_db(db), m_openBatches(openBatches) {}
     void Written();
     // Runs write as one transaction: the open batch's, or one of its own.
     template <typename Write>
     auto Together(Write write);
 
     Database &m_db;
+    int &m_openBatches;
     bool m_wrote = false;
     // While a batch is open: whether a statement of it ran.
     std::optional<bool> m_batchWrote;

@@ -103,7 +103,7 @@ ReminderStore::ElsewhereChange ReminderStore::ReloadIfChangedElsewhere()
 
 void ReminderStore::RefreshPlans(const std::function<void(PlanWriter &)> &command)
 {
-    PlanWriter writer(m_db);
+    PlanWriter writer(m_db, m_openBatches);
     const quint64 version = m_version;
     try {
         command(writer);

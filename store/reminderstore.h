@@ -122,6 +122,7 @@ private:
     mutable std::optional<std::shared_ptr<const WorkdayCalendar>> m_workdays;
     PlanList m_plans;
     quint64 m_version = 0;
+    int m_openBatches = 0; // the writers' batches open on m_db
     // The store's mark of others' changes (Database::DataVersion) as of the last load; nothing
     // while unknown (no load yet, or the mark could not be read), when the next look reloads.
     std::optional<qint64> m_loadedDataVersion;

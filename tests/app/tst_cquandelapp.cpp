@@ -117,6 +117,7 @@ private slots:
     void cleanup();
 
     void normalStartRunsDeskOnOpenStore();
+    void storeWorkdaysFollowTheDataDirectoryHolidays_data();
     void storeWorkdaysFollowTheDataDirectoryHolidays();
     void secondInstanceIsRefused_data();
     void secondInstanceIsRefused();
@@ -177,10 +178,26 @@ void TestCquandelApp::normalStartRunsDeskOnOpenStore()
     QVERIFY(next.TryAcquire());
 }
 
+void TestCquandelApp::storeWorkdaysFollowTheDataDirectoryHolidays_data()
+{
+    QTest::addColumn<bool>("workdayRule");
+    QTest::newRow("no workday rule: made when asked") << false;
+    QTest::newRow("a workday rule: made at start-up beside the window") << true;
+}
+
 // The store's 每个工作日 rules follow the holiday table the calendar shows: the data directory's
 // holidays.txt over the shipped one.
 void TestCquandelApp::storeWorkdaysFollowTheDataDirectoryHolidays()
 {
+    QFETCH(bool, workdayRule);
+    if (workdayRule) {
+        Database db;
+        QVERIFY(OpenPlanStore(db, QDir(m_data->path()).filePath(kStoreFileName)).ok);
+        const qint32 id = InsertPlan(db, QStringLiteral("日报"), QString(),
+                                     QStringLiteral("2031-10-06 17:00:00"),
+                                     QStringLiteral("2031-10-06 17:30:00"), 1, 0);
+        WritePlanRepeat(db, id, StoredRule{QStringLiteral("FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR"), 1});
+    }
     QFile holidays(QDir(m_data->path()).filePath(kHolidayFileName));
     QVERIFY(holidays.open(QIODevice::WriteOnly));
     // Days the law alone would not give: a Wednesday off, a Saturday worked.

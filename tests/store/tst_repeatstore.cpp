@@ -119,6 +119,7 @@ private slots:
     void unusableRuleLeavesAOneOff_data();
     void unusableRuleLeavesAOneOff();
     void sideRowsWithoutTheirPlanRowLoadNothing();
+    void sharedTextReadForEachFirstOccurrence();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -146,6 +147,9 @@ void TestRepeatStore::ruleRowsGoWithTheirPlanRow_data()
         << "insertRolledBack" << true << 1 << QStringList{weekly} << stopped;
     QTest::newRow("insert in a batch committed")
         << "insertCommitted" << false << 2
+        << QStringList{weekly, QStringLiteral("2 FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR 2")} << stopped;
+    QTest::newRow("insert with a rule by a command inside another's batch")
+        << "insertNested" << false << 2
         << QStringList{weekly, QStringLiteral("2 FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR 2")} << stopped;
     QTest::newRow("update to another rule: the stops kept")
         << "updateRule" << false << 1 << QStringList{QStringLiteral("1 FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR 2")}
@@ -199,6 +203,14 @@ void TestRepeatStore::ruleRowsGoWithTheirPlanRow()
                 PlanWriter::Batch batch(writer);
                 writer.Insert(QStringLiteral("新"), QString(), kBegin, kEnd, 1, 0, kWorkdays);
                 batch.Commit();
+            } else if (command == u"insertNested") {
+                // Another command of the user, answered while this one's batch is open (a
+                // popup's during an import): its rule goes into that batch.
+                PlanWriter::Batch batch(writer);
+                f.store.RefreshPlans([&](PlanWriter &other) {
+                    other.Insert(QStringLiteral("新"), QString(), kBegin, kEnd, 1, 0, kWorkdays);
+                });
+                batch.Commit();
             } else if (command == u"updateRule") {
                 writer.Update(1, QStringLiteral("周会"), QString(), kBegin, kEnd, 1, 0, kWorkdays);
             } else if (command == u"updateOnce") {
@@ -249,28 +261,37 @@ void TestRepeatStore::loadGivesEachKindItsSeries_data()
     QTest::addColumn<RepeatRule>("rule");
     QTest::addColumn<QString>("begin");
     QTest::addColumn<QStringList>("days"); // of the first occurrences, the row's own first
+    QTest::addColumn<QString>("words");
 
     QTest::newRow("every 2 days") << Rule(RepeatKind::Daily, 2) << QStringLiteral("2026-12-24 08:00:00")
-                                  << Days("2026-12-24 2026-12-26 2026-12-28 2026-12-30");
+                                  << Days("2026-12-24 2026-12-26 2026-12-28 2026-12-30")
+        << QStringLiteral("每2天");
     QTest::newRow("every workday, by the store's holiday table")
         << Rule(RepeatKind::Workdays) << QStringLiteral("2026-09-30 09:00:00")
-        << Days("2026-09-30 2026-10-06 2026-10-07 2026-10-08 2026-10-09 2026-10-10");
+        << Days("2026-09-30 2026-10-06 2026-10-07 2026-10-08 2026-10-09 2026-10-10")
+        << QStringLiteral("每个工作日，按法定节假日调休");
     QTest::newRow("weekly on Monday and Wednesday, from a Thursday")
         << Rule(RepeatKind::Weekly, 1, WeekdayBit(1) | WeekdayBit(3)) << QStringLiteral("2026-12-24 08:00:00")
-        << Days("2026-12-24 2026-12-28 2026-12-30 2027-01-04");
+        << Days("2026-12-24 2026-12-28 2026-12-30 2027-01-04")
+        << QStringLiteral("每周的周一、周三");
     QTest::newRow("monthly on the 31st") << Rule(RepeatKind::Monthly) << QStringLiteral("2027-01-31 08:00:00")
-                                         << Days("2027-01-31 2027-02-28 2027-03-31 2027-04-30");
+                                         << Days("2027-01-31 2027-02-28 2027-03-31 2027-04-30")
+        << QStringLiteral("每月31日（没有31日的月份为该月最后一天）");
     QTest::newRow("yearly on 29 February") << Rule(RepeatKind::Yearly) << QStringLiteral("2028-02-29 08:00:00")
-                                           << Days("2028-02-29 2029-02-28 2030-02-28 2031-02-28 2032-02-29");
+                                           << Days("2028-02-29 2029-02-28 2030-02-28 2031-02-28 2032-02-29")
+        << QStringLiteral("每年2月29日（平年为2月28日）");
     QTest::newRow("lunar monthly on 初一") << Rule(RepeatKind::LunarMonthly) << QStringLiteral("2026-02-17 08:00:00")
-                                         << Days("2026-02-17 2026-03-19 2026-04-17 2026-05-17");
+                                         << Days("2026-02-17 2026-03-19 2026-04-17 2026-05-17")
+        << QStringLiteral("农历每月初一");
     QTest::newRow("lunar yearly on 八月十五") << Rule(RepeatKind::LunarYearly) << QStringLiteral("2025-10-06 20:00:00")
-                                          << Days("2025-10-06 2026-09-25 2027-09-15 2028-10-03");
+                                          << Days("2025-10-06 2026-09-25 2027-09-15 2028-10-03")
+        << QStringLiteral("每年农历八月十五");
     RepeatRule general = Rule(RepeatKind::General);
     general.general = QStringLiteral("FREQ=MONTHLY;BYDAY=2SU");
     general.EndAfter(3);
     QTest::newRow("an imported rule: the second Sunday, three times")
-        << general << QStringLiteral("2026-12-13 10:00:00") << Days("2026-12-13 2027-01-10 2027-02-14");
+        << general << QStringLiteral("2026-12-13 10:00:00") << Days("2026-12-13 2027-01-10 2027-02-14")
+        << QStringLiteral("按导入的规则重复，共3次");
 }
 
 // A rule written with its reminder comes back as that rule, and its series from the row's times
@@ -280,6 +301,7 @@ void TestRepeatStore::loadGivesEachKindItsSeries()
     QFETCH(RepeatRule, rule);
     QFETCH(QString, begin);
     QFETCH(QStringList, days);
+    QFETCH(QString, words);
 
     TestStore f;
     f.store.SetWorkdays(AutumnWorkdays);
@@ -305,6 +327,7 @@ void TestRepeatStore::loadGivesEachKindItsSeries()
     QVERIFY(repeating);
     QCOMPARE(repeating->Series().Rule(), rule);
     QCOMPARE(FirstDays(*repeating, int(days.size()) + 1).mid(0, days.size()), days);
+    QCOMPARE(repeating->Words(), words);
     QCOMPARE(repeating->Series().First().begin, beginTime);
     QCOMPARE(repeating->Series().First().end, beginTime + 3600);
     QVERIFY(plans->IsStopped(id, ParseCalendarDay(days[1])));
@@ -390,6 +413,45 @@ void TestRepeatStore::sideRowsWithoutTheirPlanRowLoadNothing()
     QCOMPARE(plans->Repeating(), std::vector<std::size_t>{0});
     QVERIFY(plans->IsStopped(kept, CalendarDate{2026, 12, 31}));
     QVERIFY(!plans->IsStopped(99, CalendarDate{2026, 12, 24}));
+
+    // Another program's IDs far apart: each rule still finds its reminder.
+    f.db.Execute(QStringLiteral("insert into TPlan (ID, Title, BeginDate, EndDate) values "
+                                "(2000000000, '远', '2026-12-25 08:00:00', '2026-12-25 09:00:00')"));
+    f.db.Execute(QStringLiteral("insert into TRepeat (PlanID, Rule) values (2000000000, 'FREQ=DAILY')"));
+    f.store.Reload();
+    const std::shared_ptr<const PlanSnapshot> far = f.Snapshot();
+    QCOMPARE(far->Repeating().size(), std::size_t(2));
+    for (const std::size_t at : far->Repeating())
+        QCOMPARE(RepeatOf(far->SeriesAt(at))->Series().Rule().kind,
+                 far->Items()[at].ID == kept ? RepeatKind::Weekly : RepeatKind::Daily);
+}
+
+// One text read once serves reminders whose first occurrences make different rules of it: a bare
+// FREQ=MONTHLY is 每月 on the 15th, but on the 31st the months without that day are skipped, as
+// any iCalendar reader skips them (an imported rule, not the editor's 每月).
+void TestRepeatStore::sharedTextReadForEachFirstOccurrence()
+{
+    TestStore f;
+    const qint32 fifteenth = f.Add(QStringLiteral("十五"), QString(), QStringLiteral("2027-01-15 08:00:00"),
+                                   QStringLiteral("2027-01-15 09:00:00"));
+    const qint32 last = f.Add(QStringLiteral("月末"), QString(), QStringLiteral("2027-01-31 08:00:00"),
+                              QStringLiteral("2027-01-31 09:00:00"));
+    f.db.Execute(QStringLiteral("insert into TRepeat (PlanID, Rule) values (?, 'FREQ=MONTHLY'), (?, 'FREQ=MONTHLY')"),
+                 {fifteenth, last});
+    f.store.Reload();
+
+    const std::shared_ptr<const PlanSnapshot> plans = f.Snapshot();
+    QCOMPARE(plans->Repeating().size(), std::size_t(2));
+    for (const std::size_t at : plans->Repeating()) {
+        const RepeatingPlan *series = RepeatOf(plans->SeriesAt(at));
+        if (plans->Items()[at].ID == fifteenth) {
+            QCOMPARE(series->Series().Rule().kind, RepeatKind::Monthly);
+            QCOMPARE(FirstDays(*series, 3), Days("2027-01-15 2027-02-15 2027-03-15"));
+        } else {
+            QCOMPARE(series->Series().Rule().kind, RepeatKind::General);
+            QCOMPARE(FirstDays(*series, 3), Days("2027-01-31 2027-03-31 2027-05-31"));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRepeatStore)
