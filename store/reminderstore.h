@@ -88,8 +88,8 @@ public:
     };
     // A look whether another program (sqlite3, a second calendar on the same file, a command
     // line) committed a change of TPlan or the tables beside it since the list was last loaded,
-    // and if so a reload, published as every reload is. The look is one statement that waits
-    // for no lock and reads only the file's header, cheap enough for every tick. The store's
+    // and if so a reload, published as every reload is. The look reads the file's header only
+    // and waits for no lock (Database::DataVersion), cheap enough for every tick. The store's
     // own changes are never taken for another's: they reloaded the list already (RefreshPlans),
     // and so did every Reload for what others had changed before it. A change committed while
     // a reload reads is found by the next look.
