@@ -285,6 +285,9 @@ void ZoravoruRav::Tick()
     const QPoint cursor = mapFromGlobal(m_env.cursorPos());
     if (InDragHandle(m_view, cursor))
         return;
+    // What other programs wrote since the last tick, loaded before the check, so that a row of
+    // theirs that is due opens its popup in this tick.
+    Messages::RunCommand([this] { m_store.ReloadIfChangedElsewhere(); }, this);
     m_popups->CheckDuePlans(m_env.clock());
     // Asking for the pointer is a round trip to the display server: one a tick is enough.
     RedrawCalendar(cursor);

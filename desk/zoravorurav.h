@@ -86,7 +86,8 @@ public:
 
     // Runs a menu command (command ids of deskcommands.h); the one place commands are wired.
     void OnCommand(int command);
-    // One tick of timer 1.
+    // One tick of timer 1: the store looked at for what other programs changed
+    // (ReminderStore::ReloadIfChangedElsewhere), the due check, the redraw.
     void Tick();
 
     // Shows the desk window menu of a variant at a screen point and runs the chosen command.

@@ -178,6 +178,7 @@ void Database::Open(const QString &path, Mode mode)
         }
     }
     m_path = path;
+    m_busyWait = kOpenBusyWait;
     if (mode == Mode::ReadWrite) {
         try {
             // WAL keeps readers and the writer apart; FULL makes every commit reach the disk
@@ -210,6 +211,7 @@ void Database::SetBusyWait(int milliseconds)
 {
     // A pragma takes no bound value; the number is ours.
     Query(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max(milliseconds, 0)));
+    m_busyWait = std::max(milliseconds, 0);
 }
 
 bool Database::IsOpen() const
@@ -309,6 +311,33 @@ void Database::QueryEach(const QString &statement, const QVariantList &values,
         throw error;
     }
     query.finish();
+}
+
+std::optional<qint64> Database::DataVersion()
+{
+    if (m_inBatch)
+        return std::nullopt;
+    // The kept statements, so that a look costs no parsing: the wait dropped to none for the
+    // look alone (a lock of another program must not hold up the caller, who looks again
+    // later), then given back to the statements of the user's commands.
+    static const QString noWait = QStringLiteral("PRAGMA busy_timeout = 0");
+    static const QString dataVersion = QStringLiteral("PRAGMA data_version");
+    Execute(noWait);
+    std::optional<qint64> version;
+    std::optional<DatabaseError> failure;
+    try {
+        QSqlQuery &query = Run(m_connectionName, m_prepared->queries, dataVersion, {});
+        if (query.next())
+            version = query.value(0).toLongLong();
+        query.finish();
+    } catch (const DatabaseError &error) {
+        if (error.Why() != DatabaseError::Cause::Busy)
+            failure = error;
+    }
+    Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyWait));
+    if (failure)
+        throw *failure;
+    return version;
 }
 
 Database::Batch::Batch(Database &db) : m_db(db)

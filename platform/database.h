@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -118,6 +119,16 @@ public:
     bool IsOpen() const;
     QString Path() const { return m_path; }
 
+    // The engine's mark of the file as other connections left it (SQLite's PRAGMA
+    // data_version): two readings differ exactly when another connection (another program,
+    // another Database on the same file) committed a change between them; the commits of this
+    // connection leave it as it is. It reads the file's header only, and waits for no lock:
+    // nothing when another connection keeps the file locked from readers (look again later),
+    // and nothing while a Batch of this connection is open (whose transaction sees the file as
+    // it was at its start). The busy wait of the other statements stays as it was. Throws
+    // DatabaseError on any other failure.
+    std::optional<qint64> DataVersion();
+
     // Runs a statement that changes data or schema; returns the number of rows it changed.
     int Execute(const QString &statement, const QVariantList &values = {});
     // Runs a query and returns all its rows.
@@ -151,6 +162,7 @@ private:
 
     QString m_connectionName;
     QString m_path;
+    int m_busyWait = kOpenBusyWait; // what the statements wait for a lock, milliseconds
     bool m_inBatch = false;
     std::unique_ptr<Prepared> m_prepared;
 };

@@ -29,24 +29,17 @@ std::shared_ptr<const WorkdayCalendar> ReminderStore::Workdays() const
     return *m_workdays;
 }
 
-void ReminderStore::Reload()
+std::shared_ptr<const PlanSnapshot> ReminderStore::Load(quint64 version)
 {
-    const quint64 version = ++m_version;
-    m_plans.Release();
     std::vector<PlanItem> items;
-    std::vector<UnreadablePlan> unreadable;
-    PlanRepeats repeats;
-    try {
-        unreadable = LoadPlans(m_db, items);
-        repeats = LoadRepeats(m_db, items, [this] { return Workdays(); });
-    } catch (...) {
-        // The list is empty after a failed read: its views must show that too.
-        m_plans.Publish(std::make_shared<const PlanSnapshot>(std::vector<PlanItem>(),
-                                                             std::vector<UnreadablePlan>(), version));
-        throw;
-    }
-    auto snapshot = std::make_shared<const PlanSnapshot>(std::move(items), std::move(unreadable),
-                                                         version, std::move(repeats));
+    std::vector<UnreadablePlan> unreadable = LoadPlans(m_db, items);
+    PlanRepeats repeats = LoadRepeats(m_db, items, [this] { return Workdays(); });
+    return std::make_shared<const PlanSnapshot>(std::move(items), std::move(unreadable), version,
+                                                std::move(repeats));
+}
+
+void ReminderStore::Publish(std::shared_ptr<const PlanSnapshot> snapshot)
+{
     try {
         // The list holds what the program needs of the rows; the engine's page cache of them
         // would only serve the next reload. Only memory is at stake if this fails.
@@ -54,6 +47,58 @@ void ReminderStore::Reload()
     } catch (const DatabaseError &) {
     }
     m_plans.Publish(std::move(snapshot));
+}
+
+void ReminderStore::Reload()
+{
+    // Read before the rows, so that what others commit while they are read is found by the
+    // next look; unknown, the next look reloads.
+    try {
+        m_loadedDataVersion = m_db.DataVersion();
+    } catch (const DatabaseError &) {
+        m_loadedDataVersion.reset();
+    }
+    const quint64 version = ++m_version;
+    m_plans.Release();
+    std::shared_ptr<const PlanSnapshot> snapshot;
+    try {
+        snapshot = Load(version);
+    } catch (...) {
+        // The list is empty after a failed read: its views must show that too.
+        m_plans.Publish(std::make_shared<const PlanSnapshot>(std::vector<PlanItem>(),
+                                                             std::vector<UnreadablePlan>(), version));
+        throw;
+    }
+    Publish(std::move(snapshot));
+}
+
+ReminderStore::ElsewhereChange ReminderStore::ReloadIfChangedElsewhere()
+{
+    std::optional<qint64> now;
+    try {
+        now = m_db.DataVersion();
+    } catch (const DatabaseError &) {
+        // A store that cannot even be looked at is told by the user's next command.
+        return ElsewhereChange::NotNow;
+    }
+    if (!now)
+        return ElsewhereChange::NotNow;
+    if (m_loadedDataVersion == now)
+        return ElsewhereChange::None;
+    // The list stays published while the new one is read: a failed read leaves it.
+    std::shared_ptr<const PlanSnapshot> snapshot;
+    try {
+        snapshot = Load(m_version + 1);
+    } catch (const DatabaseError &error) {
+        if (error.Why() == DatabaseError::Cause::Busy)
+            return ElsewhereChange::NotNow;
+        m_loadedDataVersion = now;
+        throw;
+    }
+    ++m_version;
+    m_loadedDataVersion = now;
+    Publish(std::move(snapshot));
+    return ElsewhereChange::Reloaded;
 }
 
 void ReminderStore::RefreshPlans(const std::function<void(PlanWriter &)> &command)

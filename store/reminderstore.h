@@ -26,11 +26,14 @@ struct StoredPlanRow
 //
 // What reloads the list, and when:
 // - Reload reads it afresh (start-up, ...).
+// - ReloadIfChangedElsewhere reads it afresh when another program changed the store since the
+//   list was last loaded (the desk looks every tick).
 // - RefreshPlans runs one user command's changes and reloads the list once after it, when the
 //   command wrote anything or the list was reloaded while it ran (another command of the user
 //   answered meanwhile: a popup's stop during an import); it reloads for no read and for no
 //   statement the engine refused. No change of the table but through it is possible from
-//   outside store/, so none can leave the list behind.
+//   outside store/ in this program, so none can leave the list behind; what other programs
+//   change is found by ReloadIfChangedElsewhere.
 // - Search and the import's duplicate test read the table itself and reload nothing.
 // Every reload publishes a new snapshot and emits PlanList::Changed, a failed one included
 // (whose snapshot is the empty list); a snapshot taken before stays as it was for whoever holds
@@ -75,6 +78,27 @@ public:
     // DatabaseError goes on to the caller.
     void Reload();
 
+    // What ReloadIfChangedElsewhere found.
+    enum class ElsewhereChange {
+        None,     // no other connection committed a change since the list was loaded
+        Reloaded, // one did: the list was reloaded and published
+        NotNow,   // the store cannot be looked at or read now (another program keeps it locked
+                  // from readers, or one of this store's commands has a batch open): the list
+                  // is as it was, and the next call looks again
+    };
+    // A look whether another program (sqlite3, a second calendar on the same file, a command
+    // line) committed a change of TPlan or the tables beside it since the list was last loaded,
+    // and if so a reload, published as every reload is. The look reads the file's header only
+    // and waits for no lock (Database::DataVersion), cheap enough for every tick. The store's
+    // own changes are never taken for another's: they reloaded the list already (RefreshPlans),
+    // and so did every Reload for what others had changed before it. A change committed while
+    // a reload reads is found by the next look.
+    // Unlike Reload, a failed reload keeps the list as it was: one refused for another
+    // program's lock (at most kCommandBusyWait; a lock that comes between the look and the
+    // read) gives NotNow; any other failure throws its DatabaseError, and the store is looked
+    // at again after the next change by others.
+    ElsewhereChange ReloadIfChangedElsewhere();
+
     // Runs command, one user command's changes of TPlan made through the writer it is given,
     // then reloads the list once (see above). command may ask and tell the user on the way
     // (the list still shows the table as before it). When command ends by an exception, the
@@ -89,10 +113,17 @@ public:
     std::vector<StoredPlanRow> Search(const QString &query, const QVariantList &values);
 
 private:
+    // The list read afresh as version (LoadPlans, LoadRepeats); throws DatabaseError.
+    std::shared_ptr<const PlanSnapshot> Load(quint64 version);
+    void Publish(std::shared_ptr<const PlanSnapshot> snapshot);
+
     Database &m_db;
     WorkdaysSource m_makeWorkdays;
     mutable std::optional<std::shared_ptr<const WorkdayCalendar>> m_workdays;
     PlanList m_plans;
     quint64 m_version = 0;
     int m_openBatches = 0; // the writers' batches open on m_db
+    // The store's mark of others' changes (Database::DataVersion) as of the last load; nothing
+    // while unknown (no load yet, or the mark could not be read), when the next look reloads.
+    std::optional<qint64> m_loadedDataVersion;
 };

@@ -54,6 +54,7 @@ private slots:
     void engineFailureCarriesItsCause_data();
     void engineFailureCarriesItsCause();
     void lockOfAnotherConnection();
+    void dataVersionMarksOnlyOthersCommits();
     void queryFinishesItsStatement();
     void walAndFullSynchronisation();
     void inspectLeavesFileAndSideFilesAsTheyWere();
@@ -375,6 +376,43 @@ void TestDatabase::lockOfAnotherConnection()
     m_db->Execute(QStringLiteral("insert into TPlan (Title) values ('ours')"));
     QCOMPARE(Count(*m_db), QStringLiteral("2"));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, Database().SetBusyWait(0));
+}
+
+// Another Database on the file stands for another program: a second calendar on the same store.
+void TestDatabase::dataVersionMarksOnlyOthersCommits()
+{
+    Database other;
+    other.Open(Path(), Database::Mode::ReadWrite);
+    const std::optional<qint64> start = m_db->DataVersion();
+    QVERIFY(start);
+    m_db->Execute(QStringLiteral("insert into TPlan (Title) values ('ours')"));
+    QCOMPARE(m_db->DataVersion(), start);
+    other.Execute(QStringLiteral("insert into TPlan (Title) values ('theirs')"));
+    const std::optional<qint64> after = m_db->DataVersion();
+    QVERIFY(after && *after != *start);
+    QCOMPARE(m_db->DataVersion(), after);
+
+    // Inside a batch of ours nothing is told: its reads see the file as at its start.
+    {
+        Database::Batch batch(*m_db);
+        QCOMPARE(m_db->DataVersion(), std::nullopt);
+        batch.Commit();
+    }
+
+    // Locked out of reading (a store without WAL, another connection's exclusive transaction):
+    // nothing, at once, and the wait set for the other statements stays theirs.
+    other.Close();
+    QCOMPARE(m_db->Query(QStringLiteral("PRAGMA journal_mode = DELETE")).front().Text(0),
+             QStringLiteral("delete"));
+    other.Open(Path(), Database::Mode::Inspect);
+    other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    m_db->SetBusyWait(1234);
+    QCOMPARE(m_db->DataVersion(), std::nullopt);
+    QCOMPARE(m_db->Query(QStringLiteral("PRAGMA busy_timeout")).front().Text(0), QStringLiteral("1234"));
+    other.Execute(QStringLiteral("ROLLBACK"));
+    QVERIFY(m_db->DataVersion());
+
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, Database().DataVersion());
 }
 
 void TestDatabase::queryFinishesItsStatement()
