@@ -5,6 +5,7 @@
 
 #include "alerts/popupboard.h"
 #include "calendar/calendarlayout.h"
+#include "calendar/shownreminder.h"
 #include "desk/zoravorurav.h"
 #include "platform/messages.h"
 #include "store/planstore.h"
@@ -97,11 +98,11 @@ void StopReminding(CShowInfodlg &popup)
     Confirm(popup);
 }
 
-QStringList Titles(const std::vector<PlanItem> &plans)
+QStringList Titles(const std::vector<ShownReminder> &shown)
 {
     QStringList titles;
-    for (const PlanItem &plan : plans)
-        titles.append(plan.Title);
+    for (const ShownReminder &reminder : shown)
+        titles.append(reminder.plan.Title);
     return titles;
 }
 
