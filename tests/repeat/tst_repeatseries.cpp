@@ -32,6 +32,28 @@ RepeatRule Count(RepeatRule rule, qint64 count)
     return rule;
 }
 
+// The days of two imported rules, worked out with QDate from the first one's day: the second
+// Sunday of each month (FREQ=MONTHLY;BYDAY=2SU) or the 1st, 11th and 21st (FREQ=DAILY;
+// BYMONTHDAY=1,11,21), count of them at most, up to the last year libical expands.
+std::vector<QDate> ExpectedDays(const QString &rule, QDate first, qint64 count)
+{
+    std::vector<QDate> days;
+    const QDate last(2582, 12, 31);
+    if (rule.contains(QStringLiteral("2SU"))) {
+        for (QDate month(first.year(), first.month(), 1); month <= last && qint64(days.size()) < count;
+             month = month.addMonths(1)) {
+            const QDate sunday = month.addDays((7 - month.dayOfWeek()) % 7 + 7);
+            if (sunday >= first)
+                days.push_back(sunday);
+        }
+    } else {
+        for (QDate day = first; day <= last && qint64(days.size()) < count; day = day.addDays(1))
+            if (day.day() == 1 || day.day() == 11 || day.day() == 21)
+                days.push_back(day);
+    }
+    return days;
+}
+
 constexpr TimeValue kMin = std::numeric_limits<TimeValue>::min();
 constexpr TimeValue kMax = std::numeric_limits<TimeValue>::max();
 constexpr quint8 kMon = WeekdayBit(1), kTue = WeekdayBit(2), kWed = WeekdayBit(3), kFri = WeekdayBit(5);
@@ -58,6 +80,8 @@ private slots:
     void dayMaskMatchesDays();
     void millionTimesOfEveryKind_data();
     void millionTimesOfEveryKind();
+    void countedGeneralNearItsEnd_data();
+    void countedGeneralNearItsEnd();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -288,6 +312,109 @@ void TestRepeatSeries::millionTimesOfEveryKind()
         QCOMPARE(series.CountUpTo(kMax), total);
     QCOMPARE(series.NextAtOrAfter(series.Last().begin + 1), std::nullopt);
     QVERIFY(series.IsLast(series.Last()));
+}
+
+void TestRepeatSeries::countedGeneralNearItsEnd_data()
+{
+    // An imported rule with a COUNT, asked about a month near its end or years after its first
+    // one, the series fresh each time so that whichever query comes first finds the count.
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QDate>("month"); // the month asked about
+    const QString sundays = QStringLiteral("FREQ=MONTHLY;BYDAY=2SU");
+    const QString tenDays = QStringLiteral("FREQ=DAILY;BYMONTHDAY=1,11,21");
+    QTest::newRow("COUNT=1, the month after") << sundays << QDate(2026, 1, 11) << qint64(1) << QDate(2026, 2, 1);
+    QTest::newRow("COUNT=1, its own month") << sundays << QDate(2026, 1, 11) << qint64(1) << QDate(2026, 1, 1);
+    QTest::newRow("COUNT=20 reached in August 2027") << sundays << QDate(2026, 1, 11) << qint64(20)
+                                                     << QDate(2027, 8, 1);
+    QTest::newRow("COUNT=20, the month after its last") << sundays << QDate(2026, 1, 11) << qint64(20)
+                                                        << QDate(2027, 9, 1);
+    QTest::newRow("COUNT=3294 reached in June 2300") << sundays << QDate(2026, 1, 11) << qint64(3294)
+                                                     << QDate(2300, 6, 1);
+    QTest::newRow("COUNT=400 from 1996, in 2026") << sundays << QDate(1996, 1, 14) << qint64(400)
+                                                  << QDate(2026, 3, 1);
+    QTest::newRow("COUNT=400 from 1996, a month past its last") << sundays << QDate(1996, 1, 14) << qint64(400)
+                                                                << QDate(2029, 5, 1);
+    QTest::newRow("COUNT=6684 reached in libical's last month") << sundays << QDate(2026, 1, 11) << qint64(6684)
+                                                                << QDate(2582, 12, 1);
+    QTest::newRow("COUNT=6685, one more than libical gives") << sundays << QDate(2026, 1, 11) << qint64(6685)
+                                                             << QDate(2582, 12, 1);
+    QTest::newRow("COUNT=100000, past libical's last year") << sundays << QDate(2026, 1, 11) << qint64(100000)
+                                                            << QDate(2582, 12, 1);
+    QTest::newRow("COUNT=1000000 from 1926, in 2026") << sundays << QDate(1926, 1, 10) << qint64(1000000)
+                                                      << QDate(2026, 3, 1);
+    QTest::newRow("three days a month, COUNT=1000 reached on 1953-12-01")
+        << tenDays << QDate(1926, 3, 1) << qint64(1000) << QDate(1953, 12, 1);
+    QTest::newRow("three days a month, COUNT=1000, in 2026") << tenDays << QDate(1926, 3, 1) << qint64(1000)
+                                                             << QDate(2026, 3, 1);
+    QTest::newRow("three days a month, COUNT=20000 from 1926, in 2026")
+        << tenDays << QDate(1926, 3, 1) << qint64(20000) << QDate(2026, 3, 1);
+}
+
+void TestRepeatSeries::countedGeneralNearItsEnd()
+{
+    QFETCH(QString, rule);
+    QFETCH(QDate, first);
+    QFETCH(qint64, count);
+    QFETCH(QDate, month);
+    RepeatRule general = Rule(RepeatKind::General);
+    general.general = rule;
+    general.EndAfter(count);
+    const std::vector<QDate> all = ExpectedDays(rule, first, count);
+    QVERIFY(!all.empty() && all.front() == first);
+    const QDate monthLast = month.addMonths(1).addDays(-1);
+    QStringList inMonth;
+    qint64 upToMonthEnd = 0;
+    for (const QDate &d : all) {
+        if (d >= month && d <= monthLast)
+            inMonth.append(d.toString(Qt::ISODate));
+        upToMonthEnd += d <= monthLast ? 1 : 0;
+    }
+    const TimeValue begin = At(first.year(), first.month(), first.day(), 9);
+    const TimeValue monthEnd = At(monthLast.year(), monthLast.month(), monthLast.day(), 23, 59, 59);
+    const CalendarDate from = Day(month.year(), month.month(), 1);
+    const CalendarDate to = Day(monthLast.year(), monthLast.month(), monthLast.day());
+
+    const auto grid = [&](const RepeatSeries &series) {
+        QCOMPARE(Dates(series.DaysBetween(from, to)), inMonth);
+        QCOMPARE(Dates(series.Meeting(At(month.year(), month.month(), 1), monthEnd)), inMonth);
+        const std::optional<Occurrence> next = series.NextAtOrAfter(monthEnd);
+        QCOMPARE(next ? ToQDate(next->date) : QDate(), upToMonthEnd < qint64(all.size()) ? all[upToMonthEnd] : QDate());
+        QCOMPARE(series.NextChangeAfter(monthEnd), next ? next->begin : RepeatSeries::kNever);
+    };
+    const auto counts = [&](const RepeatSeries &series) {
+        QCOMPARE(series.CountUpTo(monthEnd), upToMonthEnd);
+        QCOMPARE(series.CountUpTo(kMax), qint64(all.size()));
+    };
+    const auto last = [&](const RepeatSeries &series) {
+        QCOMPARE(ToQDate(series.Last().date), all.back());
+        QVERIFY(series.IsLast(series.Last()));
+        QCOMPARE(series.NextAtOrAfter(series.Last().begin + 1), std::nullopt);
+        const QDate beyond = all.back().addDays(1);
+        QCOMPARE(series.On(Day(beyond.year(), beyond.month(), beyond.day())), std::nullopt);
+    };
+    // Each query first on a series of its own, then the others; a copy made before any query
+    // answers as the series does.
+    {
+        const RepeatSeries series(general, begin, begin + 600);
+        const RepeatSeries copy = series;
+        grid(series);
+        counts(copy);
+        last(series);
+    }
+    {
+        const RepeatSeries series(general, begin, begin + 600);
+        last(series);
+        grid(series);
+        counts(series);
+    }
+    {
+        const RepeatSeries series(general, begin, begin + 600);
+        counts(series);
+        grid(series);
+        last(series);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRepeatSeries)
