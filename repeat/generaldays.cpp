@@ -4,16 +4,125 @@
 
 #include <algorithm>
 
+namespace {
+
+// The values of one of libical's BY lists.
+template <std::size_t N>
+int Entries(const short (&list)[N])
+{
+    int n = 0;
+    while (n < int(N) && list[n] != ICAL_RECURRENCE_ARRAY_MAX)
+        ++n;
+    return n;
+}
+
+// The most occurrences libical gives in one period of the rule's FREQ (a day, a week, a month,
+// a year), each BY list read as the most days it can pick there; 0 for a rule read otherwise.
+int MostInPeriod(const icalrecurrencetype &r)
+{
+    if (Entries(r.by_second) || Entries(r.by_minute) || Entries(r.by_hour)
+        || Entries(r.by_year_day) || Entries(r.by_week_no))
+        return 0;
+    const int setPos = Entries(r.by_set_pos);
+    const int monthDays = Entries(r.by_month_day);
+    const int months = Entries(r.by_month);
+    const int days = Entries(r.by_day);
+    int numbered = 0;
+    for (int i = 0; i < days; ++i)
+        numbered += icalrecurrencetype_day_position(r.by_day[i]) != 0 ? 1 : 0;
+    const int plain = days - numbered;
+    int most = 0;
+    switch (r.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        most = 1;
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        most = days ? std::min(days, 7) : 1;
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        most = monthDays ? monthDays : days ? numbered + 5 * plain : 1;
+        break;
+    case ICAL_YEARLY_RECURRENCE: {
+        const int inMonths = months ? months : 12;
+        if (monthDays)
+            most = inMonths * monthDays;
+        else if (days)
+            most = months ? inMonths * (numbered + 5 * plain) : numbered + 53 * plain;
+        else
+            most = months ? months : 1;
+        break;
+    }
+    default:
+        return 0;
+    }
+    return setPos ? std::min(most, setPos) : most;
+}
+
+qint64 MonthCount(qint64 day)
+{
+    const CalendarDate date = DateOfDayNumber(int(day));
+    return qint64(date.year) * 12 + date.month - 1;
+}
+
+} // namespace
+
 GeneralDays::GeneralDays(std::unique_ptr<IcalRule> rule, const LocalDateTime &first,
                          qint64 firstDay, qint64 lastDay, qint64 countAfter)
     : m_rule(std::move(rule)), m_first(first), m_firstDay(firstDay),
       m_firstYear(YearOf(firstDay)), m_lastYearBound(YearOf(lastDay)), m_lastDay(lastDay),
       m_lastYear(YearOf(lastDay))
 {
+    const icalrecurrencetype &r = m_rule->Get();
+    m_mostInPeriod = MostInPeriod(r);
+    m_interval = std::max<qint64>(1, r.interval);
+    switch (r.freq) {
+    case ICAL_WEEKLY_RECURRENCE: {
+        // The first day of the first one's week (1970-01-01 was a Thursday; SU = 1 in libical).
+        const int weekday = int(((firstDay + 4) % 7 + 7) % 7);
+        const int weekStart = std::clamp(int(r.week_start) - 1, 0, 6);
+        m_period0 = firstDay - (weekday - weekStart + 7) % 7;
+        break;
+    }
+    case ICAL_MONTHLY_RECURRENCE:
+        m_period0 = MonthCount(firstDay);
+        break;
+    case ICAL_YEARLY_RECURRENCE:
+        m_period0 = m_firstYear;
+        break;
+    default:
+        m_period0 = firstDay;
+        break;
+    }
     // A count the days up to lastDay cannot exhaust bounds nothing.
-    if (countAfter >= 0 && countAfter < lastDay - firstDay)
+    if (countAfter >= 0 && countAfter < MostUpTo(lastDay))
         m_countAfter = countAfter;
     m_walkedYear = m_firstYear - 1;
+}
+
+qint64 GeneralDays::MostUpTo(qint64 day) const
+{
+    qint64 most = day - m_firstDay; // one a day at most
+    if (m_mostInPeriod == 0 || most <= 0)
+        return most;
+    qint64 periods = 0; // the rule's periods from the first one's to day's, less one
+    switch (m_rule->Get().freq) {
+    case ICAL_DAILY_RECURRENCE:
+        periods = (day - m_period0) / m_interval;
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        periods = (day - m_period0) / 7 / m_interval;
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        periods = (MonthCount(day) - m_period0) / m_interval;
+        break;
+    case ICAL_YEARLY_RECURRENCE:
+        periods = (YearOf(day) - m_period0) / m_interval;
+        break;
+    default:
+        return most;
+    }
+    // One period more than there are, for a day a SKIP moves into the next.
+    return std::min(most, m_mostInPeriod * (periods + 2));
 }
 
 int GeneralDays::YearOf(qint64 day)
@@ -38,7 +147,7 @@ const std::vector<qint64> *GeneralDays::YearLocked(int year) const
     // count runs out.
     const qint64 yearLast =
         std::min<qint64>(DayNumber(CalendarDate{quint16(year), 12, 31}), m_lastDay);
-    if (m_countAfter >= 0 && !m_walkEnded && yearLast - m_firstDay > m_countAfter) {
+    if (m_countAfter >= 0 && !m_walkEnded && MostUpTo(yearLast) > m_countAfter) {
         WalkThrough(year);
         if (year > m_lastYear)
             return nullptr;

@@ -17,8 +17,9 @@
 // fills a year or walks. For the files of repeat/ only.
 //
 // A COUNT bounds the days by their number from the first, which libical cannot start in the
-// middle of a rule: where a year could hold a day past the count (more days lie between the
-// first day and the year's end than the count leaves, one occurrence a day at most), the days
+// middle of a rule: where a year could hold a day past the count (the days from the first day
+// to the year's end could hold more than the count leaves: one a day at most, and at most what
+// the rule's BY lists can pick in each of its periods), the days
 // before it are counted by one walk of libical's expansion from the first occurrence, kept as a
 // count per year and taken up where it stopped by the next query that reaches further. So a
 // count the days up to a year cannot exhaust costs nothing there, and one that can costs a walk
@@ -64,12 +65,19 @@ private:
     // Counts the days of the years up to year (and learns where the count runs out).
     void WalkThrough(int year) const;
     qint64 BeforeYear(int year) const;
+    // The most days the rule can have after the first up to day (see above).
+    qint64 MostUpTo(qint64 day) const;
 
     std::unique_ptr<IcalRule> m_rule;
     LocalDateTime m_first;
     qint64 m_firstDay = 0;
     int m_firstYear = 0;
     qint64 m_countAfter = -1;
+    // For MostUpTo: the most days in one period (0: one a day is all that is known), the
+    // interval, the first one's period (its day, week's first day, month count or year).
+    qint64 m_mostInPeriod = 0;
+    qint64 m_interval = 1;
+    qint64 m_period0 = 0;
     // The bound given, for ForEach's loop; the days themselves may stop earlier.
     int m_lastYearBound = 0;
     mutable std::mutex m_mutex;

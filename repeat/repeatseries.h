@@ -64,8 +64,9 @@ class GeneralDays;
 // (tens to hundreds of microseconds: libical steps through the days of a DAILY rule, the weeks
 // of a WEEKLY one), later ones a look-up; making one costs reading the rule, whatever its COUNT
 // or UNTIL. A COUNT is worked out only where a query needs it: a year whose days the count
-// cannot have run out by (fewer days lie between the first occurrence and the year's end than
-// the count, one occurrence a day at most) is expanded alone; a query that reaches a year where
+// cannot have run out by (the days from the first occurrence to the year's end could not hold
+// it: one occurrence a day at most, and at most what the rule's BY lists pick in each of its
+// periods, one a month for BYDAY=2SU) is expanded alone; a query that reaches a year where
 // it may have, and CountUpTo at any date, walk libical's expansion from the first occurrence to
 // that year (about as long as expanding each year in between), once for the series and its
 // copies: the count before each year walked is kept, and a later query goes on from where the

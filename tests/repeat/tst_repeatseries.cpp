@@ -32,25 +32,26 @@ RepeatRule Count(RepeatRule rule, qint64 count)
     return rule;
 }
 
-// The days of two imported rules, worked out with QDate from the first one's day: the second
-// Sunday of each month (FREQ=MONTHLY;BYDAY=2SU) or the 1st, 11th and 21st (FREQ=DAILY;
-// BYMONTHDAY=1,11,21), count of them at most, up to the last year libical expands.
+// The days of the imported rules below, worked out with QDate from the first one's day: the
+// second Sunday of each month (FREQ=MONTHLY;BYDAY=2SU), the 1st, 11th and 21st (FREQ=DAILY;
+// BYMONTHDAY=1,11,21), the Sundays of March (FREQ=YEARLY;BYMONTH=3;BYDAY=SU), the Mondays of
+// January (FREQ=WEEKLY;BYDAY=MO;BYMONTH=1); count of them at most, up to the last year libical
+// expands.
 std::vector<QDate> ExpectedDays(const QString &rule, QDate first, qint64 count)
 {
+    const auto takes = [&rule](QDate d) {
+        if (rule.contains(QStringLiteral("2SU")))
+            return d.dayOfWeek() == 7 && d.day() >= 8 && d.day() <= 14;
+        if (rule.contains(QStringLiteral("BYMONTH=3;BYDAY=SU")))
+            return d.month() == 3 && d.dayOfWeek() == 7;
+        if (rule.contains(QStringLiteral("BYDAY=MO;BYMONTH=1")))
+            return d.month() == 1 && d.dayOfWeek() == 1;
+        return d.day() == 1 || d.day() == 11 || d.day() == 21;
+    };
     std::vector<QDate> days;
-    const QDate last(2582, 12, 31);
-    if (rule.contains(QStringLiteral("2SU"))) {
-        for (QDate month(first.year(), first.month(), 1); month <= last && qint64(days.size()) < count;
-             month = month.addMonths(1)) {
-            const QDate sunday = month.addDays((7 - month.dayOfWeek()) % 7 + 7);
-            if (sunday >= first)
-                days.push_back(sunday);
-        }
-    } else {
-        for (QDate day = first; day <= last && qint64(days.size()) < count; day = day.addDays(1))
-            if (day.day() == 1 || day.day() == 11 || day.day() == 21)
-                days.push_back(day);
-    }
+    for (QDate day = first; day <= QDate(2582, 12, 31) && qint64(days.size()) < count; day = day.addDays(1))
+        if (takes(day))
+            days.push_back(day);
     return days;
 }
 
@@ -350,6 +351,16 @@ void TestRepeatSeries::countedGeneralNearItsEnd_data()
                                                              << QDate(2026, 3, 1);
     QTest::newRow("three days a month, COUNT=20000 from 1926, in 2026")
         << tenDays << QDate(1926, 3, 1) << qint64(20000) << QDate(2026, 3, 1);
+    const QString marchSundays = QStringLiteral("FREQ=YEARLY;BYMONTH=3;BYDAY=SU");
+    QTest::newRow("March's Sundays, COUNT=60 reached on 2039-03-20")
+        << marchSundays << QDate(2026, 3, 1) << qint64(60) << QDate(2039, 3, 1);
+    QTest::newRow("March's Sundays, COUNT=60, a year before its last")
+        << marchSundays << QDate(2026, 3, 1) << qint64(60) << QDate(2038, 3, 1);
+    const QString januaryMondays = QStringLiteral("FREQ=WEEKLY;BYDAY=MO;BYMONTH=1");
+    QTest::newRow("January's Mondays, COUNT=30 reached on 2032-01-26")
+        << januaryMondays << QDate(2026, 1, 5) << qint64(30) << QDate(2032, 1, 1);
+    QTest::newRow("January's Mondays, COUNT=30, years past its last")
+        << januaryMondays << QDate(2026, 1, 5) << qint64(30) << QDate(2040, 1, 1);
 }
 
 void TestRepeatSeries::countedGeneralNearItsEnd()
