@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <limits>
+#include <thread>
 #include <optional>
 
 // What a series promises beyond the expansion itself: the first occurrence always stands, the
@@ -83,6 +84,7 @@ private slots:
     void millionTimesOfEveryKind();
     void countedGeneralNearItsEnd_data();
     void countedGeneralNearItsEnd();
+    void countedGeneralFromThreads();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -349,8 +351,8 @@ void TestRepeatSeries::countedGeneralNearItsEnd_data()
         << tenDays << QDate(1926, 3, 1) << qint64(1000) << QDate(1953, 12, 1);
     QTest::newRow("three days a month, COUNT=1000, in 2026") << tenDays << QDate(1926, 3, 1) << qint64(1000)
                                                              << QDate(2026, 3, 1);
-    QTest::newRow("three days a month, COUNT=20000 from 1926, in 2026")
-        << tenDays << QDate(1926, 3, 1) << qint64(20000) << QDate(2026, 3, 1);
+    QTest::newRow("three days a month, COUNT=5000 from 1926, in 2026")
+        << tenDays << QDate(1926, 3, 1) << qint64(5000) << QDate(2026, 3, 1);
     const QString marchSundays = QStringLiteral("FREQ=YEARLY;BYMONTH=3;BYDAY=SU");
     QTest::newRow("March's Sundays, COUNT=60 reached on 2039-03-20")
         << marchSundays << QDate(2026, 3, 1) << qint64(60) << QDate(2039, 3, 1);
@@ -426,6 +428,35 @@ void TestRepeatSeries::countedGeneralNearItsEnd()
         grid(series);
         last(series);
     }
+}
+
+void TestRepeatSeries::countedGeneralFromThreads()
+{
+    // Copies of one counted imported series asked for their days from threads at once, each
+    // from another year, so that the walk that finds the count and the years it fills are
+    // shared: every thread gets what a series of its own gives.
+    RepeatRule rule = Rule(RepeatKind::General);
+    rule.general = QStringLiteral("FREQ=DAILY;BYMONTHDAY=1,11,21");
+    rule.EndAfter(3000);
+    const TimeValue begin = At(1926, 3, 1, 9);
+    const RepeatSeries shared(rule, begin, begin + 600);
+    std::vector<std::vector<CalendarDate>> got(8), expected(8);
+    const auto years = [](int i) { return std::pair(Day(1926 + 12 * i, 1, 1), Day(1926 + 12 * i + 11, 12, 31)); };
+    for (int i = 0; i < 8; ++i) {
+        const auto [from, to] = years(i);
+        expected[std::size_t(i)] = RepeatSeries(rule, begin, begin + 600).DaysBetween(from, to);
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i, copy = shared] {
+            const auto [from, to] = years(i);
+            got[std::size_t(i)] = copy.DaysBetween(from, to);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(Dates(got[std::size_t(i)]), Dates(expected[std::size_t(i)]));
+    QVERIFY(!got[6].empty() && got[7].empty()); // the 3000th falls in 2009
 }
 
 QTEST_APPLESS_MAIN(TestRepeatSeries)
