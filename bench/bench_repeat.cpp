@@ -10,6 +10,13 @@
 //   long/CASE           Meeting over March 2026 of a rule far longer than that: begun in 1926,
 //                       counted to 1,000,000, ended before it began, every 1000 days or weeks
 //   read/KIND           ReadStored of the kind's stored text and the series made from it
+//   make/CASE           the series made of an imported (General) rule read before, as a load
+//                       of the list makes it: counted to 20, 100,000 and 1,000,000, endless,
+//                       daily for a century, ended before it began
+//   cold_grid/CASE      such a series made and its grid of March 2026 marked (DayMask), the
+//                       first query of a fresh series, for rules begun 30 years or more before
+//                       and the same begun a year before
+//   warm_grid/CASE      the grid again on a series that has met it before
 //   grid_10000_repeating  the 42 cells of a grid counted over 10,000 series of the editor's
 //                         kinds (DayMask, spread over each occurrence's days)
 //   grid_10000_imported   the same over 10,000 imported (General) series whose year libical
@@ -88,14 +95,67 @@ const Sample kLong[] = {
     {"general_since_1926", "FREQ=MONTHLY;BYDAY=-1FR", 0, {1926, 3, 26, 18, 0, 0}},
 };
 
-RepeatSeries Make(const Sample &s)
+// Imported rules libical expands (General), long in count, in years or in neither.
+const Sample kGeneral[] = {
+    {"general_count_20", "FREQ=MONTHLY;BYDAY=2SU;COUNT=20", 0, {2026, 1, 11, 9, 0, 0}},
+    {"general_count_100000", "FREQ=MONTHLY;BYDAY=2SU;COUNT=100000", 0, {2026, 1, 11, 9, 0, 0}},
+    {"general_count_1000000", "FREQ=MONTHLY;BYDAY=2SU;COUNT=1000000", 0, {2026, 1, 11, 9, 0, 0}},
+    {"general_endless", "FREQ=MONTHLY;BYDAY=2SU", 0, {2026, 1, 11, 9, 0, 0}},
+    {"general_daily_since_1926", "FREQ=DAILY;BYMONTHDAY=1,11,21", 0, {1926, 3, 1, 8, 0, 0}},
+    {"general_until_before_begin", "FREQ=MONTHLY;BYDAY=2SU;UNTIL=20200101T000000", 0,
+     {2026, 1, 11, 9, 0, 0}},
+};
+
+// Imported rules begun long before the grid asked for, counted or not, and the same begun a
+// year before it.
+const Sample kGeneralOld[] = {
+    {"count_20_since_1996", "FREQ=MONTHLY;BYDAY=2SU;COUNT=20", 0, {1996, 1, 14, 9, 0, 0}},
+    {"count_1000_since_1996", "FREQ=MONTHLY;BYDAY=2SU;COUNT=1000", 0, {1996, 1, 14, 9, 0, 0}},
+    {"count_100000_since_1996", "FREQ=MONTHLY;BYDAY=2SU;COUNT=100000", 0, {1996, 1, 14, 9, 0, 0}},
+    {"count_100000_daily_since_1926", "FREQ=DAILY;BYMONTHDAY=1,11,21;COUNT=100000", 0,
+     {1926, 3, 1, 8, 0, 0}},
+    {"endless_since_1926", "FREQ=MONTHLY;BYDAY=2SU", 0, {1926, 1, 10, 9, 0, 0}},
+    {"endless_since_2025", "FREQ=MONTHLY;BYDAY=2SU", 0, {2025, 1, 12, 9, 0, 0}},
+    {"endless_daily_since_1926", "FREQ=DAILY;BYMONTHDAY=1,11,21", 0, {1926, 3, 1, 8, 0, 0}},
+    {"endless_daily_since_2025", "FREQ=DAILY;BYMONTHDAY=1,11,21", 0, {2025, 3, 1, 8, 0, 0}},
+    {"until_before_begin", "FREQ=MONTHLY;BYDAY=2SU;UNTIL=20200101T000000", 0,
+     {2026, 1, 11, 9, 0, 0}},
+};
+
+RepeatRule RuleOf(const Sample &s)
 {
     const RuleReading reading =
         ReadStored(StoredRule{QString::fromLatin1(s.rrule), s.workdays}, s.first);
     if (!reading.rule)
         std::abort();
+    return *reading.rule;
+}
+
+RepeatSeries Make(const Sample &s)
+{
     const TimeValue begin = *LocalToTime(s.first);
-    return RepeatSeries(*reading.rule, begin, begin + 1800, Workdays());
+    return RepeatSeries(RuleOf(s), begin, begin + 1800, Workdays());
+}
+
+void MakeGeneral(benchmark::State &state, const Sample &s)
+{
+    const RepeatRule rule = RuleOf(s);
+    if (rule.kind != RepeatKind::General)
+        std::abort();
+    const TimeValue begin = *LocalToTime(s.first);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RepeatSeries(rule, begin, begin + 1800));
+}
+
+void ColdGrid(benchmark::State &state, const Sample &s)
+{
+    const RepeatRule rule = RuleOf(s);
+    const TimeValue begin = *LocalToTime(s.first);
+    const CalendarDate first = GridStart(2026, 3);
+    for (auto _ : state) {
+        const RepeatSeries series(rule, begin, begin + 1800);
+        benchmark::DoNotOptimize(series.DayMask(first, kGridCells));
+    }
 }
 
 void Month(benchmark::State &state, const Sample &s)
@@ -259,6 +319,15 @@ int Register()
     for (const Sample &s : kLong)
         benchmark::RegisterBenchmark((std::string("long/") + s.name).c_str(), Month, s)
             ->Unit(benchmark::kMicrosecond);
+    for (const Sample &s : kGeneral)
+        benchmark::RegisterBenchmark((std::string("make/") + s.name).c_str(), MakeGeneral, s)
+            ->Unit(benchmark::kMicrosecond);
+    for (const Sample &s : kGeneralOld) {
+        benchmark::RegisterBenchmark((std::string("cold_grid/") + s.name).c_str(), ColdGrid, s)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("warm_grid/") + s.name).c_str(), Grid, s)
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("grid_10000_repeating", GridRepeating, false, true)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("grid_10000_imported", GridRepeating, true, true)

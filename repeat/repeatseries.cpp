@@ -219,28 +219,12 @@ void RepeatSeries::SetUpGeneral()
         m_repeats = false;
         return;
     }
+    // The count is left to the days, which find where it runs out when a query reaches that far.
+    if (m_rule.end == RepeatEnd::AfterCount && m_rule.count <= 1)
+        m_lastDay = m_firstDay;
+    const qint64 countAfter = m_rule.end == RepeatEnd::AfterCount ? m_rule.count - 1 : -1;
     m_general = std::make_shared<const GeneralDays>(std::move(rule), m_beginLocal, m_firstDay,
-                                                    m_lastDay);
-    if (m_rule.end != RepeatEnd::AfterCount)
-        return;
-    // The day of occurrence count - 1, once: libical cannot start a counted rule in its
-    // middle.
-    qint64 seen = 1;
-    qint64 last = m_firstDay;
-    bool reachable = true;
-    if (m_rule.count > 1)
-        m_general->ForEach(m_firstDay + 1, [&](qint64 day) {
-            // One occurrence a day at most: a count the days left cannot hold never ends the
-            // series, and the walk stops.
-            if (m_rule.count - seen > m_lastDay - day + 1) {
-                reachable = false;
-                return false;
-            }
-            last = day;
-            return ++seen < m_rule.count;
-        });
-    if (reachable)
-        m_lastDay = last;
+                                                    m_lastDay, countAfter);
 }
 
 qint64 RepeatSeries::DayOf(qint64 n) const
@@ -420,16 +404,8 @@ Occurrence RepeatSeries::Last() const
         return First();
     if (m_rule.kind != RepeatKind::General)
         return m_last == 0 ? First() : Make(DayOf(m_last));
-    // Back from the last day an occurrence may have, year by year.
-    const int firstYear = GeneralDays::YearOf(m_firstDay);
-    for (int year = GeneralDays::YearOf(m_lastDay); year >= firstYear; --year) {
-        const std::vector<qint64> *days = m_general->Year(year);
-        if (!days)
-            continue;
-        const auto after = std::upper_bound(days->begin(), days->end(), m_lastDay);
-        if (after != days->begin())
-            return Make(*(after - 1));
-    }
+    if (const std::optional<qint64> day = m_general->LastDay())
+        return Make(*day);
     return First();
 }
 
@@ -573,25 +549,17 @@ qint64 RepeatSeries::CountUpTo(TimeValue time) const
     }
     if (!m_repeats)
         return 1;
-    // Whole years before time's day by their length; the days near it by their times.
-    const qint64 sure = LocalDay(time) - 1;
-    const int lastYear = GeneralDays::YearOf(m_lastDay);
-    for (int year = GeneralDays::YearOf(m_firstDay); year <= lastYear; ++year) {
-        const std::vector<qint64> *days = m_general->Year(year);
-        if (!days)
-            break;
-        if (!days->empty() && days->back() < sure && days->back() <= m_lastDay) {
-            count += qint64(days->size());
-            continue;
-        }
-        for (const qint64 day : *days) {
-            if (day > m_lastDay || (day >= sure && Make(day).begin > time))
-                return count;
-            ++count;
-        }
-        if (!days->empty() && days->back() >= sure)
-            return count;
-    }
+    // The days before the day before time's by their count; the days from it by their times.
+    const qint64 sure = std::max(LocalDay(time) - 1, m_firstDay + 1);
+    if (sure > m_lastDay)
+        return count + m_general->CountBefore(m_lastDay + 1);
+    count += m_general->CountBefore(sure);
+    ForEachAfterFirst(sure, [&](qint64, qint64 day) {
+        if (Make(day).begin > time)
+            return false;
+        ++count;
+        return true;
+    });
     return count;
 }
 

@@ -62,9 +62,17 @@ class GeneralDays;
 // age, the count or the interval. General series have libical expand a year at a time and keep
 // each year once expanded: the first query that reaches a year costs libical's expansion of it
 // (tens to hundreds of microseconds: libical steps through the days of a DAILY rule, the weeks
-// of a WEEKLY one), later ones a look-up; a rule with a COUNT is expanded to its last occurrence
-// when the series is made, unless the days left could not hold the count; Last, IsLast and
-// CountUpTo may expand the years from the first occurrence or back from the last.
+// of a WEEKLY one), later ones a look-up; making one costs reading the rule, whatever its COUNT
+// or UNTIL. A COUNT is worked out only where a query needs it: a year whose days the count
+// cannot have run out by (the days from the first occurrence to the year's end could not hold
+// it: one occurrence a day at most, and at most what the rule's BY lists pick in each of its
+// periods, one a month for BYDAY=2SU) is expanded alone; a query that reaches a year where
+// it may have, and CountUpTo at any date, walk libical's expansion from the first occurrence to
+// that year (about as long as expanding each year in between), once for the series and its
+// copies: the count before each year walked is kept, and a later query goes on from where the
+// walk stopped, never past the count's last occurrence. Last, and IsLast on the last
+// occurrence, walk a counted rule to its end (at most libical's last year), look back from the
+// last possible day year by year for others.
 //
 // A value: copies share the immutable parts. Local times are read when a query is answered, so
 // after a change of the time zone a series made before still gives the times of the new zone;

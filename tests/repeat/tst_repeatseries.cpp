@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <limits>
+#include <thread>
 #include <optional>
 
 // What a series promises beyond the expansion itself: the first occurrence always stands, the
@@ -30,6 +31,29 @@ RepeatRule Count(RepeatRule rule, qint64 count)
 {
     rule.EndAfter(count);
     return rule;
+}
+
+// The days of the imported rules below, worked out with QDate from the first one's day: the
+// second Sunday of each month (FREQ=MONTHLY;BYDAY=2SU), the 1st, 11th and 21st (FREQ=DAILY;
+// BYMONTHDAY=1,11,21), the Sundays of March (FREQ=YEARLY;BYMONTH=3;BYDAY=SU), the Mondays of
+// January (FREQ=WEEKLY;BYDAY=MO;BYMONTH=1); count of them at most, up to the last year libical
+// expands.
+std::vector<QDate> ExpectedDays(const QString &rule, QDate first, qint64 count)
+{
+    const auto takes = [&rule](QDate d) {
+        if (rule.contains(QStringLiteral("2SU")))
+            return d.dayOfWeek() == 7 && d.day() >= 8 && d.day() <= 14;
+        if (rule.contains(QStringLiteral("BYMONTH=3;BYDAY=SU")))
+            return d.month() == 3 && d.dayOfWeek() == 7;
+        if (rule.contains(QStringLiteral("BYDAY=MO;BYMONTH=1")))
+            return d.month() == 1 && d.dayOfWeek() == 1;
+        return d.day() == 1 || d.day() == 11 || d.day() == 21;
+    };
+    std::vector<QDate> days;
+    for (QDate day = first; day <= QDate(2582, 12, 31) && qint64(days.size()) < count; day = day.addDays(1))
+        if (takes(day))
+            days.push_back(day);
+    return days;
 }
 
 constexpr TimeValue kMin = std::numeric_limits<TimeValue>::min();
@@ -58,6 +82,9 @@ private slots:
     void dayMaskMatchesDays();
     void millionTimesOfEveryKind_data();
     void millionTimesOfEveryKind();
+    void countedGeneralNearItsEnd_data();
+    void countedGeneralNearItsEnd();
+    void countedGeneralFromThreads();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -288,6 +315,148 @@ void TestRepeatSeries::millionTimesOfEveryKind()
         QCOMPARE(series.CountUpTo(kMax), total);
     QCOMPARE(series.NextAtOrAfter(series.Last().begin + 1), std::nullopt);
     QVERIFY(series.IsLast(series.Last()));
+}
+
+void TestRepeatSeries::countedGeneralNearItsEnd_data()
+{
+    // An imported rule with a COUNT, asked about a month near its end or years after its first
+    // one, the series fresh each time so that whichever query comes first finds the count.
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QDate>("month"); // the month asked about
+    const QString sundays = QStringLiteral("FREQ=MONTHLY;BYDAY=2SU");
+    const QString tenDays = QStringLiteral("FREQ=DAILY;BYMONTHDAY=1,11,21");
+    QTest::newRow("COUNT=1, the month after") << sundays << QDate(2026, 1, 11) << qint64(1) << QDate(2026, 2, 1);
+    QTest::newRow("COUNT=1, its own month") << sundays << QDate(2026, 1, 11) << qint64(1) << QDate(2026, 1, 1);
+    QTest::newRow("COUNT=20 reached in August 2027") << sundays << QDate(2026, 1, 11) << qint64(20)
+                                                     << QDate(2027, 8, 1);
+    QTest::newRow("COUNT=20, the month after its last") << sundays << QDate(2026, 1, 11) << qint64(20)
+                                                        << QDate(2027, 9, 1);
+    QTest::newRow("COUNT=3294 reached in June 2300") << sundays << QDate(2026, 1, 11) << qint64(3294)
+                                                     << QDate(2300, 6, 1);
+    QTest::newRow("COUNT=400 from 1996, in 2026") << sundays << QDate(1996, 1, 14) << qint64(400)
+                                                  << QDate(2026, 3, 1);
+    QTest::newRow("COUNT=400 from 1996, a month past its last") << sundays << QDate(1996, 1, 14) << qint64(400)
+                                                                << QDate(2029, 5, 1);
+    QTest::newRow("COUNT=6684 reached in libical's last month") << sundays << QDate(2026, 1, 11) << qint64(6684)
+                                                                << QDate(2582, 12, 1);
+    QTest::newRow("COUNT=6685, one more than libical gives") << sundays << QDate(2026, 1, 11) << qint64(6685)
+                                                             << QDate(2582, 12, 1);
+    QTest::newRow("COUNT=100000, past libical's last year") << sundays << QDate(2026, 1, 11) << qint64(100000)
+                                                            << QDate(2582, 12, 1);
+    QTest::newRow("COUNT=1000000 from 1926, in 2026") << sundays << QDate(1926, 1, 10) << qint64(1000000)
+                                                      << QDate(2026, 3, 1);
+    QTest::newRow("three days a month, COUNT=1000 reached on 1953-12-01")
+        << tenDays << QDate(1926, 3, 1) << qint64(1000) << QDate(1953, 12, 1);
+    QTest::newRow("three days a month, COUNT=1000, in 2026") << tenDays << QDate(1926, 3, 1) << qint64(1000)
+                                                             << QDate(2026, 3, 1);
+    QTest::newRow("three days a month, COUNT=5000 from 1926, in 2026")
+        << tenDays << QDate(1926, 3, 1) << qint64(5000) << QDate(2026, 3, 1);
+    const QString marchSundays = QStringLiteral("FREQ=YEARLY;BYMONTH=3;BYDAY=SU");
+    QTest::newRow("March's Sundays, COUNT=60 reached on 2039-03-20")
+        << marchSundays << QDate(2026, 3, 1) << qint64(60) << QDate(2039, 3, 1);
+    QTest::newRow("March's Sundays, COUNT=60, a year before its last")
+        << marchSundays << QDate(2026, 3, 1) << qint64(60) << QDate(2038, 3, 1);
+    const QString januaryMondays = QStringLiteral("FREQ=WEEKLY;BYDAY=MO;BYMONTH=1");
+    QTest::newRow("January's Mondays, COUNT=30 reached on 2032-01-26")
+        << januaryMondays << QDate(2026, 1, 5) << qint64(30) << QDate(2032, 1, 1);
+    QTest::newRow("January's Mondays, COUNT=30, years past its last")
+        << januaryMondays << QDate(2026, 1, 5) << qint64(30) << QDate(2040, 1, 1);
+}
+
+void TestRepeatSeries::countedGeneralNearItsEnd()
+{
+    QFETCH(QString, rule);
+    QFETCH(QDate, first);
+    QFETCH(qint64, count);
+    QFETCH(QDate, month);
+    RepeatRule general = Rule(RepeatKind::General);
+    general.general = rule;
+    general.EndAfter(count);
+    const std::vector<QDate> all = ExpectedDays(rule, first, count);
+    QVERIFY(!all.empty() && all.front() == first);
+    const QDate monthLast = month.addMonths(1).addDays(-1);
+    QStringList inMonth;
+    qint64 upToMonthEnd = 0;
+    for (const QDate &d : all) {
+        if (d >= month && d <= monthLast)
+            inMonth.append(d.toString(Qt::ISODate));
+        upToMonthEnd += d <= monthLast ? 1 : 0;
+    }
+    const TimeValue begin = At(first.year(), first.month(), first.day(), 9);
+    const TimeValue monthEnd = At(monthLast.year(), monthLast.month(), monthLast.day(), 23, 59, 59);
+    const CalendarDate from = Day(month.year(), month.month(), 1);
+    const CalendarDate to = Day(monthLast.year(), monthLast.month(), monthLast.day());
+
+    const auto grid = [&](const RepeatSeries &series) {
+        QCOMPARE(Dates(series.DaysBetween(from, to)), inMonth);
+        QCOMPARE(Dates(series.Meeting(At(month.year(), month.month(), 1), monthEnd)), inMonth);
+        const std::optional<Occurrence> next = series.NextAtOrAfter(monthEnd);
+        QCOMPARE(next ? ToQDate(next->date) : QDate(), upToMonthEnd < qint64(all.size()) ? all[upToMonthEnd] : QDate());
+        QCOMPARE(series.NextChangeAfter(monthEnd), next ? next->begin : RepeatSeries::kNever);
+    };
+    const auto counts = [&](const RepeatSeries &series) {
+        QCOMPARE(series.CountUpTo(monthEnd), upToMonthEnd);
+        QCOMPARE(series.CountUpTo(kMax), qint64(all.size()));
+    };
+    const auto last = [&](const RepeatSeries &series) {
+        QCOMPARE(ToQDate(series.Last().date), all.back());
+        QVERIFY(series.IsLast(series.Last()));
+        QCOMPARE(series.NextAtOrAfter(series.Last().begin + 1), std::nullopt);
+        const QDate beyond = all.back().addDays(1);
+        QCOMPARE(series.On(Day(beyond.year(), beyond.month(), beyond.day())), std::nullopt);
+    };
+    // Each query first on a series of its own, then the others; a copy made before any query
+    // answers as the series does.
+    {
+        const RepeatSeries series(general, begin, begin + 600);
+        const RepeatSeries copy = series;
+        grid(series);
+        counts(copy);
+        last(series);
+    }
+    {
+        const RepeatSeries series(general, begin, begin + 600);
+        last(series);
+        grid(series);
+        counts(series);
+    }
+    {
+        const RepeatSeries series(general, begin, begin + 600);
+        counts(series);
+        grid(series);
+        last(series);
+    }
+}
+
+void TestRepeatSeries::countedGeneralFromThreads()
+{
+    // Copies of one counted imported series asked for their days from threads at once, each
+    // from another year, so that the walk that finds the count and the years it fills are
+    // shared: every thread gets what a series of its own gives.
+    RepeatRule rule = Rule(RepeatKind::General);
+    rule.general = QStringLiteral("FREQ=DAILY;BYMONTHDAY=1,11,21");
+    rule.EndAfter(3000);
+    const TimeValue begin = At(1926, 3, 1, 9);
+    const RepeatSeries shared(rule, begin, begin + 600);
+    std::vector<std::vector<CalendarDate>> got(8), expected(8);
+    const auto years = [](int i) { return std::pair(Day(1926 + 12 * i, 1, 1), Day(1926 + 12 * i + 11, 12, 31)); };
+    for (int i = 0; i < 8; ++i) {
+        const auto [from, to] = years(i);
+        expected[std::size_t(i)] = RepeatSeries(rule, begin, begin + 600).DaysBetween(from, to);
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i, copy = shared] {
+            const auto [from, to] = years(i);
+            got[std::size_t(i)] = copy.DaysBetween(from, to);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(Dates(got[std::size_t(i)]), Dates(expected[std::size_t(i)]));
+    QVERIFY(!got[6].empty() && got[7].empty()); // the 3000th falls in 2009
 }
 
 QTEST_APPLESS_MAIN(TestRepeatSeries)
