@@ -213,11 +213,13 @@ void TestPopupPlacement::columns_data()
         << QRect(0, 0, 1920, 300) << QRect(0, 0, 1920, 300) << 1 << QList<QSize>{popup, {kW, 400}, popup}
         << QList<QRect>{QRect(1920 - kW, 120, kW, kH), QRect(1920 - 2 * kW - 10, -130, kW, 400),
                         QRect(1920 - 3 * kW - 20, 120, kW, kH)};
-    // No panel (T = 270): two columns of one popup each fit, the third starts over.
-    QTest::newRow("no room for another column: over the first column again")
-        << QRect(0, 0, 600, 300) << QRect(0, 0, 600, 300) << 1 << QList<QSize>{popup, popup, popup}
+    // No panel (T = 270): two columns of one popup each fit; the third would stand exactly on
+    // the first, and is listed instead (QRect() below), and so is the one after it.
+    QTest::newRow("no room for another column: listed, never over the first column")
+        << QRect(0, 0, 600, 300) << QRect(0, 0, 600, 300) << 1
+        << QList<QSize>{popup, popup, popup, popup}
         << QList<QRect>{QRect(600 - kW, 120, kW, kH), QRect(600 - 2 * kW - 10, 120, kW, kH),
-                        QRect(600 - kW, 120, kW, kH)};
+                        QRect(), QRect()};
 }
 
 void TestPopupPlacement::columns()
@@ -236,7 +238,8 @@ void TestPopupPlacement::columns()
         PlacePopupRects(areas, TaskbarRect(areas), generation, false, popups);
     QCOMPARE(got.size(), size_t(sizes.size()));
     for (qsizetype i = 0; i < sizes.size(); ++i) {
-        QCOMPARE(int(got[i].place), int(PopupPlace::Placed));
+        QCOMPARE(int(got[i].place),
+                 int(rects[i].isNull() ? PopupPlace::Listed : PopupPlace::Placed));
         QCOMPARE(got[i].rect, rects[i]);
     }
 }

@@ -50,6 +50,7 @@ struct DeskFixture
     DeskFixture()
     {
         env.clock = [this] { return now; };
+        env.clocks = [this] { return ReadingAt(now); };
         env.cursorPos = [] { return QPoint(-500, -500); };
         env.screen = [] { return ScreenAreas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)}; };
         env.programPath = QStringLiteral("/opt/quandel/quandel");
