@@ -136,12 +136,22 @@ void PopupBoard::CheckDuePlans(TimeValue now)
     // The closed ones go only now, with the list whole again.
     closed.clear();
 
+    // A popup held back at the end of its snooze that the check kept is due after all (the
+    // clock was set forward again): it comes up now.
+    std::vector<CShowInfodlg *> back;
+    for (const auto &popup : m_popups)
+        if (std::find(m_heldBack.begin(), m_heldBack.end(), popup.get()) != m_heldBack.end())
+            back.push_back(popup.get());
+    m_heldBack.clear();
+
     for (const DueReminder &due : check.opened)
         Open(due);
     // Where no announcement of a new frame reaches the popup, the tick finds it.
-    if (check.placeAgain || Reframed())
+    if (check.placeAgain || Reframed() || !back.empty())
         PlacePopups();
-    if (!check.opened.empty())
+    for (CShowInfodlg *popup : back)
+        emit m_signals.SnoozeEnded(SummaryOf(*popup));
+    if (!check.opened.empty() || !back.empty())
         NoteCameUp();
 }
 
@@ -266,6 +276,7 @@ void PopupBoard::CloseAll()
     // Emptied first, so that nothing finds a popup being destroyed.
     std::vector<std::unique_ptr<CShowInfodlg>> closing;
     closing.swap(m_popups);
+    m_heldBack.clear();
     for (const auto &popup : closing)
         emit m_signals.Answered(PopupKeyOf(*popup));
 }
@@ -279,6 +290,18 @@ bool PopupBoard::HasShownPopup() const
 
 void PopupBoard::SnoozeChanged(CShowInfodlg &popup)
 {
+    if (popup.m_bShow == 1) {
+        // Woken after the reminder's time ended (or the clock was set back before its begin):
+        // it stays out of sight, and the next check closes it, rather than come up for a
+        // moment and sound.
+        const DueReminder due = popup.Due();
+        const std::vector<DueReminder> &now = m_due.At(m_store.Plans().Snapshot(), Now());
+        if (std::none_of(now.begin(), now.end(),
+                         [&due](const DueReminder &other) { return SameKey(other, due); })) {
+            m_heldBack.push_back(&popup);
+            return;
+        }
+    }
     PlacePopups();
     if (popup.m_bShow == 0) {
         emit m_signals.Answered(PopupKeyOf(popup));

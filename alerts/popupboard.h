@@ -106,6 +106,8 @@ public:
     bool Holds(const CShowInfodlg &popup) const override { return Contains(&popup); }
     TimeValue Now() const override;
     ClockReading Clocks() const override { return m_clocks(); }
+    // A snooze that ends when what the popup stands for is no longer due (its time ended while
+    // the machine slept) leaves the popup out of sight for the next check to close.
     void SnoozeChanged(CShowInfodlg &popup) override;
     // For a one-off: stops the reminder's active twins, rows matched by title, text, begin and
     // end; when none matches any more (the reminder was edited a moment ago, or another program
@@ -138,6 +140,9 @@ private:
     std::optional<QMargins> m_summaryPlacedFrame; // the frame its placement reckoned with
     bool m_holdPlacement = false; // while SnoozeAll snoozes one popup after another
     QTimer m_cameUp;
+    // Popups whose snooze ended while they were not due, left out of sight for the next check;
+    // compared by address only, never followed.
+    std::vector<const CShowInfodlg *> m_heldBack;
     // The due reminders of the list, kept between the seconds at which they can change.
     DueSet m_due;
     std::optional<QMargins> m_lastFrame; // the frame last known of any popup

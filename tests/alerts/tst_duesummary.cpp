@@ -304,17 +304,27 @@ void TestDueSummary::snoozeAcrossSuspendAndSetClocks_data()
     QTest::addColumn<qint64>("awakeMs");
     QTest::addColumn<qint64>("sleptMs");
     QTest::addColumn<qint64>("setMs");
-    QTest::addColumn<bool>("back");
+    // "back", "snoozed", "closed" by the next check, or "forward": held back, and back at the
+    // next check once the clock is set forward again.
+    QTest::addColumn<QString>("then");
 
+    // The reminder is due from 06:00 to 12:00; snoozed at 09:30 for five minutes.
     const qint64 minute = 60000;
     const qint64 hour = 60 * minute;
-    QTest::newRow("asleep past the deadline: back on waking") << minute << hour << qint64(0) << true;
+    QTest::newRow("asleep past the deadline: back on waking")
+        << minute << hour << qint64(0) << QStringLiteral("back");
     QTest::newRow("asleep two of the five minutes, awake two: still snoozed")
-        << 2 * minute << 2 * minute << qint64(0) << false;
+        << 2 * minute << 2 * minute << qint64(0) << QStringLiteral("snoozed");
     QTest::newRow("clock set back an hour, five minutes awake: back all the same")
-        << 5 * minute << qint64(0) << -hour << true;
+        << 5 * minute << qint64(0) << -hour << QStringLiteral("back");
     QTest::newRow("clock set forward an hour, a minute awake: still snoozed")
-        << minute << qint64(0) << hour << false;
+        << minute << qint64(0) << hour << QStringLiteral("snoozed");
+    QTest::newRow("asleep past the reminder's end: not back, closed by the check")
+        << qint64(0) << 3 * hour << qint64(0) << QStringLiteral("closed");
+    QTest::newRow("clock set back before its begin: not back, closed by the check")
+        << 5 * minute << qint64(0) << -4 * hour << QStringLiteral("closed");
+    QTest::newRow("clock set back before its begin and forward again: back at the next check")
+        << 5 * minute << qint64(0) << -4 * hour << QStringLiteral("forward");
 }
 
 // The board's clocks a test seam of their own: the popup's own timer ends the snooze, once.
@@ -323,13 +333,15 @@ void TestDueSummary::snoozeAcrossSuspendAndSetClocks()
     QFETCH(qint64, awakeMs);
     QFETCH(qint64, sleptMs);
     QFETCH(qint64, setMs);
-    QFETCH(bool, back);
+    QFETCH(QString, then);
 
     AlertsFixture f;
     ClockReading clocks = ReadingAt(f.m_now);
-    clocks.runningMs -= 5000; // booted before the wall clock's epoch, as any machine
+    clocks.runningMs -= 5000; // stood still through an earlier suspend
     f.m_board->SetClocks([&clocks] { return clocks; });
-    OpenDue(f, 1);
+    f.Add(QStringLiteral("甲"), QString(), At(2026, 12, 24, 6, 0, 0), At(2026, 12, 24, 12, 0, 0));
+    f.m_store.Reload();
+    f.m_board->CreateDuePopups(f.m_now);
     CShowInfodlg &popup = f.Popup(0);
     QSignalSpy ended(&f.m_board->Signals(), &PopupSignals::SnoozeEnded);
     QTest::mouseClick(popup.findChild<QPushButton *>(QString::number(CShowInfodlg::IDC_CONFIRM)),
@@ -339,11 +351,26 @@ void TestDueSummary::snoozeAcrossSuspendAndSetClocks()
     clocks.runningMs += awakeMs;
     clocks.elapsedMs += awakeMs + sleptMs;
     clocks.wallMs += awakeMs + sleptMs + setMs;
-    if (back) {
+    if (then == QStringLiteral("back")) {
         QTRY_COMPARE_WITH_TIMEOUT(popup.m_bShow, 1, 3000);
         QVERIFY(popup.isVisible());
         QTest::qWait(1500);
         QCOMPARE(ended.size(), 1);
+    } else if (then == QStringLiteral("closed") || then == QStringLiteral("forward")) {
+        QTRY_COMPARE_WITH_TIMEOUT(popup.m_bShow, 1, 3000);
+        QVERIFY(!popup.isVisible());
+        QVERIFY(ended.isEmpty());
+        QVERIFY(!f.m_board->HasShownPopup());
+        if (then == QStringLiteral("forward"))
+            clocks.wallMs -= setMs;
+        f.m_board->CheckDuePlans(f.m_board->Now());
+        if (then == QStringLiteral("closed")) {
+            QVERIFY(f.m_board->Popups().empty());
+        } else {
+            QCOMPARE(f.m_board->Popups().size(), size_t(1));
+            QVERIFY(popup.isVisible());
+            QCOMPARE(ended.size(), 1);
+        }
     } else {
         QTest::qWait(1500);
         QCOMPARE(popup.m_bShow, 0);
