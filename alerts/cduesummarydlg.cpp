@@ -1,7 +1,6 @@
 #include "alerts/cduesummarydlg.h"
 
 #include "alerts/cmycombobox.h"
-#include "alerts/cshowinfodlg.h"
 #include "platform/x11window.h"
 
 #include <QCloseEvent>
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "alerts/cshowinfodlg.h"
 #include "alerts/popupsignals.h"
 
 #include <QDialog>
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -37,8 +37,9 @@ public:
     static inline const QString kStop = QStringLiteral("不再提醒");
     static inline const QString kSnoozeAll = QStringLiteral("全部稍后提醒");
     static inline const QString kStopAll = QStringLiteral("全部不再提醒");
-    static constexpr std::array<int, 5> kSnoozeMinutes = {1, 5, 10, 20, 30};
-    static constexpr int kPreselectedEntry = 1;
+    // The popups' own snooze choices.
+    static constexpr auto kSnoozeMinutes = CShowInfodlg::kSnoozeMinutes;
+    static constexpr int kPreselectedEntry = CShowInfodlg::kPreselectedEntry;
     static constexpr int kWidth = 380; // pixels, the window without the window manager's frame
     // The list shows this many rows before it scrolls.
     static constexpr int kVisibleRows = 10;

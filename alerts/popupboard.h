@@ -39,7 +39,9 @@ class QWidget;
 // When more popups show than fit the column, the summary (CDueSummarydlg) lists them instead
 // and their windows are hidden (LayOutAlerts); the summary stays, taking in what comes up
 // meanwhile, until no popup shows. Its answers are the popups' own: a row's 稍后提醒 snoozes
-// its popup by the summary's minutes, its 不再提醒 is the popup's 不再提醒.
+// its popup by the summary's minutes, its 不再提醒 is the popup's 不再提醒. The signals (Signals) tell
+// of each popup alike, in a window or listed, so that what follows them (the desktop
+// notifications) follows each popup either way; CameUp comes once for all that come up together.
 class PopupBoard : public PopupHost
 {
 public:

@@ -50,7 +50,13 @@ ZoravoruRav::ZoravoruRav(ReminderStore &store, const QString &appDir, DeskEnviro
 
     m_popups = std::make_unique<PopupBoard>(
         m_store, [this] { return m_view.fullView; }, m_env.screen);
-    m_popups->SetClocks(m_env.clocks);
+    const auto wall = m_env.clock.target<TimeValue (*)()>();
+    if (m_env.clocks)
+        m_popups->SetClocks(m_env.clocks);
+    else if (wall && *wall == &CurrentTime)
+        m_popups->SetClocks(ReadSystemClocks);
+    else
+        m_popups->SetClock(m_env.clock);
     m_alertSound = m_settings.ReadAlertSound();
     const auto sound = [this] {
         if (m_alertSound)

@@ -35,9 +35,10 @@ class QMenu;
 struct DeskEnvironment
 {
     std::function<TimeValue()> clock = CurrentTime;
-    // The clocks on which the popups' snoozes are measured (ReadSystemClocks); a test whose
-    // clock is its own puts in clocks that follow it (ReadingAt).
-    std::function<ClockReading()> clocks = ReadSystemClocks;
+    // The clocks on which the popups' snoozes are measured. Empty: the system's clocks
+    // (ReadSystemClocks) while clock is the system's own (CurrentTime), and clocks that all
+    // follow clock (ReadingAt) where a test put in a clock of its own.
+    std::function<ClockReading()> clocks;
     std::function<QPoint()> cursorPos = [] { return QCursor::pos(); };
     std::function<ScreenAreas()> screen = PrimaryScreenAreas;
     QString programPath;     // the program file for auto-start; empty: this program's own

@@ -50,7 +50,6 @@ struct DeskFixture
     DeskFixture()
     {
         env.clock = [this] { return now; };
-        env.clocks = [this] { return ReadingAt(now); };
         env.cursorPos = [] { return QPoint(-500, -500); };
         env.screen = [] { return ScreenAreas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)}; };
         env.programPath = QStringLiteral("/opt/quandel/quandel");
@@ -126,6 +125,7 @@ private slots:
     void soundOncePerPopupThatComesUp();
     void trayMenuAnswersAllWhilePopupsShow_data();
     void trayMenuAnswersAllWhilePopupsShow();
+    void snoozesOnTheSystemsClocksUnlessTheClockIsATests();
     void notificationsFromTheSettingsAtStart();
 
 private:
@@ -266,6 +266,20 @@ void TestDeskAlerts::trayMenuAnswersAllWhilePopupsShow()
     desk.Tick();
     QVERIFY(desk.Popups().Popups().empty());
     QCOMPARE(TrayEntries(desk), plain);
+}
+
+// The system's clock: snoozes go by the clock that counts through a suspend. A clock of the
+// test's own: every clock follows it, so that its snoozes end as it moves on.
+void TestDeskAlerts::snoozesOnTheSystemsClocksUnlessTheClockIsATests()
+{
+    DeskFixture own;
+    QCOMPARE(own.Start().Popups().Clocks().elapsedMs, own.now * 1000);
+
+    DeskFixture system;
+    system.env.clock = CurrentTime;
+    const ClockReading clocks = system.Start().Popups().Clocks();
+    QVERIFY(qAbs(clocks.elapsedMs - ReadSystemClocks().elapsedMs) < 1000);
+    QVERIFY(qAbs(clocks.wallMs - ReadSystemClocks().wallMs) < 1000);
 }
 
 void TestDeskAlerts::silentWithoutASoundServer()

@@ -58,7 +58,6 @@ struct DeskFixture
     DeskFixture()
     {
         env.clock = [this] { return now; };
-        env.clocks = [this] { return ReadingAt(now); };
         env.cursorPos = [this] { return cursor; };
         env.screen = [] { return ScreenAreas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)}; };
         env.programPath = QStringLiteral("/opt/quandel/quandel");
