@@ -90,7 +90,7 @@ CShowInfodlg::CShowInfodlg(const DueReminder &due, PopupHost &host, QWidget *par
     setFocus();
 
     m_snoozeTimer.setInterval(kSnoozeCheckMillis);
-    connect(&m_snoozeTimer, &QTimer::timeout, this, [this] { CheckSnooze(m_host.Now()); });
+    connect(&m_snoozeTimer, &QTimer::timeout, this, [this] { CheckSnooze(m_host.Clocks()); });
 
     // Enter and Escape reach the focused control before the dialog; they are stopped there.
     for (QWidget *child : findChildren<QWidget *>())
@@ -203,33 +203,39 @@ int CShowInfodlg::SnoozeMinutesChosen() const
 void CShowInfodlg::OnConfirm()
 {
     if (m_snooze->isChecked())
-        Snooze();
+        Snooze(SnoozeMinutesChosen());
     else if (m_stop->isChecked())
         StopReminding();
 }
 
-void CShowInfodlg::Snooze()
+void CShowInfodlg::Snooze(int minutes)
 {
-    const int minutes = SnoozeMinutesChosen();
     if (!m_host.Holds(*this))
         return;
     m_bShow = 0;
-    m_snoozeDeadline = m_host.Now() + TimeValue(minutes) * 60;
-    m_snoozeMillis = qint64(minutes) * 60000;
-    m_snoozeAwake.start();
+    m_snoozeSpan.Start(m_host.Clocks(), qint64(minutes) * 60000);
     m_snoozeTimer.start();
     hide();
     m_host.SnoozeChanged(*this);
 }
 
+std::optional<TimeValue> CShowInfodlg::SnoozeDeadline() const
+{
+    return m_snoozeSpan.IsRunning() ? m_snoozeSpan.WallDeadline(m_host.Clocks()) : std::nullopt;
+}
+
 bool CShowInfodlg::CheckSnooze(TimeValue now)
 {
-    if (!m_snoozeDeadline)
-        return false;
-    if (now < *m_snoozeDeadline && !m_snoozeAwake.hasExpired(m_snoozeMillis))
+    const auto reading = m_snoozeSpan.ReadingAtWall(now);
+    return reading && CheckSnooze(*reading);
+}
+
+bool CShowInfodlg::CheckSnooze(const ClockReading &now)
+{
+    if (!m_snoozeSpan.HasEnded(now))
         return false;
     m_snoozeTimer.stop();
-    m_snoozeDeadline.reset();
+    m_snoozeSpan.Stop();
     m_bShow = 1;
     m_host.SnoozeChanged(*this);
     return true;

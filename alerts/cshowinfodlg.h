@@ -1,11 +1,11 @@
 #pragma once
 
 #include "alerts/duerule.h"
+#include "alerts/snoozespan.h"
 #include "store/planitem.h"
 #include "store/timevalue.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMargins>
 #include <QTimer>
 
@@ -86,19 +86,26 @@ public:
     void OnConfirm();
     // What 确定 does with "过" set (by the minutes chosen) or with "不再提醒" set, whichever
     // button is set now: the answers given elsewhere (a desktop notification).
-    void AnswerSnooze() { Snooze(); }
+    void AnswerSnooze() { Snooze(SnoozeMinutesChosen()); }
+    // A snooze of minutes (1 to 30), whichever entry the popup has chosen: the summary's answers.
+    void AnswerSnooze(int minutes) { Snooze(minutes); }
     void AnswerStop() { StopReminding(); }
 
     // The minutes of the chosen entry; the preselected 5 when the user typed into the edit field
     // since last choosing an entry.
     int SnoozeMinutesChosen() const;
 
-    // The wall-clock second at which a running snooze ends; nothing when not snoozed.
-    std::optional<TimeValue> SnoozeDeadline() const { return m_snoozeDeadline; }
-    // Ends a running snooze when now has reached its deadline, or when the popup has been awake
-    // for the whole snooze (a clock set back does not lengthen it): m_bShow 1, placed again.
-    // Returns true when it ended the snooze. The popup's own one-second timer calls it with the
-    // board's clock, so a machine that slept through the deadline shows the popup at once.
+    // The wall-clock second at which a running snooze ends, as the host's wall clock reads
+    // now; nothing when not snoozed.
+    std::optional<TimeValue> SnoozeDeadline() const;
+    // Ends a running snooze when its length has passed by the clocks' reading now (SnoozeSpan:
+    // a suspend counts, a clock set back or forward or a new zone does not): m_bShow 1, placed
+    // again. Returns true when it ended the snooze. The popup's own one-second timer calls it
+    // with the host's clocks, so a machine that slept through the deadline shows the popup at
+    // the first second after waking, once.
+    bool CheckSnooze(const ClockReading &now);
+    // The same at the wall second now of a machine whose clock was not set since the snooze
+    // began (SnoozeSpan::ReadingAtWall).
     bool CheckSnooze(TimeValue now);
 
     // The window manager's frame around the popup (its title bar included), as far as it is
@@ -124,7 +131,7 @@ protected:
 
 private:
     void BuildControls(const DialogTemplate &layout);
-    void Snooze();
+    void Snooze(int minutes);
     void StopReminding();
     void PlaceAgain();
 
@@ -143,8 +150,6 @@ private:
     bool m_parked = false;
     bool m_shownOnce = false;
 
-    std::optional<TimeValue> m_snoozeDeadline;
-    qint64 m_snoozeMillis = 0;
-    QElapsedTimer m_snoozeAwake; // monotonic: stands still while the machine sleeps
+    SnoozeSpan m_snoozeSpan;
     QTimer m_snoozeTimer;
 };

@@ -1,20 +1,24 @@
 #pragma once
 
+#include "alerts/cduesummarydlg.h"
 #include "alerts/cshowinfodlg.h"
 #include "alerts/dueset.h"
 #include "alerts/popuphost.h"
 #include "alerts/popupsignals.h"
 #include "platform/screen.h"
+#include "platform/systemclock.h"
 #include "store/timevalue.h"
 
 #include <QMargins>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class PlanWriter;
 class ReminderStore;
 class QWidget;
 
@@ -31,6 +35,13 @@ class QWidget;
 //
 // The popups report their answers to the board (PopupHost): a snooze or its end lays the column
 // out again, "不再提醒" is written to the store and the reminder list reloaded.
+//
+// When more popups show than fit the column, the summary (CDueSummarydlg) lists them instead
+// and their windows are hidden (LayOutAlerts); the summary stays, taking in what comes up
+// meanwhile, until no popup shows. Its answers are the popups' own: a row's 稍后提醒 snoozes
+// its popup by the summary's minutes, its 不再提醒 is the popup's 不再提醒. The signals (Signals) tell
+// of each popup alike, in a window or listed, so that what follows them (the desktop
+// notifications) follows each popup either way; CameUp comes once for all that come up together.
 class PopupBoard : public PopupHost
 {
 public:
@@ -62,9 +73,22 @@ public:
     void PlaceIfReframed();
     void CloseAll();
 
-    // A popup whose window is visible, or parked for the full view, and whose m_bShow is 1
-    // exists.
+    // A popup whose window is visible, or parked for the full view, or which the summary lists,
+    // and whose m_bShow is 1 exists.
     bool HasShownPopup() const;
+    // The summary, and whether it shows (placed, or parked for the full view).
+    const CDueSummarydlg &Summary() const { return *m_summary; }
+    CDueSummarydlg &Summary() { return *m_summary; }
+    bool IsSummaryShown() const { return m_summaryShown; }
+
+    // 全部稍后提醒: snoozes every popup that shows, those the summary lists by minutes, those
+    // in windows of their own by the minutes each has chosen (nothing: by the summary's
+    // minutes where it shows, else each by its own); the popups are laid out once after.
+    void SnoozeAll(std::optional<int> minutes = std::nullopt);
+    // 全部不再提醒: stops what every popup that shows stands for, as each one's 不再提醒 would
+    // (StopRequested), in one command of the store and one transaction: the list is reloaded
+    // once, and nothing is stopped when the store refuses one of them. Throws DatabaseError.
+    void StopAll();
     const std::vector<std::unique_ptr<CShowInfodlg>> &Popups() const { return m_popups; }
     bool Contains(const CShowInfodlg *popup) const;
 
@@ -74,12 +98,18 @@ public:
     // false when no open popup that is not snoozed has the key.
     bool AnswerPopup(const QString &key, PopupAnswer answer);
 
-    // The wall clock against which snoozes are measured: CurrentTime unless replaced.
-    void SetClock(std::function<TimeValue()> clock);
+    // The clocks on which snoozes are measured: ReadSystemClocks unless replaced.
+    void SetClocks(std::function<ClockReading()> clocks);
+    // Clocks that all follow wall (ReadingAt): a machine that never sleeps and whose clock is
+    // never set, for a wall clock of a test's own.
+    void SetClock(std::function<TimeValue()> wall);
 
     // PopupHost
     bool Holds(const CShowInfodlg &popup) const override { return Contains(&popup); }
-    TimeValue Now() const override { return m_clock(); }
+    TimeValue Now() const override;
+    ClockReading Clocks() const override { return m_clocks(); }
+    // A snooze that ends when what the popup stands for is no longer due (its time ended while
+    // the machine slept) leaves the popup out of sight for the next check to close.
     void SnoozeChanged(CShowInfodlg &popup) override;
     // For a one-off: stops the reminder's active twins, rows matched by title, text, begin and
     // end; when none matches any more (the reminder was edited a moment ago, or another program
@@ -92,14 +122,29 @@ public:
 
 private:
     void Open(const DueReminder &due);
+    // The popup of key that shows (m_bShow 1), or null.
+    CShowInfodlg *ShownPopup(const QString &key) const;
+    void AnswerListed(const QString &key, PopupAnswer answer, int minutes);
+    static void Stop(PlanWriter &writer, const DueReminder &due);
+    // Something came up for the user (popups opened, a snooze ended): CameUp once for all that
+    // come up together.
+    void NoteCameUp();
     QMargins FrameMarginsOf(const CShowInfodlg &popup);
     bool Reframed();
 
     ReminderStore &m_store;
     std::function<bool()> m_isFullView;
     std::function<ScreenAreas()> m_screen;
-    std::function<TimeValue()> m_clock;
+    std::function<ClockReading()> m_clocks;
     std::vector<std::unique_ptr<CShowInfodlg>> m_popups;
+    std::unique_ptr<CDueSummarydlg> m_summary;
+    bool m_summaryShown = false;
+    std::optional<QMargins> m_summaryPlacedFrame; // the frame its placement reckoned with
+    bool m_holdPlacement = false; // while SnoozeAll snoozes one popup after another
+    QTimer m_cameUp;
+    // Popups whose snooze ended while they were not due, left out of sight for the next check;
+    // compared by address only, never followed.
+    std::vector<const CShowInfodlg *> m_heldBack;
     // The due reminders of the list, kept between the seconds at which they can change.
     DueSet m_due;
     std::optional<QMargins> m_lastFrame; // the frame last known of any popup

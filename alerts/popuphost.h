@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/duerule.h"
+#include "platform/wallclock.h"
 #include "store/timevalue.h"
 
 class CShowInfodlg;
@@ -14,8 +15,10 @@ public:
 
     // Whether popup is one of the board's open popups. A popup that is not ignores its answers.
     virtual bool Holds(const CShowInfodlg &popup) const = 0;
-    // The wall clock against which snoozes are measured.
+    // The wall clock, in seconds.
     virtual TimeValue Now() const = 0;
+    // The system's clocks, on which snoozes are measured (SnoozeSpan).
+    virtual ClockReading Clocks() const = 0;
 
     // The popup went out of sight for a snooze (m_bShow 0), or came back from one (m_bShow 1).
     virtual void SnoozeChanged(CShowInfodlg &popup) = 0;

@@ -50,6 +50,7 @@ std::vector<PopupPosition> PlacePopupRects(const ScreenAreas &areas, const QRect
     int right = corner.right;
     int bottom = corner.bottom;
     int columnWidth = 0;
+    bool roomLeft = true;
     for (const PopupSlot &popup : popups) {
         const int w = popup.width;
         const int h = popup.height;
@@ -62,16 +63,62 @@ std::vector<PopupPosition> PlacePopupRects(const ScreenAreas &areas, const QRect
                 {PopupPlace::Parked, QRect(-w - kParkMargin, -h - kParkMargin, w, h)});
             continue;
         }
-        if (columnWidth > 0 && bottom - h < workTop) {
+        if (roomLeft && columnWidth > 0 && bottom - h < workTop) {
             right -= columnWidth + gap;
-            if (right - w < workLeft)
-                right = corner.right;
             bottom = corner.bottom;
             columnWidth = 0;
+        }
+        // Starting over at the first column would lay this one exactly over the popups there.
+        if (right != corner.right && right - w < workLeft)
+            roomLeft = false;
+        if (!roomLeft) {
+            positions.push_back({PopupPlace::Listed, QRect()});
+            continue;
         }
         positions.push_back({PopupPlace::Placed, QRect(right - w, bottom - h, w, h)});
         bottom -= h + gap;
         columnWidth = std::max(columnWidth, w);
     }
     return positions;
+}
+
+AlertLayout LayOutAlerts(const ScreenAreas &areas, const QRect &taskbar, int osGeneration,
+                         bool fullView, const std::vector<PopupSlot> &popups,
+                         const QSize &summary, bool summaryOpen)
+{
+    AlertLayout layout;
+    layout.popups = PlacePopupRects(areas, taskbar, osGeneration, false, popups);
+    const ColumnCorner corner = CornerOf(areas, taskbar);
+
+    bool anyShown = false;
+    bool oneColumn = true;
+    for (const PopupPosition &position : layout.popups) {
+        if (position.place == PopupPlace::Hidden)
+            continue;
+        anyShown = true;
+        if (position.place == PopupPlace::Listed
+            || position.rect.x() + position.rect.width() != corner.right)
+            oneColumn = false;
+    }
+    // A popup of the first column that is narrower than the widest still ends at its right
+    // edge, and a second column always ends left of it: the right edges tell the columns apart.
+
+    if (!anyShown || (oneColumn && !summaryOpen)) {
+        if (fullView)
+            layout.popups = PlacePopupRects(areas, taskbar, osGeneration, true, popups);
+        return layout;
+    }
+
+    for (PopupPosition &position : layout.popups)
+        if (position.place != PopupPlace::Hidden)
+            position = {PopupPlace::Listed, QRect()};
+    const int w = summary.width();
+    if (fullView) {
+        const int h = summary.height();
+        layout.summary = {PopupPlace::Parked, QRect(-w - kParkMargin, -h - kParkMargin, w, h)};
+        return layout;
+    }
+    const int h = std::max(1, std::min(summary.height(), corner.bottom - areas.workArea.y()));
+    layout.summary = {PopupPlace::Placed, QRect(corner.right - w, corner.bottom - h, w, h)};
+    return layout;
 }

@@ -3,6 +3,7 @@
 #include "platform/screenareas.h"
 
 #include <QRect>
+#include <QSize>
 
 #include <vector>
 
@@ -14,9 +15,12 @@
 //
 // A popup that would rise above the work area's top starts a new column left of the previous
 // one, the width of that column's widest popup plus the gap further left, again from T upwards.
-// A column that would reach past the work area's left edge starts over at the first column's
-// place, on top of the popups there: every popup stays on the screen, where it can be answered.
-// A single popup higher than the work area stands alone in its column, from T upwards.
+// A popup for which no column is left on the work area (it would reach past the left edge) is
+// Listed, and so is every shown popup after it: no popup ever stands on another one. A single
+// popup higher than the work area stands alone in its column, from T upwards.
+//
+// LayOutAlerts puts the summary (the one window that lists the shown popups) in place of the
+// popups when they do not all fit the first column.
 //
 // Which screen layout gives which bottom:
 // - a panel along the bottom, or no panel at all: T is the top of taskbar (TaskbarRect), whose
@@ -47,6 +51,8 @@ enum class PopupPlace {
     Hidden, // snoozed: hide the window
     Parked, // full view: move out of sight, neither show nor focus
     Placed, // move to rect, refresh its texts, focus and show it
+    Listed, // shown in the summary's list instead of a window of its own: hide the window; it
+            // still counts as showing
 };
 
 struct PopupPosition
@@ -59,3 +65,24 @@ struct PopupPosition
 std::vector<PopupPosition> PlacePopupRects(const ScreenAreas &areas, const QRect &taskbar,
                                            int osGeneration, bool fullView,
                                            const std::vector<PopupSlot> &popups);
+
+// The popups and the summary together. The summary shows, and every shown popup is Listed in
+// it, when the shown popups do not all stand in the first column (PlacePopupRects would open a
+// second one), or when the summary is open already and any popup shows: once the user answers
+// from the list, the list stays until nothing shows, rather than turn back into windows under
+// the pointer. Snoozed popups are Hidden either way. With no popup shown, or as many as fit one
+// column and the summary not open, the popups stand exactly as PlacePopupRects places them and
+// the summary is Hidden.
+//
+// The summary stands where the column's first popup would: its lower right corner at the
+// column's bottom right, its height summary.height() but no higher than from T up to the work
+// area's top; in the full view it is Parked as the popups are.
+struct AlertLayout
+{
+    std::vector<PopupPosition> popups; // one per popup, in the popups' order
+    PopupPosition summary;             // Hidden, Parked or Placed
+};
+
+AlertLayout LayOutAlerts(const ScreenAreas &areas, const QRect &taskbar, int osGeneration,
+                         bool fullView, const std::vector<PopupSlot> &popups,
+                         const QSize &summary, bool summaryOpen);

@@ -32,6 +32,11 @@ signals:
     void Opened(const PopupSummary &popup);
     // A snoozed popup came back at the end of its snooze.
     void SnoozeEnded(const PopupSummary &popup);
+    // Something came up for the user to see: popups opened, or came back from their snoozes,
+    // in windows of their own or in the summary. Told once, shortly after, for all that come up
+    // within a fraction of a second of each other (fifty due at once, fifty snoozes that end
+    // together): one alert sound, not fifty.
+    void CameUp();
     // The check brought an open popup's record up to date (its title, text or times changed);
     // the popup may be shown or snoozed.
     void Changed(const PopupSummary &popup);

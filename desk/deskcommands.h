@@ -12,6 +12,8 @@ inline constexpr int IDM_ABOUTBOX = 16;       // the About entry of the window m
 inline constexpr int ID_LUNAR = 32802;        // 农历: the Chinese calendar shown or not
 inline constexpr int ID_ALERT_SOUND = 32803;  // 提示音: a sound when a popup opens, or none
 inline constexpr int ID_NOTIFICATIONS = 32804; // 桌面通知: popups mirrored as notifications
+inline constexpr int ID_SNOOZE_ALL = 32805;   // 全部稍后提醒 (tray menu, while a popup shows)
+inline constexpr int ID_STOP_ALL = 32806;     // 全部不再提醒 (tray menu, while a popup shows)
 // The commands of the 换肤 sub-menu are the skins' own, in kSkins of res/picturetable.h.
 
 // The value of "Select" in section "BackGrond" that a skin command stands for; nothing for a

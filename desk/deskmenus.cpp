@@ -68,9 +68,14 @@ std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, const DeskMenuTicks &t
     return menu;
 }
 
-void FillTrayMenu(QMenu &menu)
+void FillTrayMenu(QMenu &menu, bool popupShowing)
 {
     menu.clear();
+    if (popupShowing) {
+        AddCommand(menu, ID_SNOOZE_ALL, QStringLiteral("全部稍后提醒"));
+        AddCommand(menu, ID_STOP_ALL, QStringLiteral("全部不再提醒"));
+        menu.addSeparator();
+    }
     AddCommand(menu, ID_ABOUT, QStringLiteral("关于"));
     menu.addSeparator();
     AddCommand(menu, ID_EXIT, QStringLiteral("退出"));

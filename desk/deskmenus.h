@@ -32,8 +32,9 @@ struct DeskMenuTicks
 std::unique_ptr<QMenu> BuildDeskMenu(MenuVariant variant, const DeskMenuTicks &ticks, int skin,
                                      QWidget *parent = nullptr,
                                      const QString &lunarToolTip = QString());
-// The tray menu: 关于, separator, 退出.
-void FillTrayMenu(QMenu &menu);
+// The tray menu: 关于, separator, 退出; while a popup shows (in a window of its own or in the
+// summary) 全部稍后提醒, 全部不再提醒 and a separator before them.
+void FillTrayMenu(QMenu &menu, bool popupShowing = false);
 
 // The command id of a menu entry, or 0.
 int CommandOf(const QAction *action);

@@ -5,12 +5,16 @@
 
 #include <utility>
 
-DeskTray::DeskTray(QIcon normal, QIcon blink, std::function<void(int)> onCommand)
+DeskTray::DeskTray(QIcon normal, QIcon blink, std::function<void(int)> onCommand,
+                   std::function<bool()> popupShowing)
     : m_normal(std::move(normal)), m_blink(std::move(blink))
 {
     // An empty menu would not open at all, so it is filled now and afresh before each display.
     FillTrayMenu(m_menu);
-    QObject::connect(&m_menu, &QMenu::aboutToShow, &m_menu, [this] { FillTrayMenu(m_menu); });
+    QObject::connect(&m_menu, &QMenu::aboutToShow, &m_menu,
+                     [this, popupShowing = std::move(popupShowing)] {
+                         FillTrayMenu(m_menu, popupShowing && popupShowing());
+                     });
     QObject::connect(&m_menu, &QMenu::triggered, &m_menu,
                      [onCommand = std::move(onCommand)](QAction *action) {
                          onCommand(CommandOf(action));
@@ -27,6 +31,12 @@ void DeskTray::Show()
 void DeskTray::Remove()
 {
     m_tray.Remove();
+}
+
+QMenu &DeskTray::Menu()
+{
+    emit m_menu.aboutToShow();
+    return m_menu;
 }
 
 void DeskTray::Blink(bool popupShowing)

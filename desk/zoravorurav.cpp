@@ -35,7 +35,8 @@ ZoravoruRav::ZoravoruRav(ReminderStore &store, const QString &appDir, DeskEnviro
       m_pictures(m_settings.ReadSkin()),
       m_lunar(m_strAppDir, m_settings.ReadLunar(), this),
       m_tray(m_pictures.Icon(IDR_MAINFRAME), m_pictures.Icon(IDI_BLINK),
-             [this](int command) { OnCommand(command); }),
+             [this](int command) { OnCommand(command); },
+             [this] { return m_popups && m_popups->HasShownPopup(); }),
       m_move(*this, m_env.startSystemMove, m_env.moveSettleMs,
              [this] {
                  SaveMovedPlace();
@@ -49,14 +50,20 @@ ZoravoruRav::ZoravoruRav(ReminderStore &store, const QString &appDir, DeskEnviro
 
     m_popups = std::make_unique<PopupBoard>(
         m_store, [this] { return m_view.fullView; }, m_env.screen);
-    m_popups->SetClock(m_env.clock);
+    const auto wall = m_env.clock.target<TimeValue (*)()>();
+    if (m_env.clocks)
+        m_popups->SetClocks(m_env.clocks);
+    else if (wall && *wall == &CurrentTime)
+        m_popups->SetClocks(ReadSystemClocks);
+    else
+        m_popups->SetClock(m_env.clock);
     m_alertSound = m_settings.ReadAlertSound();
     const auto sound = [this] {
         if (m_alertSound)
             PlayAlertSound();
     };
-    connect(&m_popups->Signals(), &PopupSignals::Opened, this, sound);
-    connect(&m_popups->Signals(), &PopupSignals::SnoozeEnded, this, sound);
+    // Once for all that come up together: fifty popups due at once sound once.
+    connect(&m_popups->Signals(), &PopupSignals::CameUp, this, sound);
     m_mirror = std::make_unique<PopupMirror>();
     ConnectPopupMirror(*m_popups, *m_mirror);
     m_mirror->SetEnabled(m_settings.ReadNotifications());
@@ -197,6 +204,12 @@ void ZoravoruRav::OnCommand(int command)
                 break;
             case ID_NOTIFICATIONS:
                 ToggleNotifications();
+                break;
+            case ID_SNOOZE_ALL:
+                m_popups->SnoozeAll();
+                break;
+            case ID_STOP_ALL:
+                m_popups->StopAll();
                 break;
             case ID_ABOUT:
             case IDM_ABOUTBOX:

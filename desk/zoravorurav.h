@@ -14,6 +14,7 @@
 #include "desk/unreadablereport.h"
 #include "platform/layeredwindow.h"
 #include "platform/screen.h"
+#include "platform/systemclock.h"
 #include "platform/x11window.h"
 #include "store/reminderstore.h"
 
@@ -34,6 +35,10 @@ class QMenu;
 struct DeskEnvironment
 {
     std::function<TimeValue()> clock = CurrentTime;
+    // The clocks on which the popups' snoozes are measured. Empty: the system's clocks
+    // (ReadSystemClocks) while clock is the system's own (CurrentTime), and clocks that all
+    // follow clock (ReadingAt) where a test put in a clock of its own.
+    std::function<ClockReading()> clocks;
     std::function<QPoint()> cursorPos = [] { return QCursor::pos(); };
     std::function<ScreenAreas()> screen = PrimaryScreenAreas;
     QString programPath;     // the program file for auto-start; empty: this program's own
@@ -106,6 +111,7 @@ public:
     // What the calendar last drew of the reminders: its displayed month and today's lines.
     const MonthReminders &ShownReminders() const { return m_shownReminders; }
     PopupBoard &Popups() { return *m_popups; }
+    DeskTray &Tray() { return m_tray; }
     int CurrentSkin() const { return m_pictures.Skin(); }
     // A move by the drag handle has started and not yet ended.
     bool IsMoving() const { return m_move.IsMoving(); }

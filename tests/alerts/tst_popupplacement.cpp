@@ -35,6 +35,9 @@ private slots:
     void columns_data();
     void columns();
     void nineteenPopupsAllAnswerable();
+    void fiftyPopupsNeverLieOnEachOther();
+    void layOutAlerts_data();
+    void layOutAlerts();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -213,11 +216,13 @@ void TestPopupPlacement::columns_data()
         << QRect(0, 0, 1920, 300) << QRect(0, 0, 1920, 300) << 1 << QList<QSize>{popup, {kW, 400}, popup}
         << QList<QRect>{QRect(1920 - kW, 120, kW, kH), QRect(1920 - 2 * kW - 10, -130, kW, 400),
                         QRect(1920 - 3 * kW - 20, 120, kW, kH)};
-    // No panel (T = 270): two columns of one popup each fit, the third starts over.
-    QTest::newRow("no room for another column: over the first column again")
-        << QRect(0, 0, 600, 300) << QRect(0, 0, 600, 300) << 1 << QList<QSize>{popup, popup, popup}
+    // No panel (T = 270): two columns of one popup each fit; the third would stand exactly on
+    // the first, and is listed instead (QRect() below), and so is the one after it.
+    QTest::newRow("no room for another column: listed, never over the first column")
+        << QRect(0, 0, 600, 300) << QRect(0, 0, 600, 300) << 1
+        << QList<QSize>{popup, popup, popup, popup}
         << QList<QRect>{QRect(600 - kW, 120, kW, kH), QRect(600 - 2 * kW - 10, 120, kW, kH),
-                        QRect(600 - kW, 120, kW, kH)};
+                        QRect(), QRect()};
 }
 
 void TestPopupPlacement::columns()
@@ -236,7 +241,8 @@ void TestPopupPlacement::columns()
         PlacePopupRects(areas, TaskbarRect(areas), generation, false, popups);
     QCOMPARE(got.size(), size_t(sizes.size()));
     for (qsizetype i = 0; i < sizes.size(); ++i) {
-        QCOMPARE(int(got[i].place), int(PopupPlace::Placed));
+        QCOMPARE(int(got[i].place),
+                 int(rects[i].isNull() ? PopupPlace::Listed : PopupPlace::Placed));
         QCOMPARE(got[i].rect, rects[i]);
     }
 }
@@ -260,6 +266,106 @@ void TestPopupPlacement::nineteenPopupsAllAnswerable()
         const int row = int(i) % 5;
         QCOMPARE(rect.x() + rect.width(), 1920 - column * (277 + 10));
         QCOMPARE(rect.y() + rect.height(), 1050 - row * (170 + 10));
+    }
+}
+
+// Fifty framed popups on a 1920 x 1050 work area: six columns of five stand, the 31st to the
+// 50th are listed; none lies on another (they once lay exactly over the 1st to the 20th).
+void TestPopupPlacement::fiftyPopupsNeverLieOnEachOther()
+{
+    const ScreenAreas areas{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1050)};
+    const std::vector<PopupSlot> popups(50, PopupSlot{1, 277, 170});
+    const std::vector<PopupPosition> got =
+        PlacePopupRects(areas, TaskbarRect(areas), 1, false, popups);
+    QCOMPARE(got.size(), popups.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        QCOMPARE(int(got[i].place), int(i < 30 ? PopupPlace::Placed : PopupPlace::Listed));
+        for (size_t j = 0; j < i; ++j)
+            QVERIFY2(!got[i].rect.intersects(got[j].rect),
+                     qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+    }
+}
+
+void TestPopupPlacement::layOutAlerts_data()
+{
+    QTest::addColumn<QRect>("work");
+    QTest::addColumn<bool>("fullView");
+    QTest::addColumn<bool>("summaryOpen");
+    QTest::addColumn<QList<int>>("shown"); // m_bShow of each popup
+    QTest::addColumn<int>("summaryPlace");  // PopupPlace of the summary
+    QTest::addColumn<QRect>("summaryRect");
+
+    // Framed popups of 277 x 170 above a 30-pixel bottom panel (T = 1050) hold five to the
+    // column; the summary asks for 400 x 600.
+    const QRect bottomPanel(0, 0, 1920, 1050);
+    const int hidden = int(PopupPlace::Hidden);
+    const int parked = int(PopupPlace::Parked);
+    const int placed = int(PopupPlace::Placed);
+    const QRect corner(1920 - 400, 1050 - 600, 400, 600);
+    const QList<int> five(5, 1);
+
+    QTest::newRow("five: the column full, no summary") << bottomPanel << false << false << five
+                                                       << hidden << QRect();
+    QTest::newRow("six: the summary in the column's place")
+        << bottomPanel << false << false << QList<int>(6, 1) << placed << corner;
+    QTest::newRow("31 due") << bottomPanel << false << false << QList<int>(31, 1) << placed << corner;
+    QTest::newRow("50 due") << bottomPanel << false << false << QList<int>(50, 1) << placed << corner;
+    QTest::newRow("six, one of them snoozed: five fit, no summary")
+        << bottomPanel << false << false << (QList<int>(5, 1) << 0) << hidden << QRect();
+    QTest::newRow("summary open, one shown: it stays")
+        << bottomPanel << false << true << QList<int>{0, 1, 0} << placed << corner;
+    QTest::newRow("summary open, every popup snoozed: it goes")
+        << bottomPanel << false << true << QList<int>(6, 0) << hidden << QRect();
+    QTest::newRow("full view: the summary parked as the popups are")
+        << bottomPanel << true << false << QList<int>(50, 1) << parked
+        << QRect(-400 - 15, -600 - 15, 400, 600);
+    QTest::newRow("full view, five: no summary") << bottomPanel << true << false << five << hidden
+                                                 << QRect();
+    QTest::newRow("a work area lower than the summary: no higher than from T to its top")
+        << QRect(0, 0, 1920, 430) << false << false << QList<int>(3, 1) << placed
+        << QRect(1920 - 400, 0, 400, 430);
+}
+
+void TestPopupPlacement::layOutAlerts()
+{
+    QFETCH(QRect, work);
+    QFETCH(bool, fullView);
+    QFETCH(bool, summaryOpen);
+    QFETCH(QList<int>, shown);
+    QFETCH(int, summaryPlace);
+    QFETCH(QRect, summaryRect);
+
+    const ScreenAreas areas{QRect(0, 0, 1920, 1080), work};
+    std::vector<PopupSlot> popups;
+    for (const int bShow : shown)
+        popups.push_back({bShow, 277, 170});
+    const AlertLayout got = LayOutAlerts(areas, TaskbarRect(areas), 1, fullView, popups,
+                                         QSize(400, 600), summaryOpen);
+    QCOMPARE(int(got.summary.place), summaryPlace);
+    QCOMPARE(got.summary.rect, summaryRect);
+    QCOMPARE(got.popups.size(), popups.size());
+
+    // With the summary every shown popup is listed in it; without, they stand as the column
+    // places them. Snoozed ones are hidden either way, and no window lies on another.
+    const std::vector<PopupPosition> column =
+        PlacePopupRects(areas, TaskbarRect(areas), 1, fullView, popups);
+    std::vector<QRect> standing;
+    if (got.summary.place == PopupPlace::Placed)
+        standing.push_back(got.summary.rect);
+    for (size_t i = 0; i < popups.size(); ++i) {
+        if (popups[i].bShow == 0)
+            QCOMPARE(int(got.popups[i].place), int(PopupPlace::Hidden));
+        else if (got.summary.place != PopupPlace::Hidden)
+            QCOMPARE(int(got.popups[i].place), int(PopupPlace::Listed));
+        else
+            QCOMPARE(got.popups[i].rect, column[i].rect);
+        if (got.popups[i].place == PopupPlace::Placed)
+            standing.push_back(got.popups[i].rect);
+    }
+    for (size_t i = 0; i < standing.size(); ++i) {
+        QVERIFY(work.contains(standing[i]));
+        for (size_t j = 0; j < i; ++j)
+            QVERIFY(!standing[i].intersects(standing[j]));
     }
 }
 

@@ -385,19 +385,28 @@ void TestPopupsUnderWm::popupsUnderAWindowManager_data()
     // The pointer on the calendar's drag handle holds the due check of every tick back, so
     // only the window manager's announcement of the frames can lay the column out again.
     QTest::addColumn<bool>("pointerOnDragHandle");
+    // More than the column holds (five framed popups here): one summary window lists them.
+    QTest::addColumn<bool>("summary");
 
-    QTest::newRow("three due at start") << QList<int>{-3600, -60, -1} << false;
+    QTest::newRow("three due at start") << QList<int>{-3600, -60, -1} << false << false;
     QTest::newRow("three due at start, no tick: the pointer rests on the drag handle")
-        << QList<int>{-3600, -60, -1} << true;
+        << QList<int>{-3600, -60, -1} << true << false;
     QTest::newRow("three opening at different moments: framed after the column stood")
-        << QList<int>{-3600, 2, 4} << false;
-    QTest::newRow("nineteen due: four columns, all on the screen") << QList<int>(19, -60) << false;
+        << QList<int>{-3600, 2, 4} << false << false;
+    QTest::newRow("five due: the column full, popups of their own") << QList<int>(5, -60) << false
+                                                                  << false;
+    QTest::newRow("six due: the summary alone") << QList<int>(6, -60) << false << true;
+    QTest::newRow("five due, the sixth a moment later: the summary takes all six")
+        << (QList<int>(5, -60) << 3) << false << true;
+    QTest::newRow("fifty due: the summary alone, no window over another")
+        << QList<int>(50, -60) << false << true;
 }
 
 void TestPopupsUnderWm::popupsUnderAWindowManager()
 {
     QFETCH(QList<int>, beginOffsets);
     QFETCH(bool, pointerOnDragHandle);
+    QFETCH(bool, summary);
     const int n = int(beginOffsets.size());
 
     QTemporaryDir programDir;
@@ -443,6 +452,16 @@ void TestPopupsUnderWm::popupsUnderAWindowManager()
             if (!m_x->Framed(popup))
                 return false;
             frames.push_back(m_x->FrameOf(popup));
+        }
+        if (summary) {
+            // One window: the summary, its lower right corner where the column's first
+            // popup's would be, wholly on the work area.
+            if (frames.size() != 1)
+                return false;
+            const QRect frame = frames.front();
+            expected = {QRect(kScreenWidth - frame.width(), m_workBottom - frame.height(),
+                              frame.width(), frame.height())};
+            return frame == expected.front() && frame.height() > 200;
         }
         if (int(frames.size()) != n)
             return false;

@@ -123,6 +123,9 @@ private slots:
     void optionsToggleAndPersist();
     void silentWithoutASoundServer();
     void soundOncePerPopupThatComesUp();
+    void trayMenuAnswersAllWhilePopupsShow_data();
+    void trayMenuAnswersAllWhilePopupsShow();
+    void snoozesOnTheSystemsClocksUnlessTheClockIsATests();
     void notificationsFromTheSettingsAtStart();
 
 private:
@@ -197,6 +200,88 @@ void TestDeskAlerts::optionsToggleAndPersist()
 }
 
 // Without a sound server a popup opens as before: nothing is said, no box is shown.
+namespace {
+
+QStringList TrayEntries(ZoravoruRav &desk)
+{
+    QStringList texts;
+    for (const QAction *action : desk.Tray().Menu().actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    return texts;
+}
+
+} // namespace
+
+void TestDeskAlerts::trayMenuAnswersAllWhilePopupsShow_data()
+{
+    QTest::addColumn<int>("due");
+    QTest::newRow("two due: popups of their own") << 2;
+    QTest::newRow("twelve due: the summary") << 12;
+}
+
+// 全部稍后提醒 and 全部不再提醒 head the tray menu exactly while a popup shows, and answer every
+// popup that shows; the menu is 关于, 退出 otherwise.
+void TestDeskAlerts::trayMenuAnswersAllWhilePopupsShow()
+{
+    QFETCH(int, due);
+    const QStringList plain = {QStringLiteral("关于"), QStringLiteral("退出")};
+    const QStringList answering = QStringList{QStringLiteral("全部稍后提醒"),
+                                              QStringLiteral("全部不再提醒")}
+        + plain;
+
+    DeskFixture f;
+    ZoravoruRav &quiet = f.Start();
+    QCOMPARE(TrayEntries(quiet), plain);
+    f.desk.reset();
+
+    for (int i = 0; i < due; ++i)
+        f.store.Add(QStringLiteral("提醒%1").arg(i), QString(), FormatTime(At(9, 0, i)),
+                    FormatTime(At(11, 0, 0)));
+    ZoravoruRav &desk = f.Start();
+    QCOMPARE(int(desk.Popups().Popups().size()), due);
+    QCOMPARE(desk.Popups().IsSummaryShown(), due > 5);
+    QCOMPARE(TrayEntries(desk), answering);
+
+    // Parked for the full view they still show.
+    desk.ViewState().fullView = true;
+    desk.Popups().PlacePopups();
+    QCOMPARE(TrayEntries(desk), answering);
+    desk.ViewState().fullView = false;
+    desk.Popups().PlacePopups();
+
+    desk.OnCommand(ID_SNOOZE_ALL);
+    for (const auto &popup : desk.Popups().Popups())
+        QCOMPARE(popup->m_bShow, 0);
+    QCOMPARE(TrayEntries(desk), plain);
+
+    f.now += 5 * 60;
+    QTRY_COMPARE_WITH_TIMEOUT(TrayEntries(desk), answering, 3000);
+    const int loads = f.store.reloads;
+    desk.OnCommand(ID_STOP_ALL);
+    QCOMPARE(f.store.reloads, loads + 1);
+    for (const DbRow &row : f.store.db.Query(QStringLiteral("select IsValid from TPlan")))
+        QCOMPARE(row.Text(QStringLiteral("IsValid")), QStringLiteral("0"));
+    f.now += 1;
+    desk.Tick();
+    QVERIFY(desk.Popups().Popups().empty());
+    QCOMPARE(TrayEntries(desk), plain);
+}
+
+// The system's clock: snoozes go by the clock that counts through a suspend. A clock of the
+// test's own: every clock follows it, so that its snoozes end as it moves on.
+void TestDeskAlerts::snoozesOnTheSystemsClocksUnlessTheClockIsATests()
+{
+    DeskFixture own;
+    QCOMPARE(own.Start().Popups().Clocks().elapsedMs, own.now * 1000);
+
+    DeskFixture system;
+    system.env.clock = CurrentTime;
+    const ClockReading clocks = system.Start().Popups().Clocks();
+    QVERIFY(qAbs(clocks.elapsedMs - ReadSystemClocks().elapsedMs) < 1000);
+    QVERIFY(qAbs(clocks.wallMs - ReadSystemClocks().wallMs) < 1000);
+}
+
 void TestDeskAlerts::silentWithoutASoundServer()
 {
     Messages::Recorder recorder;
