@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "store/planrepeats.h"
 #include "store/planstore.h"
+#include "store/planwarnings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,9 +37,11 @@ void ReminderStore::Reload()
     std::vector<PlanItem> items;
     std::vector<UnreadablePlan> unreadable;
     PlanRepeats repeats;
+    std::vector<int> warnings;
     try {
         unreadable = LoadPlans(m_db, items);
         repeats = LoadRepeats(m_db, items, [this] { return Workdays(); });
+        warnings = LoadWarnings(m_db, items);
     } catch (...) {
         // The list is empty after a failed read: its views must show that too.
         m_plans.Publish(std::make_shared<const PlanSnapshot>(std::vector<PlanItem>(),
@@ -46,7 +49,8 @@ void ReminderStore::Reload()
         throw;
     }
     auto snapshot = std::make_shared<const PlanSnapshot>(std::move(items), std::move(unreadable),
-                                                         version, std::move(repeats));
+                                                         version, std::move(repeats),
+                                                         std::move(warnings));
     try {
         // The list holds what the program needs of the rows; the engine's page cache of them
         // would only serve the next reload. Only memory is at stake if this fails.
