@@ -51,6 +51,10 @@ public:
     static constexpr int IDC_STOP = 1020;
     // The occurrence's day and time: only on the popup of a repeating reminder's occurrence.
     static constexpr int IDC_OCCURRENCE = 1021;
+    // How long until the begin (StartsInText), in the same place: shown only while the begin
+    // of a warned reminder (or occurrence) is ahead, counting down each second; an
+    // occurrence's day and time come back once it has begun.
+    static constexpr int IDC_STARTS_IN = 1022;
 
     // The tooltip of 不再提醒 on an occurrence's popup.
     static const QString kStopOccurrenceTip;
@@ -127,6 +131,7 @@ private:
     void Snooze();
     void StopReminding();
     void PlaceAgain();
+    void ShowCountdown();
 
     PlanItem m_plan;
     std::optional<Occurrence> m_occurrence;
@@ -137,6 +142,8 @@ private:
     QRadioButton *m_snooze = nullptr;
     QRadioButton *m_stop = nullptr;
     QLabel *m_when = nullptr; // the occurrence's time; null on a one-off's popup
+    QLabel *m_startsIn = nullptr;
+    QTimer m_countdownTimer; // while the begin is ahead
     QPushButton *m_confirm = nullptr;
     bool m_minutesTyped = false;
     std::optional<QMargins> m_placedMargins;
