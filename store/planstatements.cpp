@@ -137,8 +137,9 @@ int WritePlanWarning(Database &db, qint32 id, int minutes)
 {
     if (minutes <= 0)
         return db.Execute(QStringLiteral("delete from TWarning where PlanID = ?"), {id});
-    return db.Execute(QStringLiteral("insert or replace into TWarning (PlanID, Minutes) values (?, ?)"),
-                      {id, minutes});
+    return db.Execute(QStringLiteral("insert or replace into TWarning (PlanID, Minutes) select ID, ? "
+                                     "from TPlan where ID = ?"),
+                      {minutes, id});
 }
 
 QString OccurrenceDateText(CalendarDate date)

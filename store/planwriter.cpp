@@ -62,6 +62,13 @@ void PlanWriter::Update(qint32 id, const QString &title, const QString &text,
     Written();
 }
 
+int PlanWriter::SetWarning(qint32 id, int minutes)
+{
+    const int written = WritePlanWarning(m_db, id, minutes);
+    Written();
+    return written;
+}
+
 int PlanWriter::StopOccurrence(qint32 id, CalendarDate date)
 {
     const int written = StopPlanOccurrence(m_db, id, date);

@@ -52,6 +52,10 @@ public:
     // editor that does not know rules, so that saving a reminder keeps a rule it cannot show.
     void Update(qint32 id, const QString &title, const QString &text, const QString &begin,
                 const QString &end, int isValid, int isWholeDay);
+    // The reminder's advance warning alone (0: none), for a save that leaves the rest beside
+    // the row as it is; the number of rows written or removed. Nothing is written for a
+    // reminder that is not there (any more).
+    int SetWarning(qint32 id, int minutes);
     // The number of TPlan rows deleted: 0 when no row has the ID (any more), which is no error.
     // The rule, the stopped occurrences and the warning go with the row (the table's trigger removes them,
     // whichever program deletes it).
