@@ -29,6 +29,10 @@ class cMyComboBox;
 // the tooltip of 不再提醒 that the answer stops this occurrence only. A snooze holds for the
 // occurrence of its popup: the next occurrence has a popup of its own.
 //
+// A popup that opens before its begin (the reminder's advance warning came) says in the same
+// place how long until the begin (IDC_STARTS_IN), counting down each second, and shows as any
+// other once the begin has come.
+//
 // It is built from dialog template 148 (DialogTemplate); its controls carry their template ids
 // as object names ("1019"). It is created visible but out of sight, its lower right corner on the
 // screen origin, and stays there until the board places it. It cannot be dismissed or put away: the window manager is asked to offer no close,
