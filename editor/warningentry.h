@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/plansnapshot.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,8 +21,7 @@ inline constexpr WarningChoice kWarningChoices[] = {
     {30, u"30分钟"}, {60, u"1小时"}, {1440, u"1天"},
 };
 inline const QString kCustomWarningName = QStringLiteral("自定义");
-// The most minutes 自定义 takes: 30 days.
-inline constexpr int kMaxWarningMinutes = 43200;
+// The most minutes 自定义 takes is the store's kMaxWarningMinutes (30 days).
 
 // The index in kWarningChoices of a warning of minutes; nothing when no fixed choice has it (it
 // is shown as 自定义).

@@ -32,10 +32,9 @@ PlanSnapshot::PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePl
     if (warnings.size() != m_items.size())
         return;
     for (std::size_t i = 0; i < warnings.size(); ++i) {
+        warnings[i] = std::clamp(warnings[i], 0, kMaxWarningMinutes);
         if (warnings[i] > 0)
             m_warned.push_back(i);
-        else
-            warnings[i] = 0;
     }
     if (!m_warned.empty())
         m_warnings = std::move(warnings);

@@ -24,6 +24,11 @@ struct UnreadablePlan
     friend bool operator==(const UnreadablePlan &, const UnreadablePlan &) = default;
 };
 
+// The longest advance warning a reminder can have: 30 days, in minutes. The editor offers no
+// more; a longer one another program wrote counts as this long (a series asked for a warning of
+// years would meet its occurrences by the thousand).
+inline constexpr int kMaxWarningMinutes = 43200;
+
 // An occurrence of a repeating reminder that the user stopped (不再提醒 on its popup): the
 // reminder's ID and the occurrence's day.
 struct StoppedOccurrence
@@ -68,7 +73,8 @@ public:
     PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePlan> unreadable,
                  quint64 version, PlanRepeats repeats);
     // The same with the reminders' advance warnings: minutes parallel to items (0 for none, as
-    // is a value below 0), or empty when none has one.
+    // is a value below 0; one above kMaxWarningMinutes counts as that), or empty when none has
+    // one.
     PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePlan> unreadable,
                  quint64 version, PlanRepeats repeats, std::vector<int> warnings);
     PlanSnapshot(const PlanSnapshot &) = delete;

@@ -122,6 +122,7 @@ private slots:
     void sharedTextReadForEachFirstOccurrence();
     void warningGoesWithItsPlanRow_data();
     void warningGoesWithItsPlanRow();
+    void warningRowsOfAnotherProgramLoadWithinBounds();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -537,6 +538,31 @@ void TestRepeatStore::warningGoesWithItsPlanRow()
     loaded.sort();
     QCOMPARE(loaded, warnings);
     QCOMPARE(snapshot->Warned().size(), std::size_t(warnings.size()));
+}
+
+// TWarning rows another program wrote: minutes beyond the editor's 30 days count as 30 days (a
+// daily reminder warned years ahead would be due thousands of times at once), none below 1 or
+// not a number count, and a row without its TPlan row makes nothing.
+void TestRepeatStore::warningRowsOfAnotherProgramLoadWithinBounds()
+{
+    TestStore f;
+    f.store.RefreshPlans([&](PlanWriter &writer) {
+        for (int i = 0; i < 4; ++i)
+            writer.Insert(QStringLiteral("会%1").arg(i), QString(), kBegin, kEnd, 1, 0, kWeekly);
+    });
+    Database other;
+    other.Open(f.path, Database::Mode::ReadWrite);
+    other.Execute(QStringLiteral("insert into TWarning values (1, 2000000000), (2, -5), (3, 'abc'), "
+                                 "(4, 45), (99, 10)"));
+    f.store.Reload();
+    const auto snapshot = f.store.Plans().Snapshot();
+    QStringList loaded;
+    for (std::size_t i = 0; i < snapshot->Items().size(); ++i)
+        loaded << QString::number(snapshot->Items()[i].ID) + u' ' + QString::number(snapshot->WarningAt(i));
+    loaded.sort();
+    QCOMPARE(loaded, (QStringList{QStringLiteral("1 43200"), QStringLiteral("2 0"), QStringLiteral("3 0"),
+                                  QStringLiteral("4 45")}));
+    QCOMPARE(snapshot->Warned().size(), std::size_t(2));
 }
 
 QTEST_GUILESS_MAIN(TestRepeatStore)
