@@ -1,6 +1,7 @@
 #include "alerts/cshowinfodlg.h"
 
 #include "alerts/cmycombobox.h"
+#include "alerts/countdowntext.h"
 #include "alerts/occurrencewords.h"
 #include "alerts/popuphost.h"
 #include "platform/dialogtemplate.h"
@@ -8,6 +9,7 @@
 #include "platform/x11window.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -169,6 +171,15 @@ void CShowInfodlg::BuildControls(const DialogTemplate &layout)
         setAttribute(Qt::WA_AlwaysShowToolTips);
     }
 
+    // Between 不再提醒 as it grew and 确定, for the longer texts ("1天23小时59分钟后开始").
+    m_startsIn = layout.Place(new QLabel(this), IDC_STARTS_IN, {58, 69, 56, 13});
+    m_startsIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int left = m_stop->geometry().right() + 2;
+    m_startsIn->setGeometry(left, m_startsIn->y(), m_confirm->x() - 2 - left, m_startsIn->height());
+    m_startsIn->hide();
+    m_countdownTimer.setInterval(kSnoozeCheckMillis);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &CShowInfodlg::ShowCountdown);
+
     layout.AddHiddenOk({134, 50, 10, 14});
     layout.AddHiddenCancel({135, 53, 11, 14});
 }
@@ -183,6 +194,28 @@ void CShowInfodlg::ShowTexts()
         m_when->setText(OccurrenceWhen(*m_occurrence));
         m_when->setToolTip(OccurrenceSpan(*m_occurrence));
     }
+    ShowCountdown();
+}
+
+void CShowInfodlg::ShowCountdown()
+{
+    const QString text = StartsInText(Due().Begin(), m_host.Now());
+    // The longest texts (days, hours and minutes) are drawn smaller rather than cut off.
+    QFont font = this->font();
+    const int room = m_startsIn->contentsRect().width();
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    m_startsIn->setFont(font);
+    m_startsIn->setText(text);
+    m_startsIn->setVisible(!text.isEmpty());
+    if (m_occurrence)
+        m_startsIn->setToolTip(OccurrenceSpan(*m_occurrence));
+    if (m_when)
+        m_when->setVisible(text.isEmpty());
+    if (text.isEmpty())
+        m_countdownTimer.stop();
+    else if (!m_countdownTimer.isActive())
+        m_countdownTimer.start();
 }
 
 void CShowInfodlg::SetDue(const DueReminder &due)

@@ -29,6 +29,10 @@ class cMyComboBox;
 // the tooltip of 不再提醒 that the answer stops this occurrence only. A snooze holds for the
 // occurrence of its popup: the next occurrence has a popup of its own.
 //
+// A popup that opens before its begin (the reminder's advance warning came) says in the same
+// place how long until the begin (IDC_STARTS_IN), counting down each second, and shows as any
+// other once the begin has come.
+//
 // It is built from dialog template 148 (DialogTemplate); its controls carry their template ids
 // as object names ("1019"). It is created visible but out of sight, its lower right corner on the
 // screen origin, and stays there until the board places it. It cannot be dismissed or put away: the window manager is asked to offer no close,
@@ -51,6 +55,10 @@ public:
     static constexpr int IDC_STOP = 1020;
     // The occurrence's day and time: only on the popup of a repeating reminder's occurrence.
     static constexpr int IDC_OCCURRENCE = 1021;
+    // How long until the begin (StartsInText), in the same place: shown only while the begin
+    // of a warned reminder (or occurrence) is ahead, counting down each second; an
+    // occurrence's day and time come back once it has begun.
+    static constexpr int IDC_STARTS_IN = 1022;
 
     // The tooltip of 不再提醒 on an occurrence's popup.
     static const QString kStopOccurrenceTip;
@@ -134,6 +142,7 @@ private:
     void Snooze(int minutes);
     void StopReminding();
     void PlaceAgain();
+    void ShowCountdown();
 
     PlanItem m_plan;
     std::optional<Occurrence> m_occurrence;
@@ -144,6 +153,8 @@ private:
     QRadioButton *m_snooze = nullptr;
     QRadioButton *m_stop = nullptr;
     QLabel *m_when = nullptr; // the occurrence's time; null on a one-off's popup
+    QLabel *m_startsIn = nullptr;
+    QTimer m_countdownTimer; // while the begin is ahead
     QPushButton *m_confirm = nullptr;
     bool m_minutesTyped = false;
     std::optional<QMargins> m_placedMargins;

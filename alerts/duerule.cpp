@@ -12,6 +12,24 @@ bool OccurrenceIsDue(const PlanItem &plan, const Occurrence &occurrence, TimeVal
     return occurrence.begin <= now && now <= occurrence.end && plan.IsValid != 0;
 }
 
+TimeValue AlertFrom(TimeValue begin, int warningMinutes)
+{
+    return warningMinutes > 0 ? begin - TimeValue(warningMinutes) * 60 : begin;
+}
+
+bool PlanIsDue(const PlanItem &plan, TimeValue now, int warningMinutes)
+{
+    return AlertFrom(plan.BeginDate, warningMinutes) <= now && now <= plan.EndDate
+        && plan.BeginDate <= plan.EndDate && plan.IsValid != 0;
+}
+
+bool OccurrenceIsDue(const PlanItem &plan, const Occurrence &occurrence, TimeValue now,
+                     int warningMinutes)
+{
+    return AlertFrom(occurrence.begin, warningMinutes) <= now && now <= occurrence.end
+        && occurrence.begin <= occurrence.end && plan.IsValid != 0;
+}
+
 namespace {
 
 std::optional<CalendarDate> DayOf(const std::optional<Occurrence> &occurrence)

@@ -20,6 +20,19 @@ bool PlanIsDue(const PlanItem &plan, TimeValue now);
 // caller asks it.
 bool OccurrenceIsDue(const PlanItem &plan, const Occurrence &occurrence, TimeValue now);
 
+// A reminder with an advance warning (提前提醒) of warningMinutes is due from that many minutes
+// before its begin until its end: begin - 60 * warningMinutes <= now <= end, IsValid not 0, and
+// never when its begin lies after its end; each occurrence of a repeating one likewise, over its
+// own begin and end. The minutes count back whole from the begin, across midnight and across
+// days, as the user chose them (a 1-day warning of a reminder at 09:00 alerts at 09:00 the day
+// before; a whole-day reminder's counts from its 00:00:00), in seconds of time (a daylight-
+// saving change in between is not made up for). A warning of 0 (or less) is none: the rules
+// above. Only when a popup opens moves: what it shows, stops and snoozes is the reminder's own.
+TimeValue AlertFrom(TimeValue begin, int warningMinutes);
+bool PlanIsDue(const PlanItem &plan, TimeValue now, int warningMinutes);
+bool OccurrenceIsDue(const PlanItem &plan, const Occurrence &occurrence, TimeValue now,
+                     int warningMinutes);
+
 // What is due at a second, and what a popup stands for: a one-off reminder, or one occurrence
 // of a repeating reminder. A popup is known by its key, the reminder's ID and for an
 // occurrence its day (Occurrence::date): a one-off has one popup, a repeating reminder one for

@@ -23,6 +23,11 @@
 // whatever the length of the list. A change passed unseen (a second the set was not asked
 // about: the machine slept, the clock was set forward) has the series read afresh.
 //
+// A reminder with an advance warning is due from its warning on (PlanIsDue and OccurrenceIsDue
+// with its minutes), which the index does not know: a warned one-off is kept as a series of
+// its one occurrence, and a warned series is asked for the occurrences whose warning has come
+// and for its next one's, its changes at the alerts so moved ahead and at the ends.
+//
 // Only what meets the second asked about is due: an occurrence that began and ended between two
 // seconds asked about (the machine slept, the clock was set forward past it) is never due.
 class DueSet
@@ -38,7 +43,8 @@ public:
                                        TimeValue now);
 
 private:
-    // A due occurrence of the repeating reminder at position in the list.
+    // A due occurrence of the repeating reminder at position in the list (of a warned one-off:
+    // its row's span).
     struct Met
     {
         std::size_t position = 0;
@@ -56,7 +62,7 @@ private:
     void Start(const PlanSnapshot &plans, TimeValue now);
     void ReadOneOffs(const PlanSnapshot &plans, TimeValue now);
     // The occurrences of the reminder at position due at now into m_met (it has none there);
-    // its next change into the heap.
+    // its next change into the heap. A one-off there (warned) is its own only occurrence.
     void ReadSeries(const PlanSnapshot &plans, std::size_t position, TimeValue now);
     // The same at the reminder's next change, from what it met until then and its next begin:
     // its occurrences ended now leave, the one beginning now joins.
@@ -66,7 +72,8 @@ private:
               TimeValue now);
     // The reminder's next change after now, from its next begin and the ends of its
     // occurrences in m_met, into the heap; none when it has none.
-    void Schedule(std::size_t position, const std::optional<Occurrence> &nextBegin, TimeValue now);
+    void Schedule(const PlanSnapshot &plans, std::size_t position,
+                  const std::optional<Occurrence> &nextBegin, TimeValue now);
     void Compose(const PlanSnapshot &plans);
 
     std::weak_ptr<const PlanSnapshot> m_list;

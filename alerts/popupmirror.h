@@ -2,11 +2,17 @@
 
 #include "alerts/popupsignals.h"
 
+#include "store/timevalue.h"
+
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class Notifications;
 class PopupBoard;
@@ -14,7 +20,9 @@ class PopupBoard;
 // The desktop notifications that mirror the popups (the 桌面通知 setting). While it is on,
 // every popup that opens or comes back from a snooze is shown as a notification of the
 // session's notification server: the reminder's title as its summary, its text and its time
-// (PopupTimeText) as its body, and the actions 稍后提醒 (the snooze the popup has chosen) and
+// (PopupTimeText; while a warned reminder's begin is ahead, the popup's countdown after it,
+// "2026年12月25日 10:00 至 11:00，10分钟后开始", brought up to date in place as it changes) as
+// its body, and the actions 稍后提醒 (the snooze the popup has chosen) and
 // 不再提醒. Choosing either asks for the popup's answer (AnswerRequested), which the popup
 // then gives exactly as its 确定 does. The popup's own answer, or its closing, withdraws the
 // notification; a change of the popup's record shows the new texts in place. A notification
@@ -36,6 +44,9 @@ public:
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return m_notifications != nullptr; }
 
+    // The wall clock of the countdowns: CurrentTime unless replaced.
+    void SetClock(std::function<TimeValue()> clock) { m_clock = std::move(clock); }
+
     // What the board tells (ConnectPopupMirror).
     void PopupOpened(const PopupSummary &popup);
     void PopupChanged(const PopupSummary &popup);
@@ -51,9 +62,15 @@ signals:
 
 private:
     void Show(const PopupSummary &popup);
+    // Shows again, in place, the notifications whose countdown changed.
+    void Count();
 
     std::unique_ptr<Notifications> m_notifications; // while on
     QSet<QString> m_shown; // the keys whose notifications are up (as far as the server said)
+    // The notifications up whose begin is ahead, and the countdown each shows.
+    QHash<QString, std::pair<PopupSummary, QString>> m_counting;
+    QTimer m_countTimer; // while m_counting holds one
+    std::function<TimeValue()> m_clock;
 };
 
 // Connects the mirror to the board: its popups' openings, changes and answers go to the mirror,

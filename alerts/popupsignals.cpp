@@ -24,5 +24,5 @@ QString PopupKeyOf(const CShowInfodlg &popup)
 PopupSummary SummaryOf(const CShowInfodlg &popup)
 {
     const DueReminder due = popup.Due();
-    return {PopupKeyOf(due), due.plan.Title, due.plan.ReminderText, PopupTimeText(due)};
+    return {PopupKeyOf(due), due.plan.Title, due.plan.ReminderText, PopupTimeText(due), due.Begin()};
 }

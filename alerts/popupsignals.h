@@ -14,6 +14,7 @@ struct PopupSummary
     QString title; // the reminder's title
     QString text;  // its text
     QString time;  // its begin and end, or those of its occurrence (PopupTimeText)
+    qint64 begin = 0; // the begin (TimeValue) of the reminder or occurrence, for a countdown
 };
 
 // The answers a popup takes: "过" n "分钟再提醒我" by the minutes chosen in the popup, and

@@ -6,6 +6,7 @@
 #include "editor/repeatentry.h"
 #include "editor/repeatpanel.h"
 #include "editor/templatepickers.h"
+#include "editor/warningpanel.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "platform/x11window.h"
@@ -38,7 +39,9 @@ constexpr int kTemplateHeightUnits = 174;
 // The repeat's rows start below the content edit and the save button (which end at 162), in
 // the template's bottom margin, and the dialog grows downward by them.
 constexpr int kRepeatTop = 170;
-constexpr int kHeightUnits = kRepeatTop + RepeatPanel::kHeightUnits;
+// The advance warning's row below the repeat's.
+constexpr int kWarningTop = kRepeatTop + RepeatPanel::kHeightUnits;
+constexpr int kHeightUnits = kWarningTop + WarningPanel::kHeightUnits;
 static_assert(kHeightUnits > kTemplateHeightUnits);
 
 struct StaticText
@@ -179,9 +182,12 @@ void CAddReminderdlg::CreateControls(const DialogTemplate &layout)
     m_repeat = new RepeatPanel(*this, layout, kRepeatTop,
                                [&store = m_store] { return store.Workdays(); });
 
+    m_warning = new WarningPanel(*this, layout, kWarningTop);
+
     QList<QWidget *> order{m_title,   m_beginDate, m_beginTime, m_endDate, m_endTime,
                            m_content, m_noRemind,  m_save,      m_wholeDay};
     order.append(m_repeat->TabOrder());
+    order.append(m_warning->TabOrder());
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     m_title->setFocus(Qt::OtherFocusReason);
@@ -206,6 +212,7 @@ void CAddReminderdlg::ConnectControls()
         connect(picker, &QDateTimeEdit::dateTimeChanged, this,
                 &CAddReminderdlg::ReminderTimesChanged);
     connect(m_repeat, &RepeatPanel::Edited, this, &CAddReminderdlg::MarkChanged);
+    connect(m_warning, &WarningPanel::Edited, this, &CAddReminderdlg::MarkChanged);
     connect(m_noRemind, &QCheckBox::clicked, this, &CAddReminderdlg::MarkChanged);
     connect(m_wholeDay, &QCheckBox::clicked, this, &CAddReminderdlg::OnWholeDay);
     connect(m_save, &QPushButton::clicked, this, &CAddReminderdlg::OnSave);
@@ -227,6 +234,7 @@ void CAddReminderdlg::OpenAdd(CalendarDate selected)
     setWindowTitle(kAddCaption);
     m_save->setEnabled(true);
     m_repeat->Show(RepeatRule{});
+    m_warning->Show(0);
     ReminderTimesChanged();
     m_filling = false;
 }
@@ -272,6 +280,7 @@ void CAddReminderdlg::ShowRepeatOfPlan()
     // snapshot holds the rule the reminder was loaded with.
     const std::shared_ptr<const PlanSnapshot> snapshot = m_store.Plans().Snapshot();
     RepeatRule rule;
+    int warning = 0;
     bool found = false;
     const std::vector<PlanItem> &items = snapshot->Items();
     for (std::size_t i = 0; i < items.size() && !found; ++i) {
@@ -280,7 +289,10 @@ void CAddReminderdlg::ShowRepeatOfPlan()
         found = true;
         if (const RepeatingPlan *repeating = RepeatOf(snapshot->SeriesAt(i)))
             rule = repeating->Series().Rule();
+        warning = snapshot->WarningAt(i);
     }
+    m_warningKnown = found;
+    m_warning->Show(warning);
     const QString id = QString::number(m_plan.ID);
     const auto &unreadable = snapshot->UnreadableRules();
     const bool ruleUnreadable = std::any_of(unreadable.begin(), unreadable.end(),
@@ -418,6 +430,17 @@ void CAddReminderdlg::OnSave()
         return;
     }
 
+    const WarningCheck warningCheck = m_warning->Check();
+    if (!warningCheck.message.isEmpty()) {
+        Messages::ShowMessage(warningCheck.message, this);
+        m_warning->FocusMinutes();
+        return;
+    }
+    // A reminder the list has not loaded keeps its stored warning unless the user sets one.
+    const std::optional<int> warning = m_modify && !m_warningKnown && !m_warning->IsEdited()
+        ? std::nullopt
+        : std::optional<int>(warningCheck.minutes);
+
     const bool wholeDay = m_wholeDay->isChecked();
     const bool stopped = m_noRemind->isChecked();
     const QString begin = FormatTime(check.begin);
@@ -436,13 +459,20 @@ void CAddReminderdlg::OnSave()
     Messages::RunCommand(
         [&] {
             m_store.RefreshPlans([&](PlanWriter &writer) {
-                if (m_modify && !m_ruleKnown && !m_repeat->IsEdited())
+                if (m_modify && !m_ruleKnown && !m_repeat->IsEdited()) {
+                    // The rule stays as stored; the warning goes with the row all the same.
+                    PlanWriter::Batch batch(writer);
                     writer.Update(m_plan.ID, title, content, begin, end, isValid, isWholeDay);
-                else if (m_modify)
+                    if (warning)
+                        writer.SetWarning(m_plan.ID, *warning);
+                    batch.Commit();
+                } else if (m_modify) {
                     writer.Update(m_plan.ID, title, content, begin, end, isValid, isWholeDay,
-                                  repeat);
-                else
-                    writer.Insert(title, content, begin, end, isValid, isWholeDay, repeat);
+                                  repeat, warning);
+                } else {
+                    writer.Insert(title, content, begin, end, isValid, isWholeDay, repeat,
+                                  warning);
+                }
                 written = true;
                 if (m_modify) {
                     if (m_query)

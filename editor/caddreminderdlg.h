@@ -8,6 +8,7 @@
 
 class DialogTemplate;
 class RepeatPanel;
+class WarningPanel;
 class ReminderStore;
 class QueryRowSink;
 class QCheckBox;
@@ -37,6 +38,10 @@ class QTimeEdit;
 // rule with the row, and 不重复 removes it. A rule the list could not read, or a reminder the
 // list has not loaded, keeps the rule stored unless the user sets the repeat. The repeat is
 // checked after the template's own checks.
+//
+// Below the repeat, the reminder's advance warning (提前提醒, WarningPanel), last in Tab order:
+// modify mode shows the warning the store's list holds, the save writes it with the row (不提前
+// removes it). Minutes typed for 自定义 are checked after the repeat.
 //
 // Escape and the close box ask before throwing away a change; Enter does nothing outside the
 // content edit, where it starts a new line. Run it with exec().
@@ -123,4 +128,8 @@ private:
     QCheckBox *m_noRemind = nullptr;
     QPushButton *m_save = nullptr;
     RepeatPanel *m_repeat = nullptr;
+    WarningPanel *m_warning = nullptr;
+    // Modify mode: the list knew the reminder's warning (or that it has none). When it did not,
+    // the stored warning stays unless the user sets one.
+    bool m_warningKnown = true;
 };

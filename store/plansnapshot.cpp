@@ -24,6 +24,22 @@ PlanSnapshot::PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePl
     std::sort(m_repeats.stopped.begin(), m_repeats.stopped.end());
 }
 
+PlanSnapshot::PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePlan> unreadable,
+                           quint64 version, PlanRepeats repeats, std::vector<int> warnings)
+    : PlanSnapshot(std::move(items), std::move(unreadable), version, std::move(repeats))
+{
+    Q_ASSERT(warnings.empty() || warnings.size() == m_items.size());
+    if (warnings.size() != m_items.size())
+        return;
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        warnings[i] = std::clamp(warnings[i], 0, kMaxWarningMinutes);
+        if (warnings[i] > 0)
+            m_warned.push_back(i);
+    }
+    if (!m_warned.empty())
+        m_warnings = std::move(warnings);
+}
+
 bool PlanSnapshot::IsStopped(qint32 id, CalendarDate date) const
 {
     return std::binary_search(m_repeats.stopped.begin(), m_repeats.stopped.end(),

@@ -24,6 +24,11 @@ struct UnreadablePlan
     friend bool operator==(const UnreadablePlan &, const UnreadablePlan &) = default;
 };
 
+// The longest advance warning a reminder can have: 30 days, in minutes. The editor offers no
+// more; a longer one another program wrote counts as this long (a series asked for a warning of
+// years would meet its occurrences by the thousand).
+inline constexpr int kMaxWarningMinutes = 43200;
+
 // An occurrence of a repeating reminder that the user stopped (不再提醒 on its popup): the
 // reminder's ID and the occurrence's day.
 struct StoppedOccurrence
@@ -67,6 +72,11 @@ public:
     // The same with the repeating reminders' series (repeats.series empty, or as long as items).
     PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePlan> unreadable,
                  quint64 version, PlanRepeats repeats);
+    // The same with the reminders' advance warnings: minutes parallel to items (0 for none, as
+    // is a value below 0; one above kMaxWarningMinutes counts as that), or empty when none has
+    // one.
+    PlanSnapshot(std::vector<PlanItem> items, std::vector<UnreadablePlan> unreadable,
+                 quint64 version, PlanRepeats repeats, std::vector<int> warnings);
     PlanSnapshot(const PlanSnapshot &) = delete;
     PlanSnapshot &operator=(const PlanSnapshot &) = delete;
 
@@ -83,6 +93,14 @@ public:
     }
     // The positions in Items of the repeating reminders, in the order of Items.
     const std::vector<std::size_t> &Repeating() const { return m_repeating; }
+    // The advance warning (提前提醒) of the reminder at a position of Items, in minutes before
+    // its begin (each occurrence's, for a repeating one); 0 for none.
+    int WarningAt(std::size_t position) const
+    {
+        return position < m_warnings.size() ? m_warnings[position] : 0;
+    }
+    // The positions in Items of the reminders with a warning, in the order of Items.
+    const std::vector<std::size_t> &Warned() const { return m_warned; }
     // Whether the user stopped the occurrence of reminder id on date.
     bool IsStopped(qint32 id, CalendarDate date) const;
     // The reminders whose rule the load could not read (kept as one-offs).
@@ -100,6 +118,8 @@ private:
     // stopped sorted.
     PlanRepeats m_repeats{};
     std::vector<std::size_t> m_repeating{};
+    std::vector<int> m_warnings{}; // empty, or parallel to m_items with none below 0
+    std::vector<std::size_t> m_warned{};
 };
 
 // Whether a and b hold one and the same snapshot. A weak hold tells so without keeping the

@@ -133,6 +133,15 @@ int WritePlanRepeat(Database &db, qint32 id, const std::optional<StoredRule> &re
         {id, repeat->rrule, repeat->workdays});
 }
 
+int WritePlanWarning(Database &db, qint32 id, int minutes)
+{
+    if (minutes <= 0)
+        return db.Execute(QStringLiteral("delete from TWarning where PlanID = ?"), {id});
+    return db.Execute(QStringLiteral("insert or replace into TWarning (PlanID, Minutes) select ID, ? "
+                                     "from TPlan where ID = ?"),
+                      {minutes, id});
+}
+
 QString OccurrenceDateText(CalendarDate date)
 {
     return QStringLiteral("%1-%2-%3")

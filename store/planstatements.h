@@ -52,6 +52,9 @@ int StopPlanTwins(Database &db, const QString &title, const QString &text, const
 // Once's empty text) removes the rule row and the stopped occurrences with it. Returns the rows
 // written or removed.
 int WritePlanRepeat(Database &db, qint32 id, const std::optional<StoredRule> &repeat);
+// Writes minutes as the reminder's advance warning, replacing any it had; 0 or less removes it.
+// Returns the rows written or removed: none is written for an ID no TPlan row has.
+int WritePlanWarning(Database &db, qint32 id, int minutes);
 // Records the occurrence of the reminder with this ID on date as stopped. Returns 1, or 0 when
 // it is stopped already or no TPlan row has the ID.
 int StopPlanOccurrence(Database &db, qint32 id, CalendarDate date);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace {
@@ -60,10 +62,17 @@ const char *const kCreateStoppedTable =
     "PlanID INTEGER NOT NULL, "
     "OccurrenceDate TEXT NOT NULL, " // yyyy-MM-dd
     "PRIMARY KEY (PlanID, OccurrenceDate))";
+// A reminder's advance warning (提前提醒): it alerts Minutes before its begin (each occurrence's,
+// for a repeating one). A reminder without a row has none.
+const char *const kCreateWarningTable =
+    "CREATE TABLE IF NOT EXISTS TWarning ("
+    "PlanID INTEGER PRIMARY KEY, "
+    "Minutes INTEGER NOT NULL)";
 const char *const kCreateSideRowsTrigger =
-    "CREATE TRIGGER IF NOT EXISTS TPlanSideRows AFTER DELETE ON TPlan BEGIN "
+    "CREATE TRIGGER TPlanSideRows AFTER DELETE ON TPlan BEGIN "
     "DELETE FROM TRepeat WHERE PlanID = old.ID; "
     "DELETE FROM TStoppedOccurrence WHERE PlanID = old.ID; "
+    "DELETE FROM TWarning WHERE PlanID = old.ID; "
     "END";
 
 const QStringList kColumns = {
@@ -82,7 +91,28 @@ const SideTable kSideTables[] = {
      {QStringLiteral("PlanID"), QStringLiteral("Rule"), QStringLiteral("Workdays")}},
     {QStringLiteral("TStoppedOccurrence"), QStringLiteral("停止提醒的日期表"),
      {QStringLiteral("PlanID"), QStringLiteral("OccurrenceDate")}},
+    {QStringLiteral("TWarning"), QStringLiteral("提前提醒表"),
+     {QStringLiteral("PlanID"), QStringLiteral("Minutes")}},
 };
+
+// Makes the trigger that removes a row's side rows with it, or makes it anew where a store of an
+// older build has one that leaves a side table out (it names each table it empties).
+void MakeSideRowsTrigger(Database &db)
+{
+    const auto found = db.Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
+                                               "'trigger' AND name = 'TPlanSideRows'"));
+    if (!found.empty()) {
+        const QString sql = found.front().Text(0);
+        const bool whole = std::all_of(std::begin(kSideTables), std::end(kSideTables),
+                                       [&](const SideTable &side) {
+                                           return sql.contains(side.name, Qt::CaseInsensitive);
+                                       });
+        if (whole)
+            return;
+        db.Execute(QStringLiteral("DROP TRIGGER TPlanSideRows"));
+    }
+    db.Execute(QString::fromLatin1(kCreateSideRowsTrigger));
+}
 
 const QString kMoveOrRepair = QStringLiteral("程序不会改动这个文件。请移走或修复它后再启动。");
 
@@ -243,7 +273,8 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
         db.Execute(QString::fromLatin1(kCreateRepeatTable));
         db.Execute(QString::fromLatin1(kCreateRepeatIndex));
         db.Execute(QString::fromLatin1(kCreateStoppedTable));
-        db.Execute(QString::fromLatin1(kCreateSideRowsTrigger));
+        db.Execute(QString::fromLatin1(kCreateWarningTable));
+        MakeSideRowsTrigger(db);
         batch.Commit();
         db.SetBusyWait(kCommandBusyWait);
     } catch (const DatabaseError &error) {

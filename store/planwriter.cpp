@@ -23,26 +23,34 @@ auto PlanWriter::Together(Write write)
 
 qint32 PlanWriter::Insert(const QString &title, const QString &text, const QString &begin,
                           const QString &end, int isValid, int isWholeDay,
-                          const std::optional<StoredRule> &repeat)
+                          const std::optional<StoredRule> &repeat,
+                          std::optional<int> warningMinutes)
 {
     const bool repeats = repeat && !repeat->rrule.isEmpty();
-    const qint32 id = repeats ? Together([&] {
+    const bool warned = warningMinutes.value_or(0) > 0;
+    const qint32 id = repeats || warned ? Together([&] {
         const qint32 inserted = InsertPlan(m_db, title, text, begin, end, isValid, isWholeDay);
-        WritePlanRepeat(m_db, inserted, repeat);
+        if (repeats)
+            WritePlanRepeat(m_db, inserted, repeat);
+        if (warned)
+            WritePlanWarning(m_db, inserted, *warningMinutes);
         return inserted;
     })
-                              : InsertPlan(m_db, title, text, begin, end, isValid, isWholeDay);
+                                        : InsertPlan(m_db, title, text, begin, end, isValid, isWholeDay);
     Written();
     return id;
 }
 
 void PlanWriter::Update(qint32 id, const QString &title, const QString &text,
                         const QString &begin, const QString &end, int isValid, int isWholeDay,
-                        const std::optional<StoredRule> &repeat)
+                        const std::optional<StoredRule> &repeat, std::optional<int> warningMinutes)
 {
     Together([&] {
         UpdatePlan(m_db, id, title, text, begin, end, isValid, isWholeDay);
-        return WritePlanRepeat(m_db, id, repeat);
+        int written = WritePlanRepeat(m_db, id, repeat);
+        if (warningMinutes)
+            written += WritePlanWarning(m_db, id, *warningMinutes);
+        return written;
     });
     Written();
 }
@@ -52,6 +60,13 @@ void PlanWriter::Update(qint32 id, const QString &title, const QString &text,
 {
     UpdatePlan(m_db, id, title, text, begin, end, isValid, isWholeDay);
     Written();
+}
+
+int PlanWriter::SetWarning(qint32 id, int minutes)
+{
+    const int written = WritePlanWarning(m_db, id, minutes);
+    Written();
+    return written;
 }
 
 int PlanWriter::StopOccurrence(qint32 id, CalendarDate date)

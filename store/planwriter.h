@@ -31,23 +31,33 @@ public:
     // empty text) is refused before the statement runs, naming the column and the value.
     // repeat is the reminder's rule, its row in TRepeat written in the same transaction as the
     // TPlan row (nothing of either when one is refused); nothing, or Once's empty text, for a
-    // reminder that does not repeat. Returns the new row's ID.
+    // reminder that does not repeat. warningMinutes is its advance warning (提前提醒), its row
+    // in TWarning written in the same transaction; nothing or 0 for none. Returns the new row's
+    // ID.
     qint32 Insert(const QString &title, const QString &text, const QString &begin,
                   const QString &end, int isValid, int isWholeDay,
-                  const std::optional<StoredRule> &repeat = std::nullopt);
+                  const std::optional<StoredRule> &repeat = std::nullopt,
+                  std::optional<int> warningMinutes = std::nullopt);
     // Refused, and nothing written, when no row has the ID any more (another program deleted
     // it). The rule is written with the row in one transaction: repeat replaces the rule the
     // reminder had, keeping its stopped occurrences (an occurrence is known by its day); nothing
     // (or Once's empty text) makes it a one-off, removing its rule and its stopped occurrences.
+    // warningMinutes replaces the advance warning in the same transaction (0: none); nothing
+    // leaves the warning the reminder has, for a caller that does not know warnings.
     void Update(qint32 id, const QString &title, const QString &text, const QString &begin,
                 const QString &end, int isValid, int isWholeDay,
-                const std::optional<StoredRule> &repeat);
-    // The same, leaving the reminder's rule and stopped occurrences as they are: for an editor
-    // that does not know rules, so that saving a reminder keeps a rule it cannot show.
+                const std::optional<StoredRule> &repeat,
+                std::optional<int> warningMinutes = std::nullopt);
+    // The same, leaving the reminder's rule, stopped occurrences and warning as they are: for an
+    // editor that does not know rules, so that saving a reminder keeps a rule it cannot show.
     void Update(qint32 id, const QString &title, const QString &text, const QString &begin,
                 const QString &end, int isValid, int isWholeDay);
+    // The reminder's advance warning alone (0: none), for a save that leaves the rest beside
+    // the row as it is; the number of rows written or removed. Nothing is written for a
+    // reminder that is not there (any more).
+    int SetWarning(qint32 id, int minutes);
     // The number of TPlan rows deleted: 0 when no row has the ID (any more), which is no error.
-    // The rule and the stopped occurrences go with the row (the table's trigger removes them,
+    // The rule, the stopped occurrences and the warning go with the row (the table's trigger removes them,
     // whichever program deletes it).
     int Delete(qint32 id);
     // "不再提醒" on one occurrence of a repeating reminder: records the occurrence on date as

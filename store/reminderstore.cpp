@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "store/planrepeats.h"
 #include "store/planstore.h"
+#include "store/planwarnings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,8 +35,9 @@ std::shared_ptr<const PlanSnapshot> ReminderStore::Load(quint64 version)
     std::vector<PlanItem> items;
     std::vector<UnreadablePlan> unreadable = LoadPlans(m_db, items);
     PlanRepeats repeats = LoadRepeats(m_db, items, [this] { return Workdays(); });
+    std::vector<int> warnings = LoadWarnings(m_db, items);
     return std::make_shared<const PlanSnapshot>(std::move(items), std::move(unreadable), version,
-                                                std::move(repeats));
+                                                std::move(repeats), std::move(warnings));
 }
 
 void ReminderStore::Publish(std::shared_ptr<const PlanSnapshot> snapshot)

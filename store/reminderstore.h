@@ -73,7 +73,8 @@ public:
     std::shared_ptr<const WorkdayCalendar> Workdays() const;
 
     // Reads the list afresh from TPlan (LoadPlans) and the repeating reminders' rows beside it
-    // (LoadRepeats: their series, stopped occurrences and unusable rules), and publishes it.
+    // (LoadRepeats: their series, stopped occurrences and unusable rules), their advance warnings
+    // (LoadWarnings), and publishes it.
     // When a read fails the list becomes empty, is published all the same, and the
     // DatabaseError goes on to the caller.
     void Reload();

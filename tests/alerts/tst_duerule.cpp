@@ -70,7 +70,7 @@ RepeatRule Rule(RepeatKind kind, int interval = 1)
 std::shared_ptr<const PlanSnapshot> SnapshotOf(std::vector<PlanItem> plans,
                                                const std::vector<RepeatRule> &rules,
                                                std::vector<StoppedOccurrence> stopped = {},
-                                               quint64 version = 1)
+                                               quint64 version = 1, std::vector<int> warnings = {})
 {
     PlanRepeats repeats;
     for (std::size_t i = 0; i < plans.size(); ++i) {
@@ -80,8 +80,9 @@ std::shared_ptr<const PlanSnapshot> SnapshotOf(std::vector<PlanItem> plans,
                 : nullptr);
     }
     repeats.stopped = std::move(stopped);
+    warnings.resize(warnings.empty() ? 0 : plans.size());
     return std::make_shared<const PlanSnapshot>(std::move(plans), std::vector<UnreadablePlan>(),
-                                                version, std::move(repeats));
+                                                version, std::move(repeats), std::move(warnings));
 }
 
 // What is due at now by a reading of its own: each one-off by PlanIsDue, each repeating
@@ -96,14 +97,19 @@ std::vector<DueReminder> DueByDays(const PlanSnapshot &plans, TimeValue now)
     for (std::size_t i = 0; i < items.size(); ++i) {
         const PlanItem &plan = items[i];
         const PlanSeries *series = plans.SeriesAt(i);
+        // Warned: due from this many seconds before each begin.
+        const TimeValue lead = TimeValue(plans.WarningAt(i)) * 60;
         if (!series) {
-            if (PlanIsDue(plan, now))
+            if (plan.BeginDate - lead <= now && now <= plan.EndDate && plan.BeginDate <= plan.EndDate
+                && plan.IsValid != 0)
                 found.emplace_back(plan.BeginDate, false, i, DueReminder{plan, std::nullopt});
             continue;
         }
-        for (int d = today - series->SpanDays() - 1; d <= today + 1; ++d) {
+        const int ahead = int((lead + 86399) / 86400);
+        for (int d = today - series->SpanDays() - 1; d <= today + ahead + 1; ++d) {
             const std::optional<Occurrence> o = series->On(DateOfDayNumber(d));
-            if (o && o->begin <= now && now <= o->end && plan.IsValid != 0
+            // Never one that begins after it ends, however early its warning.
+            if (o && o->begin - lead <= now && now <= o->end && o->begin <= o->end && plan.IsValid != 0
                 && !plans.IsStopped(plan.ID, o->date))
                 found.emplace_back(o->begin, true, i, DueReminder{plan, o});
         }
@@ -159,7 +165,10 @@ private slots:
     void occurrencesDue();
     void checkOccurrences_data();
     void checkOccurrences();
+    void dueSetFollowsTheRuleWithSeries_data();
     void dueSetFollowsTheRuleWithSeries();
+    void warnedIsDue_data();
+    void warnedIsDue();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -594,11 +603,19 @@ void TestDueRule::checkOccurrences()
 }
 
 // The set against a reading of its own (DueByDays) over one-offs and repeating reminders of
-// several rules, some stopped, some with occurrences stopped: at each second around every begin
-// and end of four days, every second of two hours, with the clock set back and forward, and for
-// a new load of the list.
+// several rules, some stopped, some with occurrences stopped, and with advance warnings on some
+// of each: at each second around every alert, begin and end of four days, every second of two
+// hours, with the clock set back and forward, and for a new load of the list.
+void TestDueRule::dueSetFollowsTheRuleWithSeries_data()
+{
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("no warnings") << false;
+    QTest::newRow("warnings of minutes to days on some") << true;
+}
+
 void TestDueRule::dueSetFollowsTheRuleWithSeries()
 {
+    QFETCH(bool, warned);
     const TimeValue origin = At(2026, 12, 21, 0, 0, 0);
     QRandomGenerator rng(23);
     std::vector<PlanItem> plans;
@@ -632,12 +649,18 @@ void TestDueRule::dueSetFollowsTheRuleWithSeries()
                      [&](std::size_t a, std::size_t b) { return plans[a].BeginDate > plans[b].BeginDate; });
     std::vector<PlanItem> sortedPlans;
     std::vector<RepeatRule> sortedRules;
+    std::vector<int> warnings;
+    const int choices[] = {0, 0, 5, 10, 60, 1440, 2000};
     for (const std::size_t i : order) {
         sortedPlans.push_back(plans[i]);
         sortedRules.push_back(rules[i]);
+        if (warned)
+            warnings.push_back(choices[rng.bounded(int(std::size(choices)))]);
     }
-    std::shared_ptr<const PlanSnapshot> snapshot = SnapshotOf(sortedPlans, sortedRules, stopped);
+    std::shared_ptr<const PlanSnapshot> snapshot =
+        SnapshotOf(sortedPlans, sortedRules, stopped, 1, warnings);
     QVERIFY(snapshot->Repeating().size() > 50);
+    QCOMPARE(snapshot->Warned().empty(), !warned);
 
     // Every second next to a begin or an end of the four days, in order.
     std::vector<TimeValue> nows;
@@ -646,11 +669,13 @@ void TestDueRule::dueSetFollowsTheRuleWithSeries()
             nows.push_back(due.End());
     }
     for (std::size_t i = 0; i < sortedPlans.size(); ++i) {
+        const TimeValue lead = TimeValue(snapshot->WarningAt(i)) * 60;
         if (const PlanSeries *series = snapshot->SeriesAt(i)) {
-            for (const Occurrence &o : series->Meeting(origin, origin + 4 * 86400))
-                nows.insert(nows.end(), {o.begin, o.end});
+            for (const Occurrence &o : series->Meeting(origin, origin + 4 * 86400 + lead))
+                nows.insert(nows.end(), {o.begin - lead, o.begin, o.end});
         } else {
-            nows.insert(nows.end(), {sortedPlans[i].BeginDate, sortedPlans[i].EndDate});
+            nows.insert(nows.end(), {sortedPlans[i].BeginDate - lead, sortedPlans[i].BeginDate,
+                                     sortedPlans[i].EndDate});
         }
     }
     std::vector<TimeValue> around;
@@ -686,8 +711,116 @@ void TestDueRule::dueSetFollowsTheRuleWithSeries()
     for (PlanItem &plan : sortedPlans)
         plan.IsValid = 1;
     snapshot.reset();
-    snapshot = SnapshotOf(sortedPlans, sortedRules, stopped, 2);
+    snapshot = SnapshotOf(sortedPlans, sortedRules, stopped, 2, warnings);
     QCOMPARE(set.At(snapshot, now), DueByDays(*snapshot, now));
+}
+
+// A warned reminder is due from its warning to its end, by the rule and by the set (asked afresh,
+// and stepped second by second up to now through the changes); the set's copy is the reminder's
+// own, its times unmoved.
+void TestDueRule::warnedIsDue_data()
+{
+    QTest::addColumn<RepeatRule>("rule"); // Once: a one-off
+    QTest::addColumn<TimeValue>("begin");
+    QTest::addColumn<TimeValue>("end");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<TimeValue>("now");
+    QTest::addColumn<QStringList>("due"); // the occurrences' days; "row" for the one-off
+
+    const RepeatRule once = Rule(RepeatKind::Once);
+    const RepeatRule daily = Rule(RepeatKind::Daily);
+    const TimeValue begin = At(2026, 12, 24, 9, 0, 0);
+    const TimeValue end = At(2026, 12, 24, 10, 0, 0);
+    const QStringList row{QStringLiteral("row")};
+    const QStringList none;
+    QTest::newRow("10 minutes: one second before the warning, not yet")
+        << once << begin << end << 10 << At(2026, 12, 24, 8, 49, 59) << none;
+    QTest::newRow("10 minutes: at the warning, due")
+        << once << begin << end << 10 << At(2026, 12, 24, 8, 50, 0) << row;
+    QTest::newRow("10 minutes: between the warning and the begin, due")
+        << once << begin << end << 10 << At(2026, 12, 24, 8, 55, 0) << row;
+    QTest::newRow("10 minutes: at the begin, due")
+        << once << begin << end << 10 << begin << row;
+    QTest::newRow("10 minutes: at the end, due") << once << begin << end << 10 << end << row;
+    QTest::newRow("10 minutes: one second after the end, no longer")
+        << once << begin << end << 10 << end + 1 << none;
+    QTest::newRow("no warning: one second before the begin, not yet")
+        << once << begin << end << 0 << begin - 1 << none;
+    QTest::newRow("no warning: at the begin, due") << once << begin << end << 0 << begin << row;
+    QTest::newRow("1 day: at 09:00 the day before, due")
+        << once << begin << end << 1440 << At(2026, 12, 23, 9, 0, 0) << row;
+    QTest::newRow("1 day: one second before 09:00 the day before, not yet")
+        << once << begin << end << 1440 << At(2026, 12, 23, 8, 59, 59) << none;
+    QTest::newRow("1 hour of a reminder at 00:30: due at 23:30 the evening before")
+        << once << At(2026, 12, 24, 0, 30, 0) << end << 60 << At(2026, 12, 23, 23, 30, 0) << row;
+    QTest::newRow("begin after end, warned: never")
+        << once << end << begin << 120 << At(2026, 12, 24, 9, 30, 0) << none;
+
+    const TimeValue dayStart = At(2026, 12, 24, 0, 0, 0);
+    const TimeValue dayEnd = At(2026, 12, 24, 23, 59, 59);
+    QTest::newRow("whole day, 1 hour: due from 23:00 the day before")
+        << once << dayStart << dayEnd << 60 << At(2026, 12, 23, 23, 0, 0) << row;
+    QTest::newRow("whole day, 1 hour: not at 22:59:59 the day before")
+        << once << dayStart << dayEnd << 60 << At(2026, 12, 23, 22, 59, 59) << none;
+    QTest::newRow("whole day, 1 day: due from 00:00:00 the day before")
+        << once << dayStart << dayEnd << 1440 << At(2026, 12, 23, 0, 0, 0) << row;
+
+    // Daily from Monday 21 December 2026, 09:00 to 10:00.
+    const TimeValue first = At(2026, 12, 21, 9, 0, 0);
+    const TimeValue firstEnd = At(2026, 12, 21, 10, 0, 0);
+    QTest::newRow("daily, 10 minutes: the first occurrence (the row) warned")
+        << daily << first << firstEnd << 10 << At(2026, 12, 21, 8, 50, 0) << QStringList{QStringLiteral("2026-12-21")};
+    QTest::newRow("daily, 10 minutes: a later occurrence warned too")
+        << daily << first << firstEnd << 10 << At(2026, 12, 24, 8, 50, 0) << QStringList{QStringLiteral("2026-12-24")};
+    QTest::newRow("daily, 10 minutes: not a second before its warning")
+        << daily << first << firstEnd << 10 << At(2026, 12, 24, 8, 49, 59) << none;
+    QTest::newRow("daily, 10 minutes: not the day before the first")
+        << daily << first << firstEnd << 10 << At(2026, 12, 20, 8, 55, 0) << none;
+    QTest::newRow("daily, 1 day: today's and tomorrow's at once, the later first")
+        << daily << first << firstEnd << 1440 << At(2026, 12, 24, 9, 30, 0)
+        << QStringList{QStringLiteral("2026-12-25"), QStringLiteral("2026-12-24")};
+    QTest::newRow("daily, 1 day: between two, tomorrow's alone")
+        << daily << first << firstEnd << 1440 << At(2026, 12, 24, 12, 0, 0) << QStringList{QStringLiteral("2026-12-25")};
+}
+
+void TestDueRule::warnedIsDue()
+{
+    QFETCH(RepeatRule, rule);
+    QFETCH(TimeValue, begin);
+    QFETCH(TimeValue, end);
+    QFETCH(int, minutes);
+    QFETCH(TimeValue, now);
+    QFETCH(QStringList, due);
+
+    const PlanItem plan = Plan(7, QStringLiteral("例会"), begin, end);
+    if (!rule.Repeats())
+        QCOMPARE(PlanIsDue(plan, now, minutes), due == QStringList{QStringLiteral("row")});
+    if (minutes == 0 && !rule.Repeats())
+        QCOMPARE(PlanIsDue(plan, now), PlanIsDue(plan, now, 0));
+    // A one-off without a warning beside it, due at none of the seconds asked.
+    const PlanItem other = Plan(3, QStringLiteral("别的"), At(2026, 11, 2, 9, 0, 0), At(2026, 11, 2, 10, 0, 0));
+    const auto snapshot = SnapshotOf({plan, other}, {rule, Rule(RepeatKind::Once)}, {}, 1, {minutes, 0});
+
+    const auto days = [](const std::vector<DueReminder> &found) {
+        QStringList words;
+        for (const DueReminder &d : found)
+            words << (d.occurrence ? DayText(d.occurrence->date) : QStringLiteral("row"));
+        return words;
+    };
+    DueSet fresh;
+    const std::vector<DueReminder> found = fresh.At(snapshot, now);
+    QCOMPARE(days(found), due);
+    for (const DueReminder &d : found) {
+        QCOMPARE(d.plan, plan);
+        if (d.occurrence) {
+            QCOMPARE(d.occurrence, snapshot->SeriesAt(0)->On(d.occurrence->date));
+            QVERIFY(OccurrenceIsDue(plan, *d.occurrence, now, minutes));
+        }
+    }
+    DueSet stepped;
+    for (TimeValue t = now - 2 * 86400; t < now; ++t)
+        stepped.At(snapshot, t);
+    QCOMPARE(stepped.At(snapshot, now), found);
 }
 
 QTEST_APPLESS_MAIN(TestDueRule)

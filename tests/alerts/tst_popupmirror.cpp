@@ -64,6 +64,7 @@ private slots:
     void answersWithdrawIt_data();
     void answersWithdrawIt();
     void editedRecordShownInPlace();
+    void warnedNotificationCountsDown();
     void occurrencesHaveANotificationEach();
     void offShowsNothing();
     void withoutAServerPopupsAreAsBefore();
@@ -396,6 +397,34 @@ void TestPopupMirror::editedRecordShownInPlace()
     QVERIFY(m_session.Dunstctl({QStringLiteral("close")}));
     QVERIFY(m_session.WaitForCounts(0, 1));
     QCOMPARE(m_session.History().keys(), QStringList{QStringLiteral("新标题")});
+}
+
+// A reminder whose 10-minute warning came shows in its time line how long until it begins, as
+// its popup does, brought up to date in place (one notification still) as the minutes go by.
+void TestPopupMirror::warnedNotificationCountsDown()
+{
+    if (!StartServer())
+        return;
+    AlertsFixture f;
+    PopupMirror mirror;
+    mirror.SetClock([&f] { return f.m_now; });
+    ConnectPopupMirror(*f.m_board, mirror);
+    mirror.SetEnabled(true);
+    const TimeValue begin = f.m_now + 600;
+    f.m_store.RefreshPlans([&](PlanWriter &writer) {
+        writer.Insert(QStringLiteral("评审"), QString(), FormatTime(begin), FormatTime(begin + 3600), 1, 0,
+                      std::nullopt, 10);
+    });
+    f.m_board->CheckDuePlans(f.m_now);
+    QCOMPARE(f.m_board->Popups().size(), size_t(1));
+    QVERIFY(m_session.WaitForCounts(1, 0));
+    f.m_now += 60;
+    QTest::qWait(1500);
+    QCOMPARE(m_session.Count("displayed"), 1);
+    QVERIFY(m_session.Dunstctl({QStringLiteral("close")}));
+    QVERIFY(m_session.WaitForCounts(0, 1));
+    QCOMPARE(m_session.History().value(QStringLiteral("评审")),
+             QStringLiteral("评审\n2026年12月24日 09:40 至 10:40，9分钟后开始"));
 }
 
 // Two occurrences of one repeating reminder due at once (of 25 hours each): a notification each,

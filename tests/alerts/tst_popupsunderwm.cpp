@@ -1,6 +1,7 @@
 #include "platform/database.h"
 #include "store/planstatements.h"
 #include "store/planstore.h"
+#include "store/reminderstore.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -268,6 +269,7 @@ private slots:
     void cleanup();
     void popupsUnderAWindowManager_data();
     void popupsUnderAWindowManager();
+    void warnedPopupOpensBeforeItsBegin();
 
 private:
     QProcessEnvironment Environment() const;
@@ -511,6 +513,45 @@ void TestPopupsUnderWm::popupsUnderAWindowManager()
     QCOMPARE(m_x->ActiveWindow(), m_typing);
     m_x->SetTitle(m_typing, QByteArrayLiteral("typing"));
 
+    QVERIFY(m_program.state() == QProcess::Running);
+}
+
+// A reminder 10 minutes and a few seconds ahead with a 10-minute warning, written through the
+// store: the program shows nothing until the warning comes, then its popup, long before the
+// begin.
+void TestPopupsUnderWm::warnedPopupOpensBeforeItsBegin()
+{
+    QTemporaryDir programDir;
+    QVERIFY(programDir.isValid());
+    const QString program = programDir.filePath(QStringLiteral("quandel"));
+    QVERIFY(QFile::copy(QStringLiteral(QUANDEL_BINARY), program));
+    const TimeValue begin = CurrentTime() + 600 + 5;
+    {
+        Database db;
+        QVERIFY(OpenPlanStore(db, programDir.filePath(kStoreFileName)).ok);
+        ReminderStore store(db);
+        store.RefreshPlans([&](PlanWriter &writer) {
+            writer.Insert(QStringLiteral("评审会"), QStringLiteral("带上方案"), FormatTime(begin),
+                          FormatTime(begin + 3600), 1, 0, std::nullopt, 10);
+        });
+    }
+    m_program.setProcessEnvironment(Environment());
+    m_program.setWorkingDirectory(m_home.path());
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.start(program, {});
+    QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
+    QVERIFY(WaitFor([&] { return !m_x->ClientsTitled(QByteArrayLiteral("quandel")).empty(); }));
+
+    // Before its warning: no popup; once it came, the popup, the begin still minutes ahead.
+    while (CurrentTime() < begin - 600) {
+        QVERIFY(m_x->ClientsTitled(kPopupTitle).empty());
+        QTest::qWait(100);
+    }
+    QVERIFY(WaitFor([&] {
+        const auto popups = m_x->ClientsTitled(kPopupTitle);
+        return popups.size() == 1 && m_x->Framed(popups.front());
+    }));
+    QVERIFY(CurrentTime() < begin - 60);
     QVERIFY(m_program.state() == QProcess::Running);
 }
 

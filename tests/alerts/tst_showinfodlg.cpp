@@ -1,7 +1,9 @@
 #include "alertsfixture.h"
 
 #include "alerts/cmycombobox.h"
+#include "alerts/countdowntext.h"
 #include "alerts/cshowinfodlg.h"
+#include "alerts/occurrencewords.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "tests/support/storewriter.h"
@@ -64,6 +66,10 @@ private slots:
     void controlsFitTheirTexts();
     void occurrencePopupShowsItsDayAndTime_data();
     void occurrencePopupShowsItsDayAndTime();
+    void startsInText_data();
+    void startsInText();
+    void warnedPopupCountsDownToItsBegin_data();
+    void warnedPopupCountsDownToItsBegin();
     void tooltipsShowOnTheInactivePopup();
     void colours();
     void snoozeHidesForTheChosenMinutes_data();
@@ -240,6 +246,9 @@ void TestShowInfoDlg::occurrencePopupShowsItsDayAndTime()
         const LocalDateTime day = TimeToLocal(begin);
         occurrence = Occurrence{{quint16(day.year), quint16(day.month), quint16(day.day)}, begin, end};
     }
+    // Begun, as the board opens the popup of an occurrence without a warning.
+    if (repeating)
+        f.m_now = begin;
     CShowInfodlg popup(DueReminder{plan, occurrence}, *f.m_board);
     popup.show();
 
@@ -261,6 +270,106 @@ void TestShowInfoDlg::occurrencePopupShowsItsDayAndTime()
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
     QVERIFY(!label->geometry().intersects(stop->geometry()));
     QVERIFY(!label->geometry().intersects(confirm->geometry()));
+}
+
+void TestShowInfoDlg::startsInText_data()
+{
+    QTest::addColumn<int>("ahead"); // seconds from now to the begin
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("exactly 10 minutes") << 600 << QStringLiteral("10分钟后开始");
+    QTest::newRow("9 minutes 1 second: rounded up to 10") << 541 << QStringLiteral("10分钟后开始");
+    QTest::newRow("9 minutes exactly") << 540 << QStringLiteral("9分钟后开始");
+    QTest::newRow("one second: a minute") << 1 << QStringLiteral("1分钟后开始");
+    QTest::newRow("exactly an hour") << 3600 << QStringLiteral("1小时后开始");
+    QTest::newRow("an hour and a second: an hour and a minute") << 3601 << QStringLiteral("1小时1分钟后开始");
+    QTest::newRow("2 hours 5 minutes") << 7500 << QStringLiteral("2小时5分钟后开始");
+    QTest::newRow("exactly a day") << 86400 << QStringLiteral("1天后开始");
+    QTest::newRow("a second short of a day: 24 hours are a day") << 86399 << QStringLiteral("1天后开始");
+    QTest::newRow("a minute short of a day") << 86340 << QStringLiteral("23小时59分钟后开始");
+    QTest::newRow("a day and 3 hours") << 97200 << QStringLiteral("1天3小时后开始");
+    QTest::newRow("a day and 7 minutes: no 0 hours") << 86820 << QStringLiteral("1天7分钟后开始");
+    QTest::newRow("30 days, the editor's longest") << 43200 * 60 << QStringLiteral("30天后开始");
+    QTest::newRow("at the begin: nothing") << 0 << QString();
+    QTest::newRow("begun: nothing") << -60 << QString();
+}
+
+void TestShowInfoDlg::startsInText()
+{
+    QFETCH(int, ahead);
+    QFETCH(QString, text);
+    const TimeValue now = At(2026, 12, 24, 9, 30, 0);
+    QCOMPARE(StartsInText(now + ahead, now), text);
+}
+
+// A popup opened before its begin (its warning came) says how long until the begin, counting
+// down by its own timer against the board's clock, whole between 不再提醒 and 确定; once begun
+// it shows as any other, an occurrence's day and time back in that place.
+void TestShowInfoDlg::warnedPopupCountsDownToItsBegin_data()
+{
+    QTest::addColumn<bool>("repeating");
+    QTest::addColumn<int>("ahead"); // seconds
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("minuteLater");
+
+    QTest::newRow("one-off, 10 minutes ahead") << false << 600 << QStringLiteral("10分钟后开始")
+                                              << QStringLiteral("9分钟后开始");
+    QTest::newRow("occurrence, 2 hours 5 minutes ahead") << true << 7500 << QStringLiteral("2小时5分钟后开始")
+                                                         << QStringLiteral("2小时4分钟后开始");
+    QTest::newRow("one-off, the longest text") << false << 86400 + 23 * 3600 + 59 * 60
+                                               << QStringLiteral("1天23小时59分钟后开始")
+                                               << QStringLiteral("1天23小时58分钟后开始");
+}
+
+void TestShowInfoDlg::warnedPopupCountsDownToItsBegin()
+{
+    QFETCH(bool, repeating);
+    QFETCH(int, ahead);
+    QFETCH(QString, first);
+    QFETCH(QString, minuteLater);
+
+    AlertsFixture f;
+    PlanItem plan;
+    plan.ID = 4;
+    plan.Title = QStringLiteral("例会");
+    const TimeValue begin = f.m_now + ahead;
+    plan.BeginDate = begin;
+    plan.EndDate = begin + 3600;
+    std::optional<Occurrence> occurrence;
+    if (repeating) {
+        const LocalDateTime day = TimeToLocal(begin);
+        occurrence = Occurrence{{quint16(day.year), quint16(day.month), quint16(day.day)}, begin, begin + 3600};
+        plan.BeginDate = begin - 7 * 86400;
+        plan.EndDate = plan.BeginDate + 3600;
+    }
+    CShowInfodlg popup(DueReminder{plan, occurrence}, *f.m_board);
+    popup.show();
+
+    auto *startsIn = Control<QLabel>(popup, CShowInfodlg::IDC_STARTS_IN);
+    auto *when = Control<QLabel>(popup, CShowInfodlg::IDC_OCCURRENCE);
+    auto *stop = Control<QRadioButton>(popup, CShowInfodlg::IDC_STOP);
+    auto *confirm = Control<QPushButton>(popup, CShowInfodlg::IDC_CONFIRM);
+    QVERIFY(startsIn);
+    QVERIFY(startsIn->isVisible());
+    QCOMPARE(startsIn->text(), first);
+    QVERIFY(popup.rect().contains(startsIn->geometry()));
+    // Whole (the longest in a smaller font, still legible).
+    QVERIFY(startsIn->fontMetrics().horizontalAdvance(first) <= startsIn->contentsRect().width());
+    QVERIFY(startsIn->font().pointSizeF() >= 6);
+    QVERIFY(!startsIn->geometry().intersects(stop->geometry()));
+    QVERIFY(!startsIn->geometry().intersects(confirm->geometry()));
+    QCOMPARE(when != nullptr, repeating);
+    if (when)
+        QVERIFY(!when->isVisible());
+
+    f.m_now += 60;
+    QTRY_COMPARE_WITH_TIMEOUT(startsIn->text(), minuteLater, 3000);
+    f.m_now = begin;
+    QTRY_VERIFY_WITH_TIMEOUT(!startsIn->isVisible(), 3000);
+    if (when) {
+        QVERIFY(when->isVisible());
+        QCOMPARE(when->text(), OccurrenceWhen(*occurrence));
+    }
 }
 
 // The popup never takes the keyboard, so it is inactive while the user reads it: its tooltips

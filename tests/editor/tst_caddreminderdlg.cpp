@@ -1,6 +1,7 @@
 #include "editor/caddreminderdlg.h"
 #include "almanac/holidaytable.h"
 #include "editor/queryrowsink.h"
+#include "editor/warningpanel.h"
 #include "platform/dialogunits.h"
 #include "platform/messages.h"
 #include "repeat/repeatrule.h"
@@ -128,6 +129,10 @@ private slots:
 
     void tabOrder_data();
     void tabOrder();
+    void warningChoices_data();
+    void warningChoices();
+    void modifyShowsTheWarningAndWritesIt_data();
+    void modifyShowsTheWarningAndWritesIt();
     void keyboardOnlyAdd();
     void pickerFieldsChangeWithArrows();
     void typedQuoteAndBarAreDropped();
@@ -1073,29 +1078,33 @@ void TestAddReminderDlg::tabOrder_data()
     QTest::addColumn<bool>("wholeDay");
     QTest::addColumn<RepeatKind>("kind");
     QTest::addColumn<RepeatEnd>("end");
+    QTest::addColumn<bool>("custom"); // 提前提醒 自定义 chosen
     QTest::addColumn<bool>("backward");
     QTest::addColumn<QStringList>("visits");
 
-    // The template's controls first, in their own order, then the repeat's.
-    QTest::newRow("forward") << false << RepeatKind::Once << RepeatEnd::Never << false
+    // The template's controls first, in their own order, then the repeat's, then the warning's.
+    QTest::newRow("forward") << false << RepeatKind::Once << RepeatEnd::Never << false << false
                              << Ids({1001, 1002, 1003, 1004, 1006,
-                                            1014, 1017, 1007, 1020, 1000});
-    QTest::newRow("backward") << false << RepeatKind::Once << RepeatEnd::Never << true
-                              << Ids({1020, 1007, 1017, 1014, 1006, 1004,
+                                            1014, 1017, 1007, 1020, 1040, 1000});
+    QTest::newRow("backward") << false << RepeatKind::Once << RepeatEnd::Never << false << true
+                              << Ids({1040, 1020, 1007, 1017, 1014, 1006, 1004,
                                              1003, 1002, 1001, 1000});
     QTest::newRow("whole day: the hidden time pickers are skipped")
-        << true << RepeatKind::Once << RepeatEnd::Never << false
-        << Ids({1001, 1003, 1006, 1014, 1017, 1007, 1020, 1000});
+        << true << RepeatKind::Once << RepeatEnd::Never << false << false
+        << Ids({1001, 1003, 1006, 1014, 1017, 1007, 1020, 1040, 1000});
     QTest::newRow("每周: the interval, the weekdays Monday first, the end")
-        << false << RepeatKind::Weekly << RepeatEnd::Never << false
+        << false << RepeatKind::Weekly << RepeatEnd::Never << false << false
         << Ids({1001, 1002, 1003, 1004, 1006, 1014, 1017, 1007, 1020, 1021, 1031, 1032, 1033,
-                1034, 1035, 1036, 1030, 1022, 1000});
+                1034, 1035, 1036, 1030, 1022, 1040, 1000});
     QTest::newRow("每天 to a day: the end's date picker, no weekdays")
-        << false << RepeatKind::Daily << RepeatEnd::OnDate << false
-        << Ids({1001, 1002, 1003, 1004, 1006, 1014, 1017, 1007, 1020, 1021, 1022, 1023, 1000});
+        << false << RepeatKind::Daily << RepeatEnd::OnDate << false << false
+        << Ids({1001, 1002, 1003, 1004, 1006, 1014, 1017, 1007, 1020, 1021, 1022, 1023, 1040, 1000});
     QTest::newRow("每月 by count, backward")
-        << false << RepeatKind::Monthly << RepeatEnd::AfterCount << true
-        << Ids({1024, 1022, 1021, 1020, 1007, 1017, 1014, 1006, 1004, 1003, 1002, 1001, 1000});
+        << false << RepeatKind::Monthly << RepeatEnd::AfterCount << false << true
+        << Ids({1040, 1024, 1022, 1021, 1020, 1007, 1017, 1014, 1006, 1004, 1003, 1002, 1001, 1000});
+    QTest::newRow("自定义: its minutes last")
+        << false << RepeatKind::Once << RepeatEnd::Never << true << false
+        << Ids({1001, 1002, 1003, 1004, 1006, 1014, 1017, 1007, 1020, 1040, 1041, 1000});
 }
 
 void TestAddReminderDlg::tabOrder()
@@ -1103,6 +1112,7 @@ void TestAddReminderDlg::tabOrder()
     QFETCH(bool, wholeDay);
     QFETCH(RepeatKind, kind);
     QFETCH(RepeatEnd, end);
+    QFETCH(bool, custom);
     QFETCH(bool, backward);
     QFETCH(QStringList, visits);
 
@@ -1112,6 +1122,10 @@ void TestAddReminderDlg::tabOrder()
         QTest::mouseClick(Control<QCheckBox>(dialog.get(), 1007), Qt::LeftButton);
     ChooseRepeat(dialog.get(), kind);
     ChooseEnd(dialog.get(), end);
+    if (custom) {
+        auto *warning = Control<QComboBox>(dialog.get(), WarningPanel::IDC_WARNING);
+        warning->setCurrentIndex(warning->count() - 1);
+    }
     Control<QWidget>(dialog.get(), 1000)->setFocus(Qt::OtherFocusReason);
 
     QStringList seen;
@@ -1121,6 +1135,160 @@ void TestAddReminderDlg::tabOrder()
     }
     QCOMPARE(seen, visits);
     QVERIFY(Control<QPlainTextEdit>(dialog.get(), 1006)->toPlainText().isEmpty());
+}
+
+namespace {
+
+// The TWarning rows as "PlanID Minutes".
+QStringList WarningRows(Database &db)
+{
+    QStringList rows;
+    for (const DbRow &row : db.Query(QStringLiteral("select PlanID, Minutes from TWarning order by PlanID")))
+        rows << row.Text(0) + u' ' + row.Text(1);
+    return rows;
+}
+
+} // namespace
+
+// Each choice of 提前提醒 saved with a new reminder, and the minutes typed for 自定义: taken
+// from 1 to 43200, refused in the dialog's words otherwise (nothing written, the minutes
+// selected for another try).
+void TestAddReminderDlg::warningChoices_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("warnings"); // TWarning afterwards
+
+    const QString added = QStringLiteral("添加事件提醒成功");
+    QTest::newRow("不提前: no row") << QStringLiteral("不提前") << QString() << added << QStringList();
+    QTest::newRow("5分钟") << QStringLiteral("5分钟") << QString() << added << QStringList{QStringLiteral("1 5")};
+    QTest::newRow("10分钟") << QStringLiteral("10分钟") << QString() << added << QStringList{QStringLiteral("1 10")};
+    QTest::newRow("15分钟") << QStringLiteral("15分钟") << QString() << added << QStringList{QStringLiteral("1 15")};
+    QTest::newRow("30分钟") << QStringLiteral("30分钟") << QString() << added << QStringList{QStringLiteral("1 30")};
+    QTest::newRow("1小时") << QStringLiteral("1小时") << QString() << added << QStringList{QStringLiteral("1 60")};
+    QTest::newRow("1天") << QStringLiteral("1天") << QString() << added << QStringList{QStringLiteral("1 1440")};
+    QTest::newRow("自定义 1") << QStringLiteral("自定义") << QStringLiteral("1") << added << QStringList{QStringLiteral("1 1")};
+    QTest::newRow("自定义 43200, blanks around") << QStringLiteral("自定义") << QStringLiteral(" 43200 ") << added
+                                             << QStringList{QStringLiteral("1 43200")};
+    const QString range = QStringLiteral("提前提醒的分钟数应为1到43200。");
+    QTest::newRow("自定义 0: refused") << QStringLiteral("自定义") << QStringLiteral("0") << range << QStringList();
+    QTest::newRow("自定义 43201: refused") << QStringLiteral("自定义") << QStringLiteral("43201") << range << QStringList();
+    QTest::newRow("自定义 not a number: refused") << QStringLiteral("自定义") << QStringLiteral("十分钟")
+                                              << QStringLiteral("“十分钟”不是整数。") + range << QStringList();
+    QTest::newRow("自定义 with a sign: refused") << QStringLiteral("自定义") << QStringLiteral("+15")
+                                             << QStringLiteral("“+15”不是整数。") + range << QStringList();
+    QTest::newRow("自定义 left empty: refused") << QStringLiteral("自定义") << QString()
+                                            << QStringLiteral("请填写提前提醒的分钟数。") + range << QStringList();
+}
+
+void TestAddReminderDlg::warningChoices()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QStringList, warnings);
+
+    const auto dialog = AddDialog();
+    ShowActive(dialog.get());
+    Control<QLineEdit>(dialog.get(), 1000)->setText(QStringLiteral("评审"));
+    auto *warning = Control<QComboBox>(dialog.get(), WarningPanel::IDC_WARNING);
+    auto *minutes = Control<QLineEdit>(dialog.get(), WarningPanel::IDC_WARNING_MINUTES);
+    QCOMPARE(warning->currentText(), QStringLiteral("不提前"));
+    QVERIFY(!minutes->isVisible());
+    QStringList names;
+    for (int i = 0; i < warning->count(); ++i)
+        names << warning->itemText(i);
+    QCOMPARE(names, (QStringList{QStringLiteral("不提前"), QStringLiteral("5分钟"), QStringLiteral("10分钟"),
+                                 QStringLiteral("15分钟"), QStringLiteral("30分钟"), QStringLiteral("1小时"),
+                                 QStringLiteral("1天"), QStringLiteral("自定义")}));
+    warning->setCurrentIndex(warning->findText(choice));
+    QCOMPARE(minutes->isVisible(), choice == QStringLiteral("自定义"));
+    if (minutes->isVisible()) {
+        minutes->setFocus(Qt::OtherFocusReason);
+        Type(minutes, typed);
+    }
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+
+    QCOMPARE(m_messages->Texts(), QStringList{message});
+    QCOMPARE(WarningRows(*m_db), warnings);
+    if (message == QStringLiteral("添加事件提醒成功"))
+        return;
+    QCOMPARE(Rows().size(), std::size_t(0));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(QApplication::focusWidget(), minutes);
+    QCOMPARE(minutes->selectedText(), minutes->text());
+}
+
+// Modify shows the warning the list holds (a number no choice has as 自定义), and the save
+// writes the one chosen with the row; a reminder the list has not loaded keeps its warning
+// unless the user sets one.
+void TestAddReminderDlg::modifyShowsTheWarningAndWritesIt_data()
+{
+    QTest::addColumn<int>("stored"); // 0: no row
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shownMinutes");
+    QTest::addColumn<QString>("choose"); // empty: the title changed only
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("10 minutes shown, kept by a change of the title")
+        << 10 << true << QStringLiteral("10分钟") << QString() << QString() << QStringList{QStringLiteral("1 10")};
+    QTest::newRow("45 minutes shown as 自定义") << 45 << true << QStringLiteral("自定义") << QStringLiteral("45")
+                                             << QString() << QStringList{QStringLiteral("1 45")};
+    QTest::newRow("1 day changed to 1小时") << 1440 << true << QStringLiteral("1天") << QString()
+                                        << QStringLiteral("1小时") << QStringList{QStringLiteral("1 60")};
+    QTest::newRow("a warning taken away: 不提前") << 30 << true << QStringLiteral("30分钟") << QString()
+                                              << QStringLiteral("不提前") << QStringList();
+    QTest::newRow("none given one") << 0 << true << QStringLiteral("不提前") << QString()
+                                   << QStringLiteral("5分钟") << QStringList{QStringLiteral("1 5")};
+    QTest::newRow("not loaded: the stored warning kept")
+        << 15 << false << QStringLiteral("不提前") << QString() << QString() << QStringList{QStringLiteral("1 15")};
+    QTest::newRow("not loaded, the user sets one: written")
+        << 15 << false << QStringLiteral("不提前") << QString() << QStringLiteral("1天")
+        << QStringList{QStringLiteral("1 1440")};
+}
+
+void TestAddReminderDlg::modifyShowsTheWarningAndWritesIt()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, loaded);
+    QFETCH(QString, shown);
+    QFETCH(QString, shownMinutes);
+    QFETCH(QString, choose);
+    QFETCH(QStringList, warnings);
+
+    const QString begin = QStringLiteral("2026-12-24 09:00:00");
+    const QString end = QStringLiteral("2026-12-24 10:00:00");
+    PlanItem plan;
+    if (loaded) {
+        qint32 id = 0;
+        m_board->store.RefreshPlans([&](PlanWriter &writer) {
+            id = writer.Insert(QStringLiteral("评审"), QString(), begin, end, 1, 0, std::nullopt, stored);
+        });
+        plan = Loaded(id);
+    } else {
+        // Written by another program since the list was loaded.
+        plan = StorePlan(QStringLiteral("评审"), QString(), begin, end, 1, 0);
+        m_db->Execute(QStringLiteral("insert into TWarning values (?, ?)"), {plan.ID, stored});
+    }
+    const auto dialog = ModifyDialog(plan);
+    ShowActive(dialog.get());
+    auto *warning = Control<QComboBox>(dialog.get(), WarningPanel::IDC_WARNING);
+    auto *minutes = Control<QLineEdit>(dialog.get(), WarningPanel::IDC_WARNING_MINUTES);
+    QCOMPARE(warning->currentText(), shown);
+    QCOMPARE(minutes->isVisible(), !shownMinutes.isEmpty());
+    if (!shownMinutes.isEmpty())
+        QCOMPARE(minutes->text(), shownMinutes);
+    QVERIFY(!Control<QPushButton>(dialog.get(), 1017)->isEnabled());
+    if (choose.isEmpty())
+        Control<QLineEdit>(dialog.get(), 1000)->setText(QStringLiteral("评审（改）"));
+    else
+        warning->setCurrentIndex(warning->findText(choose));
+    QVERIFY(Control<QPushButton>(dialog.get(), 1017)->isEnabled());
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1017), Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("修改事件提醒成功")});
+    QCOMPARE(WarningRows(*m_db), warnings);
 }
 
 void TestAddReminderDlg::keyboardOnlyAdd()

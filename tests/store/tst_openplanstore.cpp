@@ -246,6 +246,26 @@ void TestOpenPlanStore::storeGainsTheRepeatTables_data()
                return MakeSqliteFile(path, {QStringLiteral("PRAGMA journal_mode=WAL"), kOlderTPlan});
            })
         << 0;
+    // A store of the build before advance warnings: its side tables and a trigger that knows
+    // nothing of TWarning.
+    QTest::newRow("store with the repeat tables, without TWarning")
+        << Fixture([](const QString &path) {
+               return MakeSqliteFile(
+                   path, {kOlderTPlan,
+                          QStringLiteral("create table TRepeat (PlanID integer primary key, Rule text "
+                                         "not null, Workdays integer not null default 0)"),
+                          QStringLiteral("create table TStoppedOccurrence (PlanID integer not null, "
+                                         "OccurrenceDate text not null, primary key (PlanID, "
+                                         "OccurrenceDate))"),
+                          QStringLiteral("create trigger TPlanSideRows after delete on TPlan begin "
+                                         "delete from TRepeat where PlanID = old.ID; delete from "
+                                         "TStoppedOccurrence where PlanID = old.ID; end"),
+                          QStringLiteral("insert into TPlan (Title, ReminderText, BeginDate, EndDate, "
+                                         "IsValid, IsWholeDay) values ('周会', '', "
+                                         "'2026-12-24 08:00:00', '2026-12-24 09:00:00', 1, 0)"),
+                          QStringLiteral("insert into TRepeat values (1, 'FREQ=WEEKLY', 0)")});
+           })
+        << 1;
 }
 
 // The side tables and their trigger are made at open, by a store of this build as by one of an
@@ -272,7 +292,7 @@ void TestOpenPlanStore::storeGainsTheRepeatTables()
         QVERIFY2(opened.ok, qPrintable(opened.message));
         QCOMPARE(SchemaNames(db, QStringLiteral("table")),
                  (QStringList{QStringLiteral("TPlan"), QStringLiteral("TRepeat"),
-                              QStringLiteral("TStoppedOccurrence")}));
+                              QStringLiteral("TStoppedOccurrence"), QStringLiteral("TWarning")}));
         QCOMPARE(SchemaNames(db, QStringLiteral("trigger")), QStringList{QStringLiteral("TPlanSideRows")});
         std::vector<PlanItem> after;
         QVERIFY(LoadPlans(db, after).empty());
@@ -293,6 +313,22 @@ void TestOpenPlanStore::storeGainsTheRepeatTables()
         ++rows;
         LoadPlans(db, before);
     }
+
+    // The trigger, made or made anew, takes every side row with its TPlan row.
+    Database db;
+    QVERIFY(OpenPlanStore(db, path).ok);
+    const QString id = db.Query(QStringLiteral("select max(ID) from TPlan")).front().Text(0);
+    db.Execute(QStringLiteral("insert into TRepeat values (?, 'FREQ=DAILY', 0)"), {id});
+    db.Execute(QStringLiteral("insert into TStoppedOccurrence values (?, '2026-12-25')"), {id});
+    db.Execute(QStringLiteral("insert into TWarning values (?, 10)"), {id});
+    QCOMPARE(db.Execute(QStringLiteral("delete from TPlan where ID = ?"), {id}), 1);
+    for (const char *table : {"TRepeat", "TStoppedOccurrence", "TWarning"})
+        QCOMPARE(db.Query(QStringLiteral("select count(*) from %1 where PlanID = ?")
+                              .arg(QLatin1String(table)),
+                          {id})
+                     .front()
+                     .Text(0),
+                 QStringLiteral("0"));
 }
 
 void TestOpenPlanStore::unusableFileIsReportedAndLeftAlone_data()
@@ -331,6 +367,10 @@ void TestOpenPlanStore::unusableFileIsReportedAndLeftAlone_data()
         return MakeSqliteFile(path, {kOlderTPlan, QStringLiteral(
             "create table TRepeat (PlanID integer primary key, Rule text)")});
     }) << QStringLiteral("重复规则表 TRepeat 缺少这些列：Workdays") << false;
+    QTest::newRow("TWarning of another program, without Minutes") << Fixture([](const QString &path) {
+        return MakeSqliteFile(path, {kOlderTPlan, QStringLiteral(
+            "create table TWarning (PlanID integer primary key, Lead integer)")});
+    }) << QStringLiteral("提前提醒表 TWarning 缺少这些列：Minutes") << false;
     QTest::newRow("directory in the file's place")
         << Fixture([](const QString &path) { return QDir().mkdir(path); })
         << QStringLiteral("目录") << false;

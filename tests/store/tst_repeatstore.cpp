@@ -120,6 +120,9 @@ private slots:
     void unusableRuleLeavesAOneOff();
     void sideRowsWithoutTheirPlanRowLoadNothing();
     void sharedTextReadForEachFirstOccurrence();
+    void warningGoesWithItsPlanRow_data();
+    void warningGoesWithItsPlanRow();
+    void warningRowsOfAnotherProgramLoadWithinBounds();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -452,6 +455,114 @@ void TestRepeatStore::sharedTextReadForEachFirstOccurrence()
             QCOMPARE(FirstDays(*series, 3), Days("2027-01-31 2027-03-31 2027-05-31"));
         }
     }
+}
+
+// The advance warning's row beside TPlan: written with the row's insert and update in their
+// transaction, kept by an update that does not know it, removed by 0 and with the row, and read
+// back into the list at the reminder's position.
+void TestRepeatStore::warningGoesWithItsPlanRow_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QStringList>("warnings"); // TWarning rows afterwards, "id minutes"
+
+    // Each command starts from reminder 1 with a 10-minute warning.
+    const QStringList ten{QStringLiteral("1 10")};
+    QTest::newRow("insert with a warning") << "insertWarned" << false << QStringList{QStringLiteral("1 10"), QStringLiteral("2 1440")};
+    QTest::newRow("insert repeating with a warning")
+        << "insertRepeating" << false << QStringList{QStringLiteral("1 10"), QStringLiteral("2 30")};
+    QTest::newRow("insert with 0: no row") << "insertZero" << false << ten;
+    QTest::newRow("insert refused: no warning row") << "insertRefused" << true << ten;
+    QTest::newRow("update to another warning") << "updateWarning" << false << QStringList{QStringLiteral("1 60")};
+    QTest::newRow("update to none") << "updateNone" << false << QStringList();
+    QTest::newRow("update not knowing warnings: kept") << "updateKeeping" << false << ten;
+    QTest::newRow("update with the rule alone: kept") << "updateRuleOnly" << false << ten;
+    QTest::newRow("update refused by its date: the warning stays") << "updateRefused" << true << ten;
+    QTest::newRow("update of a row gone: none written") << "updateGone" << true << ten;
+    QTest::newRow("delete: the warning goes") << "delete" << false << QStringList();
+}
+
+void TestRepeatStore::warningGoesWithItsPlanRow()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, fails);
+    QFETCH(QStringList, warnings);
+
+    TestStore f;
+    f.store.RefreshPlans([&](PlanWriter &writer) {
+        QCOMPARE(writer.Insert(QStringLiteral("会"), QString(), kBegin, kEnd, 1, 0, std::nullopt, 10), 1);
+    });
+    bool threw = false;
+    try {
+        f.store.RefreshPlans([&](PlanWriter &writer) {
+            if (command == u"insertWarned")
+                writer.Insert(QStringLiteral("新"), QString(), kBegin, kEnd, 1, 0, std::nullopt, 1440);
+            else if (command == u"insertRepeating")
+                writer.Insert(QStringLiteral("新"), QString(), kBegin, kEnd, 1, 0, kWeekly, 30);
+            else if (command == u"insertZero")
+                writer.Insert(QStringLiteral("新"), QString(), kBegin, kEnd, 1, 0, std::nullopt, 0);
+            else if (command == u"insertRefused")
+                writer.Insert(QStringLiteral("坏"), QString(), QStringLiteral("2026-02-30 08:00:00"), kEnd, 1,
+                              0, std::nullopt, 5);
+            else if (command == u"updateWarning")
+                writer.Update(1, QStringLiteral("会"), QString(), kBegin, kEnd, 1, 0, std::nullopt, 60);
+            else if (command == u"updateNone")
+                writer.Update(1, QStringLiteral("会"), QString(), kBegin, kEnd, 1, 0, std::nullopt, 0);
+            else if (command == u"updateKeeping")
+                writer.Update(1, QStringLiteral("改名"), QString(), kBegin, kEnd, 1, 0);
+            else if (command == u"updateRuleOnly")
+                writer.Update(1, QStringLiteral("改名"), QString(), kBegin, kEnd, 1, 0, kWeekly);
+            else if (command == u"updateRefused")
+                writer.Update(1, QStringLiteral("会"), QString(), kBegin, QString(), 1, 0, std::nullopt, 60);
+            else if (command == u"updateGone")
+                writer.Update(7, QStringLiteral("无此行"), QString(), kBegin, kEnd, 1, 0, std::nullopt, 60);
+            else if (command == u"delete")
+                QCOMPARE(writer.Delete(1), 1);
+        });
+    } catch (const std::exception &) {
+        threw = true;
+    }
+    QCOMPARE(threw, fails);
+    QStringList rows;
+    for (const DbRow &row : f.db.Query(QStringLiteral("select PlanID, Minutes from TWarning order by PlanID")))
+        rows.append(row.Text(0) + u' ' + row.Text(1));
+    QCOMPARE(rows, warnings);
+
+    // The list holds each reminder's warning at its position, 0 for none.
+    const auto snapshot = f.store.Plans().Snapshot();
+    QStringList loaded;
+    for (std::size_t i = 0; i < snapshot->Items().size(); ++i) {
+        if (snapshot->WarningAt(i) > 0)
+            loaded.append(QString::number(snapshot->Items()[i].ID) + u' ' + QString::number(snapshot->WarningAt(i)));
+    }
+    loaded.sort();
+    QCOMPARE(loaded, warnings);
+    QCOMPARE(snapshot->Warned().size(), std::size_t(warnings.size()));
+}
+
+// TWarning rows another program wrote: minutes beyond the editor's 30 days count as 30 days (a
+// daily reminder warned years ahead would be due thousands of times at once), none below 1 or
+// not a number count, and a row without its TPlan row makes nothing.
+void TestRepeatStore::warningRowsOfAnotherProgramLoadWithinBounds()
+{
+    TestStore f;
+    f.store.RefreshPlans([&](PlanWriter &writer) {
+        for (int i = 0; i < 4; ++i)
+            writer.Insert(QStringLiteral("会%1").arg(i), QString(), kBegin, kEnd, 1, 0, kWeekly);
+    });
+    Database other;
+    other.Open(f.path, Database::Mode::ReadWrite);
+    other.Execute(QStringLiteral("insert into TWarning values (1, 2000000000), (2, -5), (3, 'abc'), "
+                                 "(4, 45), (99, 10)"));
+    f.store.Reload();
+    const auto snapshot = f.store.Plans().Snapshot();
+    QStringList loaded;
+    for (std::size_t i = 0; i < snapshot->Items().size(); ++i)
+        loaded << QString::number(snapshot->Items()[i].ID) + u' ' + QString::number(snapshot->WarningAt(i));
+    loaded.sort();
+    QCOMPARE(loaded, (QStringList{QStringLiteral("1 43200"), QStringLiteral("2 0"), QStringLiteral("3 0"),
+                                  QStringLiteral("4 45")}));
+    QCOMPARE(snapshot->Warned().size(), std::size_t(2));
 }
 
 QTEST_GUILESS_MAIN(TestRepeatStore)
