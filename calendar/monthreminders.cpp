@@ -11,7 +11,7 @@ void MonthReminders::Update(const std::shared_ptr<const PlanSnapshot> &plans, co
         return;
     const bool repeats = !plans->Repeating().empty();
     if (newList)
-        m_beginTimes = repeats ? BeginTimesOfDay(*plans) : std::vector<int>();
+        m_order = repeats ? ShowOrder(*plans) : std::vector<std::uint32_t>();
 
     const bool newToday = newList || m_identity.key.today != key.today;
     // Today's occurrences come with the cells' when the cells are worked out too and today is
@@ -29,7 +29,7 @@ void MonthReminders::Update(const std::shared_ptr<const PlanSnapshot> &plans, co
                         todayCell = cell;
                 }
                 std::vector<ListedOccurrence> found;
-                occurrences.Build(*plans, key.year, key.month, m_beginTimes, todayCell, found);
+                occurrences.Build(*plans, key.year, key.month, m_order, todayCell, found);
                 if (todayCell >= 0 && LocalDayBounds(key.today))
                     todays = std::move(found);
             }

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,6 @@ private:
     Identity m_identity;
     std::array<Cell, kGridCells> m_cells{};
     std::vector<ShownReminder> m_today;
-    // BeginTimesOfDay of the snapshot of m_identity, kept while only the month or day changes.
-    std::vector<int> m_beginTimes;
+    // ShowOrder of the snapshot of m_identity, kept while only the month or day changes.
+    std::vector<std::uint32_t> m_order;
 };

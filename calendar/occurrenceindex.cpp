@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -32,6 +33,46 @@ void ForEachCovering(const PlanSeries &series, int span, qint64 first, qint64 la
     }
 }
 
+// For each of the 64 bits of the masks added, how many had it set: eight bit planes, a binary
+// counter for each bit, emptied into whole counts before they can overflow.
+class BitCounts
+{
+public:
+    void Add(quint64 bits)
+    {
+        for (quint64 &plane : m_planes) {
+            const quint64 carry = plane & bits;
+            plane ^= bits;
+            bits = carry;
+            if (bits == 0)
+                break;
+        }
+        if (++m_added == 255)
+            Flush();
+    }
+    // The count of bit i.
+    int Count(int i)
+    {
+        Flush();
+        return m_counts[std::size_t(i)];
+    }
+
+private:
+    void Flush()
+    {
+        for (std::size_t p = 0; p < m_planes.size(); ++p) {
+            for (quint64 bits = m_planes[p]; bits != 0; bits &= bits - 1)
+                m_counts[std::size_t(std::countr_zero(bits))] += 1 << p;
+            m_planes[p] = 0;
+        }
+        m_added = 0;
+    }
+
+    std::array<quint64, 8> m_planes{};
+    std::array<int, 64> m_counts{};
+    int m_added = 0;
+};
+
 // Latest begin first, then the reminder's place in the list.
 bool ShownBefore(const ListedOccurrence &a, const ListedOccurrence &b)
 {
@@ -42,15 +83,23 @@ bool ShownBefore(const ListedOccurrence &a, const ListedOccurrence &b)
 
 } // namespace
 
-std::vector<int> BeginTimesOfDay(const PlanSnapshot &plans)
+std::vector<std::uint32_t> ShowOrder(const PlanSnapshot &plans)
 {
-    std::vector<int> seconds;
-    seconds.reserve(plans.Repeating().size());
-    for (const std::size_t position : plans.Repeating()) {
-        const LocalDateTime l = TimeToLocal(plans.Items()[position].BeginDate);
-        seconds.push_back(l.hour * 3600 + l.minute * 60 + l.second);
+    // By (86399 - seconds) << 32 | j: the latest time of day first, then the list's order.
+    const std::vector<std::size_t> &repeating = plans.Repeating();
+    std::vector<quint64> keys;
+    keys.reserve(repeating.size());
+    for (std::size_t j = 0; j < repeating.size(); ++j) {
+        const LocalDateTime l = TimeToLocal(plans.Items()[repeating[j]].BeginDate);
+        const int seconds = l.hour * 3600 + l.minute * 60 + l.second;
+        keys.push_back(quint64(86399 - seconds) << 32 | j);
     }
-    return seconds;
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint32_t> order;
+    order.reserve(keys.size());
+    for (const quint64 key : keys)
+        order.push_back(std::uint32_t(key));
+    return order;
 }
 
 std::vector<ListedOccurrence> OccurrencesOnDay(const PlanSnapshot &plans, CalendarDate date)
@@ -111,14 +160,14 @@ std::vector<ShownReminder> MergeDay(const PlanSnapshot &plans, std::span<const i
 }
 
 void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
-                            std::span<const int> beginTimes)
+                            std::span<const std::uint32_t> order)
 {
     std::vector<ListedOccurrence> none;
-    Build(plans, year, month, beginTimes, -1, none);
+    Build(plans, year, month, order, -1, none);
 }
 
 void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
-                            std::span<const int> beginTimes, int dayCell,
+                            std::span<const std::uint32_t> order, int dayCell,
                             std::vector<ListedOccurrence> &day)
 {
     day.clear();
@@ -143,39 +192,68 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
         to = bounds->end;
         ++n;
     }
-    if (n == 0 || beginTimes.size() != plans.Repeating().size())
+    const std::vector<std::size_t> &repeating = plans.Repeating();
+    if (n == 0 || order.size() != repeating.size())
         return;
     const qint64 firstDay = DayNumber(CellDate(year, month, first));
     const qint64 lastDay = firstDay + n - 1;
+    const CalendarDate firstDate = DateOfDayNumber(int(firstDay));
     // dayCell in the run's numbering; -1 when it has no bounds or none is asked for.
     const int collect = dayCell >= first && dayCell < first + n ? dayCell - first : -1;
 
-    // A cell's first occurrences so far, best first, by begin day, time of day, then position.
+    // A cell's first occurrences so far, best first: by begin day, then by rank in order (the
+    // time of day, then the list's place).
     struct Candidate
     {
         qint64 day = 0;
-        int seconds = 0;
-        std::size_t position = 0;
+        std::size_t rank = 0;
         bool Before(const Candidate &o) const
         {
-            if (day != o.day)
-                return day > o.day;
-            if (seconds != o.seconds)
-                return seconds > o.seconds;
-            return position < o.position;
+            return day != o.day ? day > o.day : rank < o.rank;
         }
     };
     std::array<std::array<Candidate, kListed>, kGridCells> best{};
     std::array<int, kGridCells> bestCount{};
+    // The cells whose places all hold occurrences beginning on the cell's own day: the series
+    // are taken in order, so no later one comes before them.
+    quint64 settled = 0;
+    const auto offer = [&](int c, const Candidate &candidate) {
+        auto &cell = best[std::size_t(c)];
+        int &count = bestCount[std::size_t(c)];
+        if (count == kListed && !candidate.Before(cell[kListed - 1]))
+            return;
+        int k = count < kListed ? count++ : kListed - 1;
+        for (; k > 0 && candidate.Before(cell[k - 1]); --k)
+            cell[k] = cell[k - 1];
+        cell[k] = candidate;
+        if (count == kListed && cell[kListed - 1].day == firstDay + c)
+            settled |= quint64(1) << c;
+    };
+    // Occurrences within their begin day, by their days' bits; longer ones by their spans.
+    BitCounts dayLong;
     std::array<int, kGridCells + 1> delta{};
 
-    const std::vector<std::size_t> &repeating = plans.Repeating();
-    for (std::size_t j = 0; j < repeating.size(); ++j) {
-        const std::size_t position = repeating[j];
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        const std::size_t position = repeating[order[rank]];
         const PlanSeries &series = *plans.SeriesAt(position);
         const int span = series.SpanDays();
         if (span < 0)
             continue;
+        if (span == 0) {
+            const quint64 bits = series.DayMask(firstDate, n);
+            if (bits == 0)
+                continue;
+            dayLong.Add(bits);
+            if (collect >= 0 && (bits >> collect & 1) != 0) {
+                if (const auto o = series.On(DateOfDayNumber(int(firstDay + collect))))
+                    day.push_back({position, *o});
+            }
+            for (quint64 open = bits & ~settled; open != 0; open &= open - 1) {
+                const int c = std::countr_zero(open);
+                offer(c, Candidate{firstDay + c, rank});
+            }
+            continue;
+        }
         ForEachCovering(series, span, firstDay, lastDay, from, to, [&](qint64 begin) {
             const int lo = int(std::max<qint64>(0, begin - firstDay));
             const int hi = int(std::min<qint64>(n - 1, begin - firstDay + span));
@@ -187,30 +265,23 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
                 if (const auto o = series.On(DateOfDayNumber(int(begin))))
                     day.push_back({position, *o});
             }
-            const Candidate candidate{begin, beginTimes[j], position};
-            for (int c = lo; c <= hi; ++c) {
-                auto &cell = best[c];
-                int &count = bestCount[c];
-                if (count == kListed && !candidate.Before(cell[kListed - 1]))
-                    continue;
-                int k = count < kListed ? count++ : kListed - 1;
-                for (; k > 0 && candidate.Before(cell[k - 1]); --k)
-                    cell[k] = cell[k - 1];
-                cell[k] = candidate;
-            }
+            for (int c = lo; c <= hi; ++c)
+                if ((settled >> c & 1) == 0)
+                    offer(c, Candidate{begin, rank});
         });
     }
 
     int running = 0;
     for (int c = 0; c < n; ++c) {
         running += delta[c];
-        m_count[first + c] = running;
+        m_count[first + c] = running + dayLong.Count(c);
         std::vector<ListedOccurrence> &listed = m_listed[first + c];
         for (int k = 0; k < bestCount[c]; ++k) {
             const Candidate &candidate = best[c][k];
-            const PlanSeries &series = *plans.SeriesAt(candidate.position);
+            const std::size_t position = repeating[order[candidate.rank]];
+            const PlanSeries &series = *plans.SeriesAt(position);
             if (const auto o = series.On(DateOfDayNumber(int(candidate.day))))
-                listed.push_back({candidate.position, *o});
+                listed.push_back({position, *o});
         }
         std::sort(listed.begin(), listed.end(), ShownBefore);
     }

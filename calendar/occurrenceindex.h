@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
@@ -36,11 +37,11 @@ struct ListedOccurrence
     friend bool operator==(const ListedOccurrence &, const ListedOccurrence &) = default;
 };
 
-// The local time of day, in seconds, at which each repeating reminder of plans begins (its
-// row's BeginDate), parallel to plans.Repeating(): the occurrences of a series begin at that
-// time of day (RepeatSeries), so a month's cells order their occurrences without working out
-// their times. One conversion per repeating reminder.
-std::vector<int> BeginTimesOfDay(const PlanSnapshot &plans);
+// The repeating reminders of plans as indices into plans.Repeating(), latest local time of day
+// of their rows' BeginDate first, then in the list's order: the occurrences of a series begin
+// at that time of day (RepeatSeries), so a month's cells order their occurrences of one day by
+// it without working out their times. One conversion per repeating reminder and a sort.
+std::vector<std::uint32_t> ShowOrder(const PlanSnapshot &plans);
 
 // The occurrences of plans that belong to date, in the order above: one DayMask over the days
 // from date - SpanDays to date per repeating reminder, and the times of those found.
@@ -66,19 +67,23 @@ public:
     // No grid: every count is 0.
     OccurrenceIndex() = default;
 
-    // Indexes the grid of (year, month) over the repeating reminders of plans, beginTimes being
-    // BeginTimesOfDay(plans). Costs one DayMask per repeating reminder (one more for each 64
-    // days its occurrences last beyond 22), a step for each cell an occurrence covers, and the
-    // times of the listed occurrences alone (PlanSeries::On): never the length of a rule. The
-    // cells choose their first occurrences by the local day and time of day they begin, which
-    // orders them as their begins do but for a time of day a clock change skips or repeats.
+    // Indexes the grid of (year, month) over the repeating reminders of plans, order being
+    // ShowOrder(plans). Costs one DayMask per repeating reminder (one more for each 64 days its
+    // occurrences last beyond 22) and the times of the listed occurrences alone
+    // (PlanSeries::On): never the length of a rule. The occurrences within their begin day are
+    // counted by their days' bits and offered to the cells in order, so that a cell takes no
+    // more once its places hold occurrences of its own day; a longer one costs a step for each
+    // cell it covers. The cells choose their first occurrences by the local day and time of day
+    // they begin, which orders them as their begins do but for a time of day a clock change
+    // skips or repeats.
     void Build(const PlanSnapshot &plans, quint16 year, int month,
-               std::span<const int> beginTimes);
+               std::span<const std::uint32_t> order);
     // The same, and every occurrence of cell dayCell (0..41) into day, as OccurrencesOnDay
     // finds them for its date: today's occurrences without a pass of their own when today is in
     // the grid. day stays empty for a cell before 1970.
     void Build(const PlanSnapshot &plans, quint16 year, int month,
-               std::span<const int> beginTimes, int dayCell, std::vector<ListedOccurrence> &day);
+               std::span<const std::uint32_t> order, int dayCell,
+               std::vector<ListedOccurrence> &day);
 
     int Count(int cell) const { return m_count[cell]; }
     int ListedCount(int cell) const { return int(m_listed[cell].size()); }

@@ -7,6 +7,8 @@
 #include "repeat/lunarmonths.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <limits>
 #include <tuple>
 
@@ -68,6 +70,70 @@ const WorkdayCalendar &PlainWorkdays()
 {
     static const WorkdayCalendar plain;
     return plain;
+}
+
+// Bits 0, p, 2p ... of a 64-day window: every p-th day, p 1..63.
+constexpr std::array<quint64, 64> kEveryNth = [] {
+    std::array<quint64, 64> bits{};
+    for (int p = 1; p < 64; ++p)
+        for (int i = 0; i < 64; i += p)
+            bits[std::size_t(p)] |= quint64(1) << i;
+    return bits;
+}();
+
+// Bits lo .. hi of a window, 0 <= lo <= hi <= 63.
+constexpr quint64 WindowBits(qint64 lo, qint64 hi)
+{
+    return (~quint64(0) << lo) & (~quint64(0) >> (63 - hi));
+}
+
+// The lowest count of the set bits of bits (all of them when it has no more).
+quint64 LowestBits(quint64 bits, qint64 count)
+{
+    if (std::popcount(bits) <= count)
+        return bits;
+    quint64 kept = 0;
+    for (; count > 0; --count) {
+        const quint64 lowest = bits & (~bits + 1);
+        kept |= lowest;
+        bits ^= lowest;
+    }
+    return kept;
+}
+
+// The workdays of a window of a workday calendar. A month grid asks every 每个工作日 series for
+// the same window of the same calendar, so each thread keeps the last window it worked out:
+// the calendar is immutable, and its identity is held weakly, which keeps it from being taken
+// for a later calendar made where it was.
+struct WorkdayWindow
+{
+    std::weak_ptr<const WorkdayCalendar> owner; // empty for Monday to Friday (no calendar)
+    const WorkdayCalendar *calendar = nullptr;
+    qint64 from = 0;
+    int days = -1;
+    quint64 bits = 0;  // bit i: the day from + i is a workday
+    qint64 before = 0; // WorkdaysBefore(from)
+};
+
+const WorkdayWindow &WindowOf(const std::shared_ptr<const WorkdayCalendar> &workdays,
+                              qint64 from, int days)
+{
+    thread_local WorkdayWindow window;
+    const bool sameCalendar = window.calendar == workdays.get()
+        && !window.owner.owner_before(workdays) && !workdays.owner_before(window.owner);
+    if (sameCalendar && window.from == from && window.days == days)
+        return window;
+    const WorkdayCalendar &calendar = workdays ? *workdays : PlainWorkdays();
+    window.owner = workdays;
+    window.calendar = workdays.get();
+    window.from = from;
+    window.days = days;
+    window.bits = 0;
+    for (qint64 day = calendar.WorkdayAfter(from - 1, 1); day < from + days;
+         day = calendar.WorkdayAfter(day, 1))
+        window.bits |= quint64(1) << (day - from);
+    window.before = calendar.WorkdaysBefore(from);
+    return window;
 }
 
 bool IsLunar(RepeatKind kind)
@@ -314,26 +380,45 @@ qint64 RepeatSeries::CountBefore(qint64 day) const
                 ++matching;
         return std::max<qint64>(0, matching - m_weekBase);
     }
-    case RepeatKind::Monthly: {
-        const CalendarDate date = DateOf(day);
-        return byPeriods(FloorDiv(qint64(date.year) * 12 + (date.month - 1) - m_period0, k));
-    }
+    case RepeatKind::Monthly:
     case RepeatKind::Yearly:
-        return byPeriods(FloorDiv(qint64(DateOf(day).year) - m_period0, k));
     case RepeatKind::LunarMonthly:
-        return byPeriods(FloorDiv(LunarMonthAt(day) - m_lunarMonth0, k));
-    case RepeatKind::LunarYearly: {
-        int year = kLastLunarYear;
-        if (day <= kLastLunarDayNumber)
-            if (const std::optional<LunarDate> lunar = ToLunar(DateOf(day)))
-                year = lunar->year;
-        return byPeriods(FloorDiv(year - m_lunarYear0, k));
-    }
+    case RepeatKind::LunarYearly:
+        return byPeriods(PeriodOf(day));
     case RepeatKind::Once:
     case RepeatKind::General:
         break;
     }
     return 0;
+}
+
+qint64 RepeatSeries::PeriodOf(qint64 day) const
+{
+    qint64 periods = 0;
+    switch (m_rule.kind) {
+    case RepeatKind::Monthly: {
+        const CalendarDate date = DateOf(day);
+        periods = qint64(date.year) * 12 + (date.month - 1) - m_period0;
+        break;
+    }
+    case RepeatKind::Yearly:
+        periods = qint64(DateOf(day).year) - m_period0;
+        break;
+    case RepeatKind::LunarMonthly:
+        periods = LunarMonthAt(day) - m_lunarMonth0;
+        break;
+    case RepeatKind::LunarYearly: {
+        int year = kLastLunarYear;
+        if (day <= kLastLunarDayNumber)
+            if (const std::optional<LunarDate> lunar = ToLunar(DateOf(day)))
+                year = lunar->year;
+        periods = year - m_lunarYear0;
+        break;
+    }
+    default:
+        break;
+    }
+    return m_interval == 1 ? periods : FloorDiv(periods, m_interval);
 }
 
 template <typename Take>
@@ -457,13 +542,103 @@ quint64 RepeatSeries::DayMask(CalendarDate first, int days) const
     quint64 mask = 0;
     if (m_firstDay >= from && m_firstDay <= to)
         mask |= quint64(1) << (m_firstDay - from);
-    ForEachAfterFirst(from, [&](qint64, qint64 day) {
-        if (day > to)
+    // The occurrences after the first in the window lie on lo .. hi.
+    const qint64 lo = std::max(from, m_firstDay + 1);
+    const qint64 hi = std::min(to, m_lastDay);
+    if (!m_repeats || lo > hi || (m_last < 1 && m_rule.kind != RepeatKind::General))
+        return mask;
+    switch (m_rule.kind) {
+    case RepeatKind::Daily:
+        return mask | DailyBits(from, lo, hi);
+    case RepeatKind::Weekly:
+        return mask | WeeklyBits(from, lo, hi);
+    case RepeatKind::Workdays:
+        return mask | WorkdayBits(from, days, lo, hi);
+    case RepeatKind::Monthly:
+    case RepeatKind::Yearly:
+    case RepeatKind::LunarMonthly:
+    case RepeatKind::LunarYearly:
+        // One day a period, rising with it: from the period holding lo on.
+        for (qint64 n = std::max<qint64>(1, PeriodOf(lo)); n <= m_last; ++n) {
+            const qint64 day = DayOf(n);
+            if (day > hi)
+                break;
+            if (day >= lo)
+                mask |= quint64(1) << (day - from);
+        }
+        return mask;
+    case RepeatKind::Once:
+    case RepeatKind::General:
+        break;
+    }
+    ForEachAfterFirst(lo, [&](qint64, qint64 day) {
+        if (day > hi)
             return false;
         mask |= quint64(1) << (day - from);
         return true;
     });
     return mask;
+}
+
+quint64 RepeatSeries::DailyBits(qint64 from, qint64 lo, qint64 hi) const
+{
+    const qint64 k = m_interval;
+    // Occurrence n falls on m_firstDay + n * k: the first at or after lo, the last of the end.
+    const qint64 n = (lo - m_firstDay + k - 1) / k;
+    const qint64 day = m_firstDay + n * k;
+    const qint64 last = std::min(hi, m_firstDay + m_last * k);
+    if (day > last)
+        return 0;
+    const quint64 every = k < 64 ? kEveryNth[std::size_t(k)] : 1;
+    return (every << (day - from)) & WindowBits(0, last - from);
+}
+
+quint64 RepeatSeries::WeeklyBits(qint64 from, qint64 lo, qint64 hi) const
+{
+    // A week of the rule's days from the week start, in every k-th week from the first one's.
+    quint64 week = 0;
+    for (int i = 0; i < m_offsetCount; ++i)
+        week |= quint64(1) << m_offsets[i];
+    const qint64 period = 7 * m_interval;
+    const qint64 last = std::min(hi, DayOf(m_last));
+    if (lo > last)
+        return 0;
+    quint64 bits = 0;
+    for (qint64 start = m_weekOrigin + (lo - m_weekOrigin) / period * period; start <= last;
+         start += period) {
+        const qint64 shift = start - from;
+        if (shift >= 0)
+            bits |= week << shift;
+        else if (shift > -7)
+            bits |= week >> -shift;
+    }
+    return bits & WindowBits(lo - from, last - from);
+}
+
+quint64 RepeatSeries::WorkdayBits(qint64 from, int days, qint64 lo, qint64 hi) const
+{
+    const WorkdayWindow &window = WindowOf(m_workdays, from, days);
+    const quint64 workdays = window.bits & WindowBits(lo - from, hi - from);
+    if (workdays == 0)
+        return 0;
+    // Occurrence n is the workday counted m_workdayBase + n * k - 1; the first workday here is
+    // counted `since` after m_workdayBase (the first workday after the first one's day).
+    const qint64 k = m_interval;
+    const int first = std::countr_zero(workdays);
+    const qint64 since = window.before - m_workdayBase
+        + std::popcount(window.bits & ((quint64(1) << first) - 1));
+    const qint64 n = (since + k) / k;
+    quint64 bits = workdays;
+    if (k > 1) {
+        // Every k-th of them from the one occurrence n falls on.
+        const qint64 skip = n * k - 1 - since;
+        bits = 0;
+        qint64 i = 0;
+        for (quint64 rest = workdays; rest != 0; rest &= rest - 1, ++i)
+            if (i >= skip && (i - skip) % k == 0)
+                bits |= rest & (~rest + 1);
+    }
+    return LowestBits(bits, m_last - n + 1);
 }
 
 std::optional<Occurrence> RepeatSeries::NextAtOrAfter(TimeValue time) const

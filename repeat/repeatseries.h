@@ -112,7 +112,11 @@ public:
     // SpanDays after it).
     std::vector<CalendarDate> DaysBetween(CalendarDate first, CalendarDate last) const;
     // The same for the days first .. first + days - 1 (days 0..64) as bits, bit i for the day
-    // first + i: a month grid's 42 cells without a vector.
+    // first + i: a month grid's 42 cells without a vector. Daily, Weekly and Workdays series
+    // answer by bit patterns in a few dozen operations, whatever the occurrences in the window
+    // (a Workdays series reads the workday calendar's window once a thread for every series
+    // asking for the same window, as a month grid asks them all); the other kinds cost a step
+    // for each occurrence in the window.
     quint64 DayMask(CalendarDate first, int days) const;
     // The first occurrence whose begin is at or after time.
     std::optional<Occurrence> NextAtOrAfter(TimeValue time) const;
@@ -143,6 +147,15 @@ private:
     qint64 DayOf(qint64 n) const;
     // The rule's days after the first that lie before day, unbounded by the end.
     qint64 CountBefore(qint64 day) const;
+    // For the kinds with one day a period (Monthly, Yearly and the lunar ones): the periods of
+    // the interval from the first one's to the one holding day, rounded down.
+    qint64 PeriodOf(qint64 day) const;
+    // DayMask's bits of the occurrences after the first on the days lo .. hi of the window from
+    // `from` (from <= lo, m_firstDay < lo <= hi <= m_lastDay, hi - from < 64), for the kinds
+    // that have a pattern over the window; days is the window's length.
+    quint64 DailyBits(qint64 from, qint64 lo, qint64 hi) const;
+    quint64 WeeklyBits(qint64 from, qint64 lo, qint64 hi) const;
+    quint64 WorkdayBits(qint64 from, int days, qint64 lo, qint64 hi) const;
     // Calls take(n, day) for the occurrences n >= 1 with day >= from, in order, until it
     // returns false or the series ends; n is -1 for General series.
     template <typename Take>

@@ -176,6 +176,8 @@ private slots:
     void todayInBeginOrderWithOccurrenceTimes();
     void acrossClockChanges_data();
     void acrossClockChanges();
+    void manySeriesAgainstBrute_data();
+    void manySeriesAgainstBrute();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -454,6 +456,57 @@ void TestMonthReminders::acrossClockChanges()
     // 10th (10 March 2024 is both).
     QCOMPARE(int(shown.Today().size()),
              2 + (change.dayOfWeek() == 7 ? 1 : 0) + (change.day() == 10 ? 1 : 0));
+}
+
+void TestMonthReminders::manySeriesAgainstBrute_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("times");     // the times of day they begin at, on the hour from 08:00
+    QTest::addColumn<int>("longEvery"); // every n-th lasts into the next days; 0: none
+    // Hundreds of occurrences a day, more than a counter of 255 holds; most tied in their time
+    // of day, which the list's order then decides; some across days among them.
+    QTest::newRow("1500 on three times of day") << 1500 << 3 << 0;
+    QTest::newRow("400 on one time of day, some lasting days") << 400 << 1 << 7;
+    QTest::newRow("60 on twelve times of day, many lasting days") << 60 << 12 << 3;
+}
+
+void TestMonthReminders::manySeriesAgainstBrute()
+{
+    QFETCH(int, count);
+    QFETCH(int, times);
+    QFETCH(int, longEvery);
+    // Every kind of rule, begun on the days of the years before, with one-offs among them.
+    const RepeatKind kinds[] = {RepeatKind::Daily,   RepeatKind::Workdays,     RepeatKind::Weekly,
+                                RepeatKind::Monthly, RepeatKind::LunarMonthly, RepeatKind::Yearly,
+                                RepeatKind::LunarYearly};
+    std::vector<std::pair<PlanItem, std::shared_ptr<const PlanSeries>>> rows;
+    const QDate start(2024, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        const QDate d = start.addDays(i * 37 % 1060);
+        const TimeValue begin = Local(d.year(), d.month(), d.day(), 8 + i % times);
+        const bool longer = longEvery > 0 && i % longEvery == 0;
+        const PlanItem row = Plan(i + 1, begin, begin + (longer ? 2 * 86400 + 3600 : 1800));
+        const RepeatKind kind = kinds[i % 7];
+        const bool oneOff = i % 10 == 9;
+        const bool rare = kind != RepeatKind::Daily && kind != RepeatKind::Workdays
+            && kind != RepeatKind::Weekly;
+        rows.push_back({row, oneOff || (longer && !rare) ? nullptr : Series(Rule(kind), row)});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+        return a.first.BeginDate > b.first.BeginDate;
+    });
+    std::vector<PlanItem> items;
+    PlanRepeats repeats;
+    for (const auto &[row, series] : rows) {
+        items.push_back(row);
+        repeats.series.push_back(series);
+    }
+    const auto plans = MakeSnapshot(items, repeats);
+    MonthReminders shown;
+    for (const quint16 month : {12, 11}) {
+        shown.Update(plans, {kToday, 2026, month});
+        CheckAgainstBrute(shown, *plans);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestMonthReminders)

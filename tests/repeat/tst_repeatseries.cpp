@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <bit>
 #include <limits>
 #include <thread>
 #include <optional>
@@ -247,28 +248,66 @@ void TestRepeatSeries::dayMaskMatchesDays_data()
     QTest::addColumn<RepeatRule>("rule");
     QTest::addColumn<QDate>("first");
     QTest::newRow("every 2 days") << Rule(RepeatKind::Daily, 2) << QDate(2026, 2, 20);
+    QTest::newRow("every 70 days: one at most a window") << Rule(RepeatKind::Daily, 70) << QDate(2025, 6, 1);
+    QTest::newRow("daily, 30 times") << Count(Rule(RepeatKind::Daily), 30) << QDate(2026, 2, 20);
     QTest::newRow("every workday") << Rule(RepeatKind::Workdays) << QDate(2026, 2, 2);
+    QTest::newRow("every 3rd workday, 15 times") << Count(Rule(RepeatKind::Workdays, 3), 15) << QDate(2026, 1, 7);
     QTest::newRow("weekly on Monday and Wednesday") << Rule(RepeatKind::Weekly, 1, kMon | kWed) << QDate(2026, 2, 2);
+    QTest::newRow("every 2 weeks on Monday, Wednesday, Friday, 10 times")
+        << Count(Rule(RepeatKind::Weekly, 2, kMon | kWed | kFri), 10) << QDate(2026, 1, 14);
+    RepeatRule sundayWeeks = Rule(RepeatKind::Weekly, 3, kTue | kFri | WeekdayBit(0));
+    sundayWeeks.weekStart = 0;
+    QTest::newRow("every 3 weeks from Sunday, first on another day")
+        << sundayWeeks << QDate(2026, 1, 8);
+    QTest::newRow("every 10 weeks on Tuesday") << Rule(RepeatKind::Weekly, 10, kTue) << QDate(2025, 12, 30);
+    RepeatRule until = Rule(RepeatKind::Weekly, 1, kTue | kFri);
+    until.EndOnDay(2026, 3, 20);
+    QTest::newRow("weekly until 20 March") << until << QDate(2026, 1, 2);
     QTest::newRow("monthly on the 31st") << Rule(RepeatKind::Monthly) << QDate(2026, 1, 31);
+    QTest::newRow("every 2 months on the 30th, 4 times") << Count(Rule(RepeatKind::Monthly, 2), 4) << QDate(2025, 10, 30);
+    QTest::newRow("yearly on 29 February") << Rule(RepeatKind::Yearly) << QDate(2024, 2, 29);
     QTest::newRow("农历每月初一") << Rule(RepeatKind::LunarMonthly) << QDate(2026, 2, 17);
+    QTest::newRow("every 2 lunar months on the 30th") << Rule(RepeatKind::LunarMonthly, 2) << QDate(2025, 12, 19);
+    QTest::newRow("每年农历正月初五") << Rule(RepeatKind::LunarYearly) << QDate(2025, 2, 2);
     QTest::newRow("first inside the grid") << Rule(RepeatKind::Daily, 5) << QDate(2026, 3, 10);
 }
 
 void TestRepeatSeries::dayMaskMatchesDays()
 {
-    // The grid of March 2026: 2026-03-01 to 2026-04-11.
+    // Windows around the grid of March 2026 (2026-03-01 to 2026-04-11): the grid, 64 days
+    // before and across it, single days, none.
     QFETCH(RepeatRule, rule);
     QFETCH(QDate, first);
     const TimeValue begin = At(first.year(), first.month(), first.day(), 9);
     const RepeatSeries series(rule, begin, begin + 60);
-    const QDate gridFirst(2026, 3, 1);
-    quint64 expected = 0;
-    for (const CalendarDate &d : series.DaysBetween(Day(2026, 3, 1), Day(2026, 4, 11)))
-        expected |= quint64(1) << gridFirst.daysTo(ToQDate(d));
-    QVERIFY(expected != 0);
-    QCOMPARE(series.DayMask(Day(2026, 3, 1), 42), expected);
-    QCOMPARE(series.DayMask(Day(2026, 3, 1), 0), quint64(0));
-    QCOMPARE(series.DayMask(Day(2026, 3, 1), 64) & ((quint64(1) << 42) - 1), expected);
+    const struct
+    {
+        QDate from;
+        int days;
+    } windows[] = {
+        {QDate(2026, 3, 1), 42}, {QDate(2026, 3, 1), 64}, {QDate(2026, 1, 1), 64},
+        {QDate(2026, 2, 15), 64}, {QDate(2026, 1, 29), 17}, {QDate(2026, 3, 2), 1},
+        {QDate(2026, 3, 4), 1}, {QDate(2026, 3, 1), 0},
+    };
+    int found = 0;
+    for (const auto &window : windows) {
+        const QDate last = window.from.addDays(window.days - 1);
+        quint64 expected = 0;
+        if (window.days > 0)
+            for (const CalendarDate &d : series.DaysBetween(Day(window.from.year(), window.from.month(), window.from.day()),
+                                                            Day(last.year(), last.month(), last.day())))
+                expected |= quint64(1) << window.from.daysTo(ToQDate(d));
+        found += std::popcount(expected);
+        const quint64 mask =
+            series.DayMask(Day(window.from.year(), window.from.month(), window.from.day()), window.days);
+        if (mask != expected)
+            QFAIL(qPrintable(QStringLiteral("%1 days from %2: %3, not %4")
+                                 .arg(window.days)
+                                 .arg(window.from.toString(Qt::ISODate))
+                                 .arg(mask, 0, 2)
+                                 .arg(expected, 0, 2)));
+    }
+    QVERIFY(found > 0);
 }
 
 void TestRepeatSeries::millionTimesOfEveryKind_data()

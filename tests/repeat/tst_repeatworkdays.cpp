@@ -6,8 +6,10 @@
 #include "tests/repeat/repeattest.h"
 #include "tests/support/suiteguard.h"
 
+#include <QSet>
 #include <QTest>
 
+#include <bit>
 #include <memory>
 #include <optional>
 
@@ -107,6 +109,7 @@ private slots:
     void begunLongAgo();
     void statutoryHolidaysOnly();
     void moreWorkdaysThanMondayToFriday();
+    void dayMaskOfEachCalendar();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -171,6 +174,28 @@ void TestRepeatWorkdays::everyDayOfTheShippedYears()
     QVERIFY(o);
     QCOMPARE(series.CountUpTo(o->begin), qint64(expected.size() / 2 + 1));
     QCOMPARE(FormatTime(o->begin).mid(11), QStringLiteral("09:00:00"));
+
+    // The bits of a month grid, and of windows of 64 days and of one, give the same days
+    // wherever they fall among the table's 休 and 班.
+    QSet<QDate> days;
+    for (const QString &day : expected)
+        days.insert(QDate::fromString(day, Qt::ISODate));
+    for (const int length : {42, 64, 1}) {
+        for (QDate from(2020, 12, 20); from.addDays(length - 1).year() <= 2027;
+             from = from.addDays(length == 1 ? 3 : 23)) {
+            const quint64 mask = series.DayMask(Day(from.year(), from.month(), from.day()), length);
+            quint64 naive = 0;
+            for (int i = 0; i < length; ++i)
+                if (days.contains(from.addDays(i)))
+                    naive |= quint64(1) << i;
+            if (mask != naive)
+                QFAIL(qPrintable(QStringLiteral("%1 days from %2: %3, not %4")
+                                     .arg(length)
+                                     .arg(from.toString(Qt::ISODate))
+                                     .arg(mask, 0, 2)
+                                     .arg(naive, 0, 2)));
+        }
+    }
 }
 
 void TestRepeatWorkdays::yearsWithoutArrangement()
@@ -294,6 +319,40 @@ void TestRepeatWorkdays::moreWorkdaysThanMondayToFriday()
     }
     QCOMPARE(Dates(series.DaysBetween(Day(2029, 1, 1), Day(2031, 12, 31))), expected);
     QCOMPARE(ToQDate(series.Last().date).toString(Qt::ISODate), expected.last());
+}
+
+void TestRepeatWorkdays::dayMaskOfEachCalendar()
+{
+    // Series of three calendars asked in turn for one window around 1 October 2030, then one of
+    // a calendar made after another went (where it was, as likely as not): each gives its own
+    // calendar's workdays, as its walk of the days has them.
+    const TimeValue begin = At(2029, 12, 31, 9);
+    const CalendarDate from = Day(2030, 9, 22);
+    const auto walked = [&](const RepeatSeries &series) {
+        quint64 bits = 0;
+        for (const CalendarDate &d : series.DaysBetween(from, AddDays(from, 41)))
+            bits |= quint64(1) << QDate(from.year, from.month, from.day).daysTo(ToQDate(d));
+        return bits;
+    };
+    std::shared_ptr<const WorkdayCalendar> saturdays(new WorkdayCalendar(SaturdaysWorked()));
+    const auto statutory = std::make_shared<const WorkdayCalendar>(StatutoryOnly());
+    std::optional<RepeatSeries> gone(std::in_place, Workdays(), begin, begin + 60, saturdays);
+    const RepeatSeries holidays(Workdays(), begin, begin + 60, statutory);
+    const RepeatSeries plain(Workdays(), begin, begin + 60);
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(gone->DayMask(from, 42), walked(*gone));
+        QCOMPARE(holidays.DayMask(from, 42), walked(holidays));
+        QCOMPARE(plain.DayMask(from, 42), walked(plain));
+    }
+    QCOMPARE(std::popcount(gone->DayMask(from, 42)), 36);
+    QCOMPARE(std::popcount(holidays.DayMask(from, 42)), 27);
+    QCOMPARE(std::popcount(plain.DayMask(from, 42)), 30);
+
+    gone.reset();
+    saturdays.reset();
+    const std::shared_ptr<const WorkdayCalendar> later(new WorkdayCalendar(StatutoryOnly()));
+    const RepeatSeries after(Workdays(), begin, begin + 60, later);
+    QCOMPARE(after.DayMask(from, 42), holidays.DayMask(from, 42));
 }
 
 QTEST_APPLESS_MAIN(TestRepeatWorkdays)
