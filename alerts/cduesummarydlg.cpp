@@ -1,6 +1,7 @@
 #include "alerts/cduesummarydlg.h"
 
 #include "alerts/cmycombobox.h"
+#include "alerts/popuplook.h"
 #include "platform/x11window.h"
 
 #include <QCloseEvent>
@@ -17,18 +18,6 @@
 
 namespace {
 
-// The popups' colours: the window 160, 180, 220; the rows 233, 233, 220; the flat buttons'
-// face 162, 189, 252 with white text, 63, 72, 204 under the mouse.
-constexpr QRgb kDialogColour = 0xFFA0B4DC;
-constexpr QRgb kRowColour = 0xFFE9E9DC;
-const char *const kButtonStyle =
-    "QPushButton { background-color: rgb(162, 189, 252); color: rgb(255, 255, 255);"
-    " border: none; padding: 2px 8px; }"
-    "QPushButton:hover { color: rgb(63, 72, 204); }"
-    "QPushButton:pressed { padding-left: 10px; padding-top: 4px; }"
-    "QPushButton:focus { border: 1px dotted rgb(255, 255, 255); }";
-
-constexpr int kDialogPointSize = 9;
 constexpr int kMargin = 6;
 
 QPushButton *FlatButton(const QString &text, const QString &name, QWidget *parent)
@@ -36,7 +25,7 @@ QPushButton *FlatButton(const QString &text, const QString &name, QWidget *paren
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setStyleSheet(QString::fromLatin1(kButtonStyle));
+    button->setStyleSheet(PopupLook::FlatButtonStyle(2, 8));
     button->setCursor(Qt::ArrowCursor);
     return button;
 }
@@ -57,18 +46,11 @@ CDueSummarydlg::CDueSummarydlg(Handlers handlers, QWidget *parent)
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setSizeGripEnabled(false);
-    QFont font = this->font();
-    font.setPointSize(kDialogPointSize);
-    setFont(font);
-
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor::fromRgb(kDialogColour));
-    colours.setColor(QPalette::Base, QColor::fromRgb(kRowColour));
-    colours.setColor(QPalette::Button, QColor::fromRgb(kRowColour));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        colours.setColor(role, Qt::black);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    // The rows and their buttons on the face.
+    QPalette colours = PopupLook::Prepare(*this);
+    colours.setColor(QPalette::Base, QColor::fromRgb(PopupLook::kFaceColour));
+    colours.setColor(QPalette::Button, QColor::fromRgb(PopupLook::kFaceColour));
+    PopupLook::ApplyPalette(*this, colours);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

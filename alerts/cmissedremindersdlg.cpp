@@ -1,5 +1,6 @@
 #include "alerts/cmissedremindersdlg.h"
 
+#include "alerts/popuplook.h"
 #include "platform/x11window.h"
 
 #include <QHBoxLayout>
@@ -14,18 +15,6 @@
 
 namespace {
 
-// The popups' colours: the dialog 160, 180, 220; lists 233, 233, 220; the flat button's face
-// 162, 189, 252 with white text, 63, 72, 204 under the mouse.
-constexpr QRgb kDialogColour = 0xFFA0B4DC;
-constexpr QRgb kListColour = 0xFFE9E9DC;
-const char *const kButtonStyle =
-    "QPushButton { background-color: rgb(162, 189, 252); color: rgb(255, 255, 255);"
-    " border: none; padding: 3px 14px; }"
-    "QPushButton:hover { color: rgb(63, 72, 204); }"
-    "QPushButton:pressed { padding-left: 16px; padding-top: 5px; }"
-    "QPushButton:focus { border: 1px dotted rgb(255, 255, 255); }";
-
-constexpr int kDialogPointSize = 9;
 // The list shows this many rows before it scrolls, and this many Chinese characters of the
 // reminders beside their times.
 constexpr int kVisibleRows = 8;
@@ -55,18 +44,11 @@ CMissedRemindersDlg::CMissedRemindersDlg(QWidget *parent)
     // Not the keyboard of the window the user types in: a key meant for it answers nothing here.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setSizeGripEnabled(false);
-    QFont font = this->font();
-    font.setPointSize(kDialogPointSize);
-    setFont(font);
-
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor::fromRgb(kDialogColour));
-    colours.setColor(QPalette::Base, QColor::fromRgb(kListColour));
-    colours.setColor(QPalette::AlternateBase, QColor::fromRgb(kListColour).darker(106));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        colours.setColor(role, Qt::black);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    // The list on the face, its alternate rows a shade darker.
+    QPalette colours = PopupLook::Prepare(*this);
+    colours.setColor(QPalette::Base, QColor::fromRgb(PopupLook::kFaceColour));
+    colours.setColor(QPalette::AlternateBase, QColor::fromRgb(PopupLook::kFaceColour).darker(106));
+    PopupLook::ApplyPalette(*this, colours);
 
     m_introduction = new QLabel(kIntroduction, this);
     m_introduction->setWordWrap(true);
@@ -90,7 +72,7 @@ CMissedRemindersDlg::CMissedRemindersDlg(QWidget *parent)
 
     m_acknowledge = new QPushButton(kAcknowledge, this);
     m_acknowledge->setObjectName(QString::number(IDC_ACKNOWLEDGE));
-    m_acknowledge->setStyleSheet(QString::fromLatin1(kButtonStyle));
+    m_acknowledge->setStyleSheet(PopupLook::FlatButtonStyle(3, 14));
     m_acknowledge->setCursor(Qt::ArrowCursor);
     m_acknowledge->setDefault(true);
     connect(m_acknowledge, &QPushButton::clicked, this, &QDialog::accept);

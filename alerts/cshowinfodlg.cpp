@@ -4,6 +4,7 @@
 #include "alerts/countdowntext.h"
 #include "alerts/occurrencewords.h"
 #include "alerts/popuphost.h"
+#include "alerts/popuplook.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
 #include "platform/x11window.h"
@@ -23,22 +24,11 @@
 
 namespace {
 
-// The template's font is "MS Shell Dlg" 8, which a Chinese system draws with 12-pixel
-// characters; the interface font at 9 points gives the same size here.
-constexpr int kDialogPointSize = 9;
+// The template is laid out in "MS Shell Dlg" 8, which a Chinese system draws with 12-pixel
+// characters; the interface font at PopupLook::kPointSize gives the same size here.
 constexpr int kTemplateWidth = 157; // dialog units
 constexpr int kTemplateHeight = 85;
 
-constexpr QRgb kDialogColour = 0xFFA0B4DC; // 160, 180, 220: the dialog and its statics
-constexpr QRgb kButtonColour = 0xFFE9E9DC; // 233, 233, 220: push buttons
-
-// The flat 确定: face 162, 189, 252; white text, 63, 72, 204 under the mouse.
-const char *const kConfirmStyle =
-    "QPushButton { background-color: rgb(162, 189, 252); color: rgb(255, 255, 255);"
-    " border: none; }"
-    "QPushButton:hover { color: rgb(63, 72, 204); }"
-    "QPushButton:pressed { padding-left: 2px; padding-top: 2px; }"
-    "QPushButton:focus { border: 1px dotted rgb(255, 255, 255); }";
 
 constexpr int kSnoozeCheckMillis = 1000;
 
@@ -67,21 +57,18 @@ CShowInfodlg::CShowInfodlg(const DueReminder &due, PopupHost &host, QWidget *par
                          | Qt::WindowTitleHint),
       m_plan(due.plan), m_occurrence(due.occurrence), m_host(host)
 {
-    const DialogTemplate layout(*this, IDD, kDialogPointSize, kTemplateWidth, kTemplateHeight,
+    const DialogTemplate layout(*this, IDD, PopupLook::kPointSize, kTemplateWidth, kTemplateHeight,
                                 kCaption);
     // Mapped with no claim on the keyboard, as under a window manager that refuses focus
     // stealing: a key the user meant for another program must not answer a reminder.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setSizeGripEnabled(false);
 
-    QPalette dialog = palette();
-    dialog.setColor(QPalette::Window, QColor::fromRgb(kDialogColour));
-    dialog.setColor(QPalette::Base, QColor::fromRgb(kDialogColour));
-    dialog.setColor(QPalette::Button, QColor::fromRgb(kButtonColour));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dialog.setColor(role, Qt::black);
-    setPalette(dialog);
-    setAutoFillBackground(true);
+    // The statics on the window's colour, the push buttons on the face.
+    QPalette dialog = PopupLook::Prepare(*this);
+    dialog.setColor(QPalette::Base, QColor::fromRgb(PopupLook::kWindowColour));
+    dialog.setColor(QPalette::Button, QColor::fromRgb(PopupLook::kFaceColour));
+    PopupLook::ApplyPalette(*this, dialog);
 
     BuildControls(layout);
     move(-width(), -height());
@@ -156,7 +143,7 @@ void CShowInfodlg::BuildControls(const DialogTemplate &layout)
 
     m_confirm = new QPushButton(QStringLiteral("确定"), this);
     m_confirm->setAutoDefault(false);
-    m_confirm->setStyleSheet(QString::fromLatin1(kConfirmStyle));
+    m_confirm->setStyleSheet(PopupLook::FlatButtonStyle());
     m_confirm->setCursor(Qt::ArrowCursor);
     layout.Place(m_confirm, IDC_CONFIRM, {117, 68, 37, 17});
     connect(m_confirm, &QPushButton::clicked, this, &CShowInfodlg::OnConfirm);

@@ -42,12 +42,12 @@ QString OccurrenceWhen(const Occurrence &occurrence)
         + (IsWholeDays(begin, end) ? QStringLiteral("全天") : TimeOfDay(begin));
 }
 
-QString OccurrenceSpan(const Occurrence &occurrence)
+QString SpanText(TimeValue beginTime, TimeValue endTime)
 {
-    const LocalDateTime begin = TimeToLocal(occurrence.begin);
-    const LocalDateTime end = TimeToLocal(occurrence.end);
+    const LocalDateTime begin = TimeToLocal(beginTime);
+    const LocalDateTime end = TimeToLocal(endTime);
     const QString endDay = end.year != begin.year ? YearMonthDay(end) : MonthDay(end);
-    QString span = QStringLiteral("本次提醒：") + YearMonthDay(begin);
+    QString span = YearMonthDay(begin);
     if (IsWholeDays(begin, end)) {
         if (!SameDay(begin, end))
             span += QStringLiteral(" 至 ") + endDay;
@@ -57,4 +57,9 @@ QString OccurrenceSpan(const Occurrence &occurrence)
     if (!SameDay(begin, end))
         span += endDay + u' ';
     return span + TimeOfDay(end);
+}
+
+QString OccurrenceSpan(const Occurrence &occurrence)
+{
+    return QStringLiteral("本次提醒：") + SpanText(occurrence.begin, occurrence.end);
 }

@@ -16,3 +16,6 @@ QString OccurrenceWhen(const Occurrence &occurrence);
 // "本次提醒：2026年12月25日 至 12月27日 全天". The end's year is named when it differs from
 // the begin's, its day when it is another day.
 QString OccurrenceSpan(const Occurrence &occurrence);
+// The same words for any begin and end, without the lead: "2026年12月25日 09:00 至 10:00". An end
+// before the begin (a row another program wrote) is shown as it is.
+QString SpanText(TimeValue begin, TimeValue end);
