@@ -102,16 +102,7 @@ private:
 
 QProcessEnvironment TestDeskUnderWm::Environment() const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_session.Display()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), m_home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("TMPDIR"), m_home.filePath(QStringLiteral("tmp")));
-    return env;
+    return ProgramEnvironment(QString::fromLatin1(m_session.Display()), m_home);
 }
 
 void TestDeskUnderWm::initTestCase()

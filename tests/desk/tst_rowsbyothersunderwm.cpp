@@ -103,16 +103,9 @@ void TestRowsByOthersUnderWm::insertedRowDrawnAndPoppingUp()
                        .toLatin1());
     settings.close();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_session.Display()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), m_home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("TMPDIR"), m_home.filePath(QStringLiteral("tmp")));
     x.MovePointer(QPoint(5, kScreen.height() - 5)); // nothing hovers
-    m_program.setProcessEnvironment(env);
+    m_program.setProcessEnvironment(
+        ProgramEnvironment(QString::fromLatin1(m_session.Display()), m_home));
     m_program.setWorkingDirectory(m_home.path());
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
     QVERIFY(StartTied(m_program, program, {}));
