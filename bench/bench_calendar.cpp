@@ -39,8 +39,7 @@
 #include "calendar/calendarlayout.h"
 #include "calendar/compositioncache.h"
 #include "platform/layeredwindow.h"
-#include "repeat/planrepeat.h"
-#include "repeat/ruletext.h"
+#include "bench/repeatmix.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -160,57 +159,25 @@ std::vector<PlanItem> Plans(int count, bool elsewhere)
 // stored forms as the store reads them, latest begin first, with their series.
 std::shared_ptr<const PlanSnapshot> RepeatingSnapshot(int repeating, int oneOffs)
 {
-    static const HolidayTable table = LoadHolidayTable(QString(), nullptr);
-    static const auto workdays = std::make_shared<const WorkdayCalendar>(HolidayTableWorkdays(table));
-    const struct
-    {
-        const char *rrule;
-        int workdays;
-        LocalDateTime first;
-    } kinds[] = {
-        {"FREQ=DAILY", 0, {2025, 3, 1, 9, 0, 0}},
-        {"FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR", 1, {2025, 3, 3, 9, 0, 0}},
-        {"FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR", 0, {2025, 3, 3, 19, 0, 0}},
-        {"FREQ=MONTHLY;BYMONTHDAY=28,29,30,31;BYSETPOS=-1", 0, {2025, 1, 31, 10, 0, 0}},
-        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28,29;BYSETPOS=-1", 0, {2024, 2, 29, 8, 0, 0}},
-        {"RSCALE=CHINESE;FREQ=MONTHLY", 0, {2025, 1, 29, 8, 0, 0}},
-        {"RSCALE=CHINESE;FREQ=YEARLY;SKIP=BACKWARD", 0, {2020, 5, 30, 8, 0, 0}},
-        {"FREQ=MONTHLY;BYDAY=-1FR", 0, {2025, 1, 31, 18, 0, 0}},
-    };
     std::vector<std::pair<PlanItem, std::shared_ptr<const PlanSeries>>> rows;
     for (PlanItem &p : Plans(oneOffs, false))
         rows.push_back({std::move(p), nullptr});
     QRandomGenerator rng(9);
     for (int i = 0; i < repeating; ++i) {
-        const auto &kind = kinds[std::size_t(i) % std::size(kinds)];
+        const RepeatMix::Kind &kind = RepeatMix::kKinds[std::size_t(i) % std::size(RepeatMix::kKinds)];
         LocalDateTime first = kind.first;
         if (!(first.month == 2 && first.day == 29))
             first.year = 2021 + int(rng.bounded(5));
         first.hour = int(rng.bounded(24));
-        const RuleReading reading =
-            ReadStored(StoredRule{QString::fromLatin1(kind.rrule), kind.workdays}, first);
         PlanItem p;
         p.ID = oneOffs + 100 + i;
         p.Title = QStringLiteral("重复%1").arg(i);
         p.BeginDate = *LocalToTime(first);
         p.EndDate = p.BeginDate + 1800;
-        auto series = reading.rule ? MakeRepeatingPlan(*reading.rule, p.BeginDate, p.EndDate, workdays)
-                                   : nullptr;
-        if (!series)
-            std::abort();
+        auto series = RepeatMix::Series(kind, first, p.BeginDate, p.EndDate);
         rows.push_back({std::move(p), std::move(series)});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-        return a.first.BeginDate > b.first.BeginDate;
-    });
-    std::vector<PlanItem> items;
-    PlanRepeats repeats;
-    for (auto &[item, series] : rows) {
-        items.push_back(std::move(item));
-        repeats.series.push_back(std::move(series));
-    }
-    return std::make_shared<const PlanSnapshot>(std::move(items), std::vector<UnreadablePlan>(),
-                                                1, std::move(repeats));
+    return RepeatMix::Snapshot(std::move(rows));
 }
 
 // A count of reminders for the sets above: kRepeatingSet is 10,000 repeating among 10,000

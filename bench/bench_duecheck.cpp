@@ -17,9 +17,7 @@
 
 #include "alerts/duerule.h"
 #include "alerts/dueset.h"
-#include "almanac/holidaytable.h"
-#include "repeat/planrepeat.h"
-#include "repeat/ruletext.h"
+#include "bench/repeatmix.h"
 #include "store/plansnapshot.h"
 
 #include <QRandomGenerator>
@@ -39,33 +37,6 @@ TimeValue At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     return LocalToTime(LocalDateTime{y, mo, d, h, mi, s}).value_or(0);
 }
 
-std::shared_ptr<const WorkdayCalendar> Workdays()
-{
-    static const HolidayTable table = LoadHolidayTable(QString(), nullptr);
-    static const auto calendar =
-        std::make_shared<const WorkdayCalendar>(HolidayTableWorkdays(table));
-    return calendar;
-}
-
-struct Kind
-{
-    const char *rrule;
-    int workdays;
-    LocalDateTime first;
-};
-
-// Each kind the editor makes, as it stores them, and an imported rule.
-const Kind kKinds[] = {
-    {"FREQ=DAILY", 0, {2025, 3, 1, 9, 0, 0}},
-    {"FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR", 1, {2025, 3, 3, 9, 0, 0}},
-    {"FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR", 0, {2025, 3, 3, 19, 0, 0}},
-    {"FREQ=MONTHLY;BYMONTHDAY=28,29,30,31;BYSETPOS=-1", 0, {2025, 1, 31, 10, 0, 0}},
-    {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28,29;BYSETPOS=-1", 0, {2024, 2, 29, 8, 0, 0}},
-    {"RSCALE=CHINESE;FREQ=MONTHLY", 0, {2025, 1, 29, 8, 0, 0}},
-    {"RSCALE=CHINESE;FREQ=YEARLY;SKIP=BACKWARD", 0, {2020, 5, 30, 8, 0, 0}},
-    {"FREQ=MONTHLY;BYDAY=-1FR", 0, {2025, 1, 31, 18, 0, 0}},
-};
-
 PlanItem Row(qint32 id, TimeValue begin, TimeValue end)
 {
     PlanItem plan;
@@ -82,12 +53,7 @@ PlanItem Row(qint32 id, TimeValue begin, TimeValue end)
 // any hour, half an hour long; as a load publishes them, latest begin first.
 std::shared_ptr<const PlanSnapshot> List(int oneOffs, int repeating)
 {
-    struct Entry
-    {
-        PlanItem plan;
-        std::shared_ptr<const PlanSeries> series;
-    };
-    std::vector<Entry> entries;
+    std::vector<std::pair<PlanItem, std::shared_ptr<const PlanSeries>>> entries;
     QRandomGenerator random(42);
     const TimeValue middle = At(2026, 3, 15);
     const qint64 spread = 365LL * 86400;
@@ -103,33 +69,16 @@ std::shared_ptr<const PlanSnapshot> List(int oneOffs, int repeating)
         entries.push_back({Row(++id, begin, end), nullptr});
     }
     for (int i = 0; i < repeating; ++i) {
-        Kind kind = kKinds[std::size_t(i) % std::size(kKinds)];
+        RepeatMix::Kind kind = RepeatMix::kKinds[std::size_t(i) % std::size(RepeatMix::kKinds)];
         kind.first.year = 2021 + int(random.bounded(5));
         kind.first.hour = int(random.bounded(24));
         if (kind.first.month == 2 && kind.first.day == 29)
             kind.first.year = 2024 - 4 * int(random.bounded(2));
-        const RuleReading reading =
-            ReadStored(StoredRule{QString::fromLatin1(kind.rrule), kind.workdays}, kind.first);
         const TimeValue begin = LocalToTime(kind.first).value_or(0);
-        auto series = reading.rule
-            ? MakeRepeatingPlan(*reading.rule, begin, begin + 1800, Workdays())
-            : nullptr;
-        if (!series)
-            std::abort();
+        auto series = RepeatMix::Series(kind, kind.first, begin, begin + 1800);
         entries.push_back({Row(++id, begin, begin + 1800), std::move(series)});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.plan.BeginDate > b.plan.BeginDate;
-    });
-    std::vector<PlanItem> items;
-    PlanRepeats repeats;
-    for (Entry &entry : entries) {
-        items.push_back(entry.plan);
-        if (repeating > 0)
-            repeats.series.push_back(std::move(entry.series));
-    }
-    return std::make_shared<const PlanSnapshot>(std::move(items), std::vector<UnreadablePlan>(),
-                                                1, std::move(repeats));
+    return RepeatMix::Snapshot(std::move(entries));
 }
 
 const std::shared_ptr<const PlanSnapshot> &ListOf(bool mixed)
