@@ -68,11 +68,23 @@ const char *const kCreateWarningTable =
     "CREATE TABLE IF NOT EXISTS TWarning ("
     "PlanID INTEGER PRIMARY KEY, "
     "Minutes INTEGER NOT NULL)";
+// The identity a reminder has in iCalendar files (UID, and RECURRENCE-ID for a reminder that
+// came in as one changed occurrence of another calendar's repeating event, '' otherwise): kept
+// so that the same reminder exported twice carries the same UID and an event imported again is
+// known. A reminder without a row has had none yet.
+const char *const kCreateUidTable =
+    "CREATE TABLE IF NOT EXISTS TUid ("
+    "PlanID INTEGER PRIMARY KEY, "
+    "Uid TEXT NOT NULL, "
+    "RecurrenceId TEXT NOT NULL DEFAULT '')";
+// The import's duplicate test looks a UID up.
+const char *const kCreateUidIndex = "CREATE INDEX IF NOT EXISTS TUidByUid ON TUid (Uid, RecurrenceId)";
 const char *const kCreateSideRowsTrigger =
     "CREATE TRIGGER TPlanSideRows AFTER DELETE ON TPlan BEGIN "
     "DELETE FROM TRepeat WHERE PlanID = old.ID; "
     "DELETE FROM TStoppedOccurrence WHERE PlanID = old.ID; "
     "DELETE FROM TWarning WHERE PlanID = old.ID; "
+    "DELETE FROM TUid WHERE PlanID = old.ID; "
     "END";
 
 const QStringList kColumns = {
@@ -93,6 +105,8 @@ const SideTable kSideTables[] = {
      {QStringLiteral("PlanID"), QStringLiteral("OccurrenceDate")}},
     {QStringLiteral("TWarning"), QStringLiteral("提前提醒表"),
      {QStringLiteral("PlanID"), QStringLiteral("Minutes")}},
+    {QStringLiteral("TUid"), QStringLiteral("日历文件标识表"),
+     {QStringLiteral("PlanID"), QStringLiteral("Uid"), QStringLiteral("RecurrenceId")}},
 };
 
 // Makes the trigger that removes a row's side rows with it, or makes it anew where a store of an
@@ -274,6 +288,8 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
         db.Execute(QString::fromLatin1(kCreateRepeatIndex));
         db.Execute(QString::fromLatin1(kCreateStoppedTable));
         db.Execute(QString::fromLatin1(kCreateWarningTable));
+        db.Execute(QString::fromLatin1(kCreateUidTable));
+        db.Execute(QString::fromLatin1(kCreateUidIndex));
         MakeSideRowsTrigger(db);
         batch.Commit();
         db.SetBusyWait(kCommandBusyWait);

@@ -19,7 +19,9 @@ class Database;
 // Beside it, keyed by its ID, TRepeat holds a repeating reminder's rule (PlanID, Rule = the
 // RRULE text, Workdays: StoredRule of repeat/ruletext.h) and TStoppedOccurrence the occurrences
 // the user stopped (PlanID, OccurrenceDate 'yyyy-MM-dd'), TWarning a reminder's advance warning
-// (PlanID, Minutes before its begin, or each occurrence's). TPlan is as it always was: a repeating
+// (PlanID, Minutes before its begin, or each occurrence's), TUid its identity in iCalendar files
+// (PlanID, Uid, RecurrenceId: '' but for one changed occurrence of another calendar's repeating
+// event, store/planuids.h). TPlan is as it always was: a repeating
 // reminder's row holds its first occurrence, which a program that knows only TPlan sees as a
 // valid reminder. An AFTER DELETE trigger on TPlan removes a row's side rows with it, whichever
 // program deletes the row.

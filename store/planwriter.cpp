@@ -98,6 +98,21 @@ int PlanWriter::StopTwins(const QString &title, const QString &text, const QStri
     return changed;
 }
 
+int PlanWriter::SetUid(qint32 id, const PlanUid &uid)
+{
+    return WritePlanUid(m_db, id, uid);
+}
+
+std::optional<qint32> PlanWriter::FindUid(const QString &uid, const QString &recurrenceId)
+{
+    return FindPlanUid(m_db, uid, recurrenceId);
+}
+
+QHash<qint32, PlanUid> PlanWriter::GiveUids(const std::vector<qint32> &ids)
+{
+    return Together([&] { return GivePlanUids(m_db, ids); });
+}
+
 bool PlanWriter::IsStored(const QString &title, const QString &text, const QString &begin,
                           const QString &end, int isValid, int isWholeDay)
 {

@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "repeat/ruletext.h"
 #include "store/calendardate.h"
+#include "store/planuids.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -57,14 +58,25 @@ public:
     // reminder that is not there (any more).
     int SetWarning(qint32 id, int minutes);
     // The number of TPlan rows deleted: 0 when no row has the ID (any more), which is no error.
-    // The rule, the stopped occurrences and the warning go with the row (the table's trigger removes them,
-    // whichever program deletes it).
+    // The rule, the stopped occurrences, the warning and the identity go with the row (the
+    // table's trigger removes them, whichever program deletes it).
     int Delete(qint32 id);
     // "不再提醒" on one occurrence of a repeating reminder: records the occurrence on date as
     // stopped, leaving the reminder and its other occurrences as they are. The number of rows
     // written: 0 when the occurrence is stopped already or no reminder has the ID (any more).
     // A date that is not a real day is refused.
     int StopOccurrence(qint32 id, CalendarDate date);
+    // The reminder's identity in iCalendar files (store/planuids.h), replacing any it had; the
+    // rows written (none for an ID no TPlan row has). The loaded list holds no identities, so
+    // writing one alone does not reload it.
+    int SetUid(qint32 id, const PlanUid &uid);
+    // The reminder that holds this UID and RECURRENCE-ID, if one does: the import's duplicate
+    // test of iCalendar events. A read.
+    std::optional<qint32> FindUid(const QString &uid, const QString &recurrenceId);
+    // The identities of the reminders with these IDs, each made and kept, in one transaction,
+    // for a reminder that has none yet: an export's, so that a reminder exported again carries
+    // the same UID. IDs no row has get none. Reloads nothing, as SetUid.
+    QHash<qint32, PlanUid> GiveUids(const std::vector<qint32> &ids);
     // Sets IsValid 0 on the row with this ID, if it is active; the number of rows changed.
     int Stop(qint32 id);
     // "不再提醒": sets IsValid 0 on every active row with this title, text, begin and end,

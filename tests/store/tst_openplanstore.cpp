@@ -292,7 +292,8 @@ void TestOpenPlanStore::storeGainsTheRepeatTables()
         QVERIFY2(opened.ok, qPrintable(opened.message));
         QCOMPARE(SchemaNames(db, QStringLiteral("table")),
                  (QStringList{QStringLiteral("TPlan"), QStringLiteral("TRepeat"),
-                              QStringLiteral("TStoppedOccurrence"), QStringLiteral("TWarning")}));
+                              QStringLiteral("TStoppedOccurrence"), QStringLiteral("TUid"),
+                              QStringLiteral("TWarning")}));
         QCOMPARE(SchemaNames(db, QStringLiteral("trigger")), QStringList{QStringLiteral("TPlanSideRows")});
         std::vector<PlanItem> after;
         QVERIFY(LoadPlans(db, after).empty());
@@ -321,8 +322,9 @@ void TestOpenPlanStore::storeGainsTheRepeatTables()
     db.Execute(QStringLiteral("insert into TRepeat values (?, 'FREQ=DAILY', 0)"), {id});
     db.Execute(QStringLiteral("insert into TStoppedOccurrence values (?, '2026-12-25')"), {id});
     db.Execute(QStringLiteral("insert into TWarning values (?, 10)"), {id});
+    db.Execute(QStringLiteral("insert into TUid values (?, 'a@b', '')"), {id});
     QCOMPARE(db.Execute(QStringLiteral("delete from TPlan where ID = ?"), {id}), 1);
-    for (const char *table : {"TRepeat", "TStoppedOccurrence", "TWarning"})
+    for (const char *table : {"TRepeat", "TStoppedOccurrence", "TWarning", "TUid"})
         QCOMPARE(db.Query(QStringLiteral("select count(*) from %1 where PlanID = ?")
                               .arg(QLatin1String(table)),
                           {id})

@@ -123,6 +123,7 @@ private slots:
     void warningGoesWithItsPlanRow_data();
     void warningGoesWithItsPlanRow();
     void warningRowsOfAnotherProgramLoadWithinBounds();
+    void identityIsGivenOnceAndGoesWithItsRow();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -563,6 +564,46 @@ void TestRepeatStore::warningRowsOfAnotherProgramLoadWithinBounds()
     QCOMPARE(loaded, (QStringList{QStringLiteral("1 43200"), QStringLiteral("2 0"), QStringLiteral("3 0"),
                                   QStringLiteral("4 45")}));
     QCOMPARE(snapshot->Warned().size(), std::size_t(2));
+}
+
+// An iCalendar identity: given once and then the same (the same reminder exported twice carries
+// one UID), kept as another calendar wrote it, found again with its RECURRENCE-ID, never written
+// for a row that is not there, and deleted with its row. Writing identities alone reloads nothing.
+void TestRepeatStore::identityIsGivenOnceAndGoesWithItsRow()
+{
+    TestStore f;
+    qint32 mine = 0, theirs = 0, changed = 0;
+    f.store.RefreshPlans([&](PlanWriter &writer) {
+        mine = writer.Insert(QStringLiteral("周会"), QString(), kBegin, kEnd, 1, 0, kWeekly);
+        theirs = writer.Insert(QStringLiteral("评审"), QString(), kBegin, kEnd, 1, 0);
+        changed = writer.Insert(QStringLiteral("评审改期"), QString(), kBegin, kEnd, 1, 0);
+        QCOMPARE(writer.SetUid(theirs, PlanUid{QStringLiteral("Abc-1@example.com"), {}}), 1);
+        QCOMPARE(writer.SetUid(changed, PlanUid{QStringLiteral("Abc-1@example.com"),
+                                                QStringLiteral("20261231T090000Z")}),
+                 1);
+        QCOMPARE(writer.SetUid(changed + 1, PlanUid{QStringLiteral("gone@example.com"), {}}), 0);
+    });
+    const quint64 version = f.store.Plans().Snapshot()->Version();
+
+    QHash<qint32, PlanUid> first, second;
+    f.store.RefreshPlans([&](PlanWriter &writer) {
+        first = writer.GiveUids({mine, theirs, changed, changed + 1});
+        second = writer.GiveUids({mine});
+        QCOMPARE(writer.FindUid(QStringLiteral("Abc-1@example.com"), QString()), std::optional<qint32>(theirs));
+        QCOMPARE(writer.FindUid(QStringLiteral("Abc-1@example.com"), QStringLiteral("20261231T090000Z")),
+                 std::optional<qint32>(changed));
+        QCOMPARE(writer.FindUid(QStringLiteral("abc-1@example.com"), QString()), std::nullopt);
+    });
+    QCOMPARE(f.store.Plans().Snapshot()->Version(), version);
+    QCOMPARE(first.size(), 3);
+    QVERIFY(first.value(mine).uid.endsWith(QStringLiteral("@quandel")));
+    QCOMPARE(second.value(mine), first.value(mine));
+    QCOMPARE(first.value(theirs), (PlanUid{QStringLiteral("Abc-1@example.com"), {}}));
+    QCOMPARE(first.value(changed).recurrenceId, QStringLiteral("20261231T090000Z"));
+
+    f.store.RefreshPlans([&](PlanWriter &writer) { writer.Delete(mine); });
+    QCOMPARE(f.db.Query(QStringLiteral("select count(*) from TUid where PlanID = ?"), {mine}).front().Text(0),
+             QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestRepeatStore)
