@@ -46,6 +46,12 @@ std::vector<OptionSpec> SearchSpecs()
     return {Valued("--from"), Valued("--to"), Valued("--keyword")};
 }
 
+void Write(std::FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
 // A reminder's ID: a whole number from 1 on, digits alone.
 std::optional<qint32> ReadId(const QString &text)
 {
@@ -105,9 +111,7 @@ QString CommandRunner::Say(const QString &english, const QString &chinese) const
 
 void CommandRunner::Out(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    Write(stdout, text.toUtf8());
 }
 
 void CommandRunner::Tell(const QString &message)
@@ -118,9 +122,7 @@ void CommandRunner::Tell(const QString &message)
         one.remove(u'\r');
         text += QStringLiteral("quandel: ") + one + u'\n';
     }
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    Write(stderr, text.toUtf8());
 }
 
 int CommandRunner::UsageError(const QString &message, const QString &command)
@@ -398,9 +400,7 @@ int CommandRunner::List(const QStringList &words)
         return status;
     if (!OpenStore(false))
         return kExitRefused;
-    const QByteArray bytes = format->write(Find(*search), m_setup.chinese);
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    Write(stdout, format->write(Find(*search), m_setup.chinese));
     return kExitDone;
 }
 
@@ -484,9 +484,7 @@ int CommandRunner::Delete(const QStringList &words)
         question += Say(QStringLiteral("Delete %1 reminder(s)? [y/N] "),
                         QStringLiteral("确定要删除这%1条提醒吗？[y/N] "))
                         .arg(rows.size());
-        const QByteArray bytes = question.toUtf8();
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-        std::fflush(stderr);
+        Write(stderr, question.toUtf8());
         char line[64] = {};
         const QString answer = std::fgets(line, sizeof line, stdin)
             ? QString::fromUtf8(line).trimmed().toLower()

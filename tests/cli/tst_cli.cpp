@@ -2,7 +2,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "store/reminderstore.h"
-#include "tests/cli/clirun.h"
+#include "tests/support/clirun.h"
 #include "tests/support/suiteguard.h"
 
 #include <QDate>
@@ -19,9 +19,34 @@
 #include <optional>
 
 using CliRun::Result;
-using CliRun::StoredRows;
 
 namespace {
+
+// The reminders of the store at path, one text a row in ID order: Title, ReminderText (line
+// breaks as "\r\n" and "\n" written out), BeginDate, EndDate, IsValid, IsWholeDay, the rule and
+// its Workdays, and the warning's minutes, "|" between them. Nothing for a store not there.
+QStringList StoredRows(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    Database db;
+    db.Open(path, Database::Mode::ReadOnly);
+    QStringList rows;
+    for (const DbRow &row : db.Query(QStringLiteral(
+             "select p.Title, p.ReminderText, p.BeginDate, p.EndDate, p.IsValid, p.IsWholeDay, "
+             "r.Rule, r.Workdays, w.Minutes from TPlan p left join TRepeat r on r.PlanID = p.ID "
+             "left join TWarning w on w.PlanID = p.ID order by p.ID"))) {
+        QStringList fields;
+        for (int column = 0; column < row.ColumnCount(); ++column)
+            fields.append(row.Text(column));
+        QString text = fields.join(u'|');
+        text.replace(QStringLiteral("\r"), QStringLiteral("\\r"));
+        text.replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+        rows.append(text);
+    }
+    db.Close();
+    return rows;
+}
 
 const QString kProgram = QStringLiteral(QUANDEL_BINARY);
 
