@@ -1,6 +1,9 @@
 #include "alerts/missedwatch.h"
 #include "app/cquandelapp.h"
 #include "app/qttranslations.h"
+#include "cli/clihelp.h"
+#include "cli/commandline.h"
+#include "cli/commandrunner.h"
 #include "desk/zoravorurav.h"
 #include "platform/displayplatform.h"
 #include "platform/imagememory.h"
@@ -8,8 +11,34 @@
 #include <QApplication>
 #include <QTranslator>
 
+namespace {
+
+// A command of the command line: no window, no display, no single-instance lock.
+int RunCommandLine(int argc, char *argv[], const QStringList &words)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quandel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUANDEL_VERSION));
+    CommandRunner::Setup setup;
+    setup.version = QStringLiteral(QUANDEL_VERSION);
+    setup.installedMarker = QStringLiteral(QUANDEL_INSTALLED_MARKER);
+    setup.chinese = ChineseLocale(qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_MESSAGES"),
+                                  qEnvironmentVariable("LANG"));
+    CommandRunner runner(setup);
+    return runner.Run(words);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // With no words but Qt's own options the calendar starts, as it always has.
+    if (const QStringList words = WithoutQtOptions(arguments); !words.isEmpty())
+        return RunCommandLine(argc, argv, words);
+
     KeepImageMemoryReturnable();
     ChooseDisplayPlatform();
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "browser/cquerydlg.h"
 
+#include "browser/plansearch.h"
 #include "browser/querylist.h"
 #include "browser/querylistmodel.h"
 #include "editor/caddreminderdlg.h"
@@ -211,44 +212,12 @@ void CQuerydlg::OnSearch()
     Fill(keyword, range);
 }
 
-namespace {
-
-std::vector<FoundPlan> FoundPlans(const std::vector<StoredPlanRow> &rows)
-{
-    std::vector<FoundPlan> found;
-    found.reserve(rows.size());
-    for (const StoredPlanRow &row : rows)
-        found.push_back(FoundRow(row.id.toInt(), row.title, row.text, row.begin, row.end,
-                                 row.isValid, row.isWholeDay));
-    return found;
-}
-
-} // namespace
-
 void CQuerydlg::Fill(const QString &keyword, const std::optional<DayRange> &range)
 {
     m_listedRange = range;
     Messages::RunCommand(
         [&] {
-            const QuerySeries series(m_store.Plans().Snapshot());
-            const QueryStatement statement = SearchStatement(keyword, range);
-            std::vector<FoundPlan> found =
-                FoundPlans(m_store.Search(statement.text, statement.values));
-            // TPlan has a repeating reminder's first occurrence only: those with an occurrence
-            // in the range come from the list's series, among all that match the keyword
-            // wherever their first occurrence lies.
-            std::vector<FoundPlan> repeating;
-            if (range && !series.IsEmpty()) {
-                if (keyword.isEmpty()) {
-                    repeating = series.InRange(*range);
-                } else {
-                    const QueryStatement matching = RepeatingMatchStatement(keyword);
-                    repeating = series.InRange(
-                        FoundPlans(m_store.Search(matching.text, matching.values)), *range);
-                }
-            }
-            const std::vector<FoundPlan> listed =
-                ListFound(std::move(found), std::move(repeating), series, range);
+            const std::vector<FoundPlan> listed = SearchPlans(m_store, keyword, range);
             if (listed.empty())
                 return;
             std::vector<QueryListModel::Row> rows;

@@ -1,6 +1,5 @@
 #include "exchange/dropimport.h"
 
-#include "exchange/exchangefile.h"
 #include "exchange/longwork.h"
 #include "platform/listedtext.h"
 #include "platform/messages.h"
@@ -10,7 +9,6 @@
 
 namespace {
 
-const QString kSummary = QStringLiteral("总共导入新提醒%1条(不包括重复或已存在的提醒%2条)");
 // Beyond these, the list of rows left out says how many more there are.
 constexpr qsizetype kListedRefusals = 20;
 
@@ -48,10 +46,7 @@ void DropImport::Run(const QStringList &paths)
         [&] {
             m_store.RefreshPlans([&](PlanWriter &writer) {
                 for (const QString &path : paths) {
-                    if (ImportFormatOf(path) == ExchangeFormat::Workbook)
-                        m_import.ImportWorkbook(writer, path);
-                    else
-                        m_import.ImportTextFile(writer, path);
+                    m_import.ImportFile(writer, path);
                     if (m_import.Stopped())
                         break;
                 }
@@ -63,8 +58,7 @@ void DropImport::Run(const QStringList &paths)
         return;
     if (!m_refused.isEmpty())
         Messages::ShowExclamation(RefusedList(m_refused), m_owner);
-    Messages::ShowMessage(kSummary.arg(m_import.ImportCount()).arg(m_import.DuplicateCount()),
-                          m_owner);
+    Messages::ShowMessage(ImportSummary(m_import.ImportCount(), m_import.DuplicateCount()), m_owner);
 }
 
 void DropImport::FileProblem(const QString &message)

@@ -1,6 +1,7 @@
 #include "exchange/planimport.h"
 
 #include "exchange/datetext.h"
+#include "exchange/exchangefile.h"
 #include "exchange/textimport.h"
 #include "platform/database.h"
 #include "store/planwriter.h"
@@ -27,7 +28,23 @@ private:
 
 } // namespace
 
+QString ImportSummary(qint32 imported, qint32 duplicates)
+{
+    return QStringLiteral("总共导入新提醒%1条(不包括重复或已存在的提醒%2条)").arg(imported).arg(duplicates);
+}
+
 PlanImport::PlanImport(ImportSink &sink) : m_sink(sink) {}
+
+int PlanImport::ImportFile(PlanWriter &writer, const QString &path)
+{
+    switch (ImportFormatOf(path)) {
+    case ExchangeFormat::Text:
+        break;
+    case ExchangeFormat::Workbook:
+        return ImportWorkbook(writer, path);
+    }
+    return ImportTextFile(writer, path);
+}
 
 void PlanImport::Reset()
 {

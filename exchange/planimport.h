@@ -11,6 +11,9 @@
 
 class PlanWriter;
 
+// The one line that ends every import: "总共导入新提醒%d条(不包括重复或已存在的提醒%d条)".
+QString ImportSummary(qint32 imported, qint32 duplicates);
+
 // What an import tells the user, and how it learns whether to go on. PlanImport calls it on the
 // user interface thread, in the order the rows are read.
 class ImportSink
@@ -64,6 +67,9 @@ public:
     // the disk is full, ...), after committing what the file's transaction holds. When the
     // store has rolled that back itself, its rows are no longer counted.
     int ImportTextFile(PlanWriter &writer, const QString &path);
+
+    // A dropped file by its format (ImportFormatOf): ImportWorkbook or ImportTextFile.
+    int ImportFile(PlanWriter &writer, const QString &path);
 
     // The reminders inserted and the rows found stored already, since Reset.
     qint32 ImportCount() const { return m_nImportCount; }

@@ -1,48 +1,19 @@
 #include "exchange/rowexport.h"
 
-#include "exchange/exchangefile.h"
-#include "exchange/exportreport.h"
+#include "exchange/fileexport.h"
 #include "exchange/longwork.h"
-#include "exchange/textexport.h"
-#include "exchange/workbookexport.h"
 #include "platform/messages.h"
 
 #include <QFileDialog>
-
-#include <optional>
 
 namespace {
 
 const QString kTextFilter = QStringLiteral("文本文件 (*.txt)");
 const QString kWorkbookFilter = QStringLiteral("Excel文件 (*.xls)");
-const QString kExported = QStringLiteral("导出成功");
 
 QString SuffixOf(const QString &filter)
 {
     return filter == kWorkbookFilter ? QStringLiteral("xls") : QStringLiteral("txt");
-}
-
-// The message for the user, or nothing when the user cancelled (the file is then as it was).
-std::optional<QString> WriteTextFile(const std::vector<ExchangeRow> &rows, const QString &path,
-                                     LongWork &work, qsizetype repeating)
-{
-    const TextExport result =
-        ExportTextFile(path, rows, [&work](qsizetype done) { return work.Step(done); });
-    if (result.outcome == TextExport::Outcome::Stopped)
-        return std::nullopt;
-    if (result.outcome == TextExport::Outcome::Written)
-        return WithRepeatingNote(result.message, repeating);
-    return result.message;
-}
-
-std::optional<QString> WriteWorkbook(const std::vector<ExchangeRow> &rows, const QString &path,
-                                     LongWork &work, qsizetype repeating)
-{
-    const WorkbookExport result =
-        ExportWorkbook(path, rows, [&work](qsizetype done) { return work.Step(done); });
-    if (result.outcome == WorkbookExport::Outcome::Stopped)
-        return std::nullopt;
-    return result.Ok() ? WithRepeatingNote(kExported, repeating) : result.error;
 }
 
 } // namespace
@@ -68,14 +39,13 @@ QString ChooseExportFile(QWidget *owner)
 void ExportRows(const std::vector<ExchangeRow> &rows, const QString &path, QWidget *owner,
                 qsizetype repeating)
 {
-    std::optional<QString> message;
+    FileExport result;
     {
         // Gone before the message shows.
         LongWork work(owner, QStringLiteral("正在导出……"), qsizetype(rows.size()));
-        message = ExportFormatOf(path) == ExchangeFormat::Text
-            ? WriteTextFile(rows, path, work, repeating)
-            : WriteWorkbook(rows, path, work, repeating);
+        result = ExportToFile(rows, path, [&work](qsizetype done) { return work.Step(done); },
+                              repeating);
     }
-    if (message)
-        Messages::ShowMessage(*message, owner);
+    if (result.outcome != FileExport::Outcome::Stopped)
+        Messages::ShowMessage(result.message, owner);
 }

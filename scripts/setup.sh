@@ -27,6 +27,7 @@ test_packages=(
   sqlite3  # another program holding the store locked
   libbenchmark-dev
   desktop-file-utils appstream groff-base dpkg-dev file
+  bash-completion  # the command line's completion, driven as it loads it
   xvfb openbox tint2 hsetroot xcompmgr xdotool  # tests on a real X desktop
   pulseaudio pulseaudio-utils  # the alert sound on a null sink, recorded
   dbus-daemon dunst  # desktop notifications on a private session bus

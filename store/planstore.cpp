@@ -129,6 +129,8 @@ void MakeSideRowsTrigger(Database &db)
 }
 
 const QString kMoveOrRepair = QStringLiteral("程序不会改动这个文件。请移走或修复它后再启动。");
+// A lock is another program's write under way: nothing about the file is wrong.
+const QString kWaitForOther = QStringLiteral("程序没有改动这个文件。请等另一个程序写完后再试。");
 
 QString Unusable(const QString &path, const QString &reason, const QString &advice = kMoveOrRepair)
 {
@@ -174,8 +176,15 @@ bool HasSqliteHeader(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
-// Checks an existing file without writing to it. Returns the reason it is unusable, or empty.
-QString CheckExisting(Database &db, const QString &path)
+// The advice of an engine error that makes the store unusable.
+const QString &EngineAdvice(const DatabaseError &error)
+{
+    return error.Why() == DatabaseError::Cause::Busy ? kWaitForOther : kMoveOrRepair;
+}
+
+// Checks an existing file without writing to it. Returns the reason it is unusable, or empty;
+// advice is what the user is told to do about it.
+QString CheckExisting(Database &db, const QString &path, QString &advice)
 {
     // Decided before the engine touches the file, so a foreign file gets no side files.
     if (!HasSqliteHeader(path))
@@ -221,6 +230,7 @@ QString CheckExisting(Database &db, const QString &path)
         return {};
     } catch (const DatabaseError &error) {
         db.Close();
+        advice = EngineAdvice(error);
         return EngineReason(error);
     }
 }
@@ -272,9 +282,10 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
 
     const bool fresh = !info.exists() || info.size() == 0;
     if (!fresh) {
-        const QString reason = CheckExisting(db, path);
+        QString advice = kMoveOrRepair;
+        const QString reason = CheckExisting(db, path, advice);
         if (!reason.isEmpty())
-            return {false, Unusable(path, reason)};
+            return {false, Unusable(path, reason, advice)};
     }
     try {
         db.Open(path, Database::Mode::ReadWrite);
@@ -295,7 +306,7 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
         db.SetBusyWait(kCommandBusyWait);
     } catch (const DatabaseError &error) {
         db.Close();
-        return {false, Unusable(path, EngineReason(error))};
+        return {false, Unusable(path, EngineReason(error), EngineAdvice(error))};
     }
     return {true, {}};
 }

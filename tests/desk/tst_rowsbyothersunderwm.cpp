@@ -1,5 +1,6 @@
 #include "calendar/calendarlayout.h"
 #include "store/timevalue.h"
+#include "tests/support/clirun.h"
 #include "tests/support/sqliteshell.h"
 #include "tests/support/suiteguard.h"
 #include "tests/support/xsession.h"
@@ -14,9 +15,11 @@
 
 using namespace XSessionSupport;
 
-// The built program on a real X server under openbox while another program, the engine's own
-// shell, inserts a due reminder into its store: the calendar draws it in today's lines and its
-// popup comes up, without a restart. What the program shows is read back from the server.
+// The built program on a real X server under openbox while another program inserts a due
+// reminder into its store: the engine's own shell, or the same program file run as a command
+// without a display (which finds the calendar's store by the same data directory rules while the
+// calendar holds its single-instance lock). The calendar draws it in today's lines and its popup
+// comes up, without a restart. What the program shows is read back from the server.
 namespace {
 
 constexpr QSize kScreen(1280, 800);
@@ -56,13 +59,13 @@ class TestRowsByOthersUnderWm : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void insertedRowDrawnAndPoppingUp_data();
     void insertedRowDrawnAndPoppingUp();
 
 private:
     std::optional<SuiteGuard> m_pinned;
     XSession m_session;
     QTemporaryDir m_home;
-    QTemporaryDir m_programDir;
     QProcess m_program;
 };
 
@@ -73,7 +76,7 @@ void TestRowsByOthersUnderWm::initTestCase()
     if (!missing.isEmpty())
         QSKIP(qPrintable(missing.join(QStringLiteral(", "))
                          + QStringLiteral(" missing (scripts/setup.sh installs them)")));
-    QVERIFY(m_home.isValid() && m_programDir.isValid());
+    QVERIFY(m_home.isValid());
     for (const char *dir : {"runtime", "tmp"})
         QVERIFY(QDir().mkpath(m_home.filePath(QString::fromLatin1(dir))));
     QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
@@ -87,10 +90,21 @@ void TestRowsByOthersUnderWm::cleanupTestCase()
     Stop(m_program);
 }
 
+void TestRowsByOthersUnderWm::insertedRowDrawnAndPoppingUp_data()
+{
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("sqlite3 inserts it") << false;
+    QTest::newRow("quandel add, with no display, adds it") << true;
+}
+
 void TestRowsByOthersUnderWm::insertedRowDrawnAndPoppingUp()
 {
+    QFETCH(bool, byCommand);
     XClient &x = m_session.Client();
-    const QDir dir(m_programDir.path());
+    QTemporaryDir programDir;
+    QVERIFY(programDir.isValid());
+    const QDir dir(programDir.path());
+    auto stop = qScopeGuard([this] { Stop(m_program); });
     const QString program = dir.filePath(QStringLiteral("quandel"));
     QVERIFY(QFile::copy(QStringLiteral(QUANDEL_BINARY), program));
     QFile settings(dir.filePath(QStringLiteral("SetInfo.ini")));
@@ -126,10 +140,21 @@ void TestRowsByOthersUnderWm::insertedRowDrawnAndPoppingUp()
     QVERIFY(x.ClientsTitled(QByteArrayLiteral("提醒消息")).empty());
 
     const TimeValue now = CurrentTime();
-    QVERIFY(SqliteShell::Run(store, QStringLiteral(
-        "insert into TPlan (Title, ReminderText, BeginDate, EndDate, IsValid, IsWholeDay) "
-        "values ('别处写入的提醒', '由 sqlite3 写入', '%1', '%2', 1, 0);")
-        .arg(FormatTime(now - 60), FormatTime(now + 3600)).toUtf8()));
+    if (byCommand) {
+        const auto minute = [](TimeValue time) { return FormatTime(time).left(16); };
+        const CliRun::Result added = CliRun::Run(
+            program,
+            {QStringLiteral("add"), QStringLiteral("命令行的提醒"), QStringLiteral("--begin"),
+             minute(now - 60), QStringLiteral("--end"), minute(now + 3600)},
+            CliRun::Environment(m_home), m_home.path());
+        QCOMPARE(added.err, QString());
+        QCOMPARE(added.code, 0);
+    } else {
+        QVERIFY(SqliteShell::Run(store, QStringLiteral(
+            "insert into TPlan (Title, ReminderText, BeginDate, EndDate, IsValid, IsWholeDay) "
+            "values ('别处写入的提醒', '由 sqlite3 写入', '%1', '%2', 1, 0);")
+            .arg(FormatTime(now - 60), FormatTime(now + 3600)).toUtf8()));
+    }
 
     // Its popup comes up, and the line shows it.
     QVERIFY(WaitFor([&] {

@@ -71,7 +71,7 @@ gzipped_plainly() { # <file>
 }
 man=$root/usr/share/man/man1/quandel.1.gz
 gzipped_plainly "$man"
-warnings=$(zcat "$man" | groff -man -ww -z -Tutf8 2>&1) || fail "groff on the manual page"
+warnings=$(zcat "$man" | groff -k -man -ww -z -Tutf8 2>&1) || fail "groff on the manual page"
 [ -z "$warnings" ] || fail "the installed manual page: $warnings"
 
 gzipped_plainly "$doc/changelog.gz"

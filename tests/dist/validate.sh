@@ -31,8 +31,9 @@ metainfo)
     appstreamcli validate --no-net --explain "$file"
     ;;
 man)
-    # groff prints each warning and still exits 0; any output is a fault of the page.
-    out=$(groff -man -ww -z -Tutf8 "$file" 2>&1)
+    # groff prints each warning and still exits 0; any output is a fault of the page. The page
+    # is UTF-8 (its Chinese examples), read through preconv (-k) as man reads it.
+    out=$(groff -k -man -ww -z -Tutf8 "$file" 2>&1)
     [ -z "$out" ] || { echo "$out"; exit 1; }
     echo "$file: no warnings"
     ;;

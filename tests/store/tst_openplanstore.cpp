@@ -417,6 +417,8 @@ void TestOpenPlanStore::unusableFileIsReportedAndLeftAlone()
     QVERIFY(!db.IsOpen());
     QVERIFY2(opened.message.contains(reason), qPrintable(opened.message));
     QVERIFY2(opened.message.contains(QFileInfo(path).absoluteFilePath()), qPrintable(opened.message));
+    // A lock is another program's write under way: the file is not to be moved or repaired.
+    QCOMPARE(opened.message.endsWith(QStringLiteral("请等另一个程序写完后再试。")), lockIt);
     QCOMPARE(Snapshot(dir.path()), before);
 
     if (holder) {
