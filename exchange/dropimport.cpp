@@ -1,6 +1,7 @@
 #include "exchange/dropimport.h"
 
 #include "exchange/exchangefile.h"
+#include "exchange/icsimport.h"
 #include "exchange/longwork.h"
 #include "platform/listedtext.h"
 #include "platform/messages.h"
@@ -48,7 +49,9 @@ void DropImport::Run(const QStringList &paths)
         [&] {
             m_store.RefreshPlans([&](PlanWriter &writer) {
                 for (const QString &path : paths) {
-                    if (ImportFormatOf(path) == ExchangeFormat::Workbook)
+                    if (IsIcsFile(path))
+                        m_import.ImportIcsFile(writer, path);
+                    else if (ImportFormatOf(path) == ExchangeFormat::Workbook)
                         m_import.ImportWorkbook(writer, path);
                     else
                         m_import.ImportTextFile(writer, path);
