@@ -8,6 +8,9 @@
 //
 //   Import/text/new         from the drop's paths to the summary: the file read, every row
 //                           tested and inserted, committed, the reminder list reloaded
+//   Import/ics/new          the same for an iCalendar file of 10,000 events, a tenth repeating:
+//                           every event read by libical, its zone applied, its UID looked up,
+//                           inserted with its rule, warning and identity
 //   Import/text/duplicates  the same file into the store that holds it: every row a duplicate
 //   Export/text, Export/xls from 导出选中 with all 10,000 rows selected to the file written and
 //                           "导出成功", the save dialog answered at once
@@ -66,6 +69,43 @@ QString WriteImportFile(const QTemporaryDir &dir)
     return path;
 }
 
+// An iCalendar file of kReminders events, none of them in the store, as a calendar program
+// writes them: each with a UID, a tenth repeating (weekly, daily, monthly, yearly, with counts
+// and ends), half of them in Europe/Berlin with its VTIMEZONE, the others in UTC, a third with an
+// alarm.
+QString WriteIcsFile(const QTemporaryDir &dir)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Google Inc//Google Calendar 70.9054//EN\r\n"
+                      "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                      "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\n"
+                      "DTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+                      "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
+                      "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+                      "END:VTIMEZONE\r\n";
+    const char *const rules[] = {"FREQ=WEEKLY;BYDAY=MO,WE;COUNT=20", "FREQ=DAILY;UNTIL=20251231T235959Z",
+                                 "FREQ=MONTHLY;INTERVAL=2", "FREQ=YEARLY"};
+    for (int i = 0; i < kReminders; ++i) {
+        const QByteArray day = QStringLiteral("2025%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray zone = i % 2 ? ";TZID=Europe/Berlin:" : ":";
+        const QByteArray utc = i % 2 ? "" : "Z";
+        text += "BEGIN:VEVENT\r\nUID:" + QByteArray::number(i) + "-bench@example.com\r\nDTSTAMP:20250101T000000Z\r\n"
+              + "DTSTART" + zone + day + "T093000" + utc + "\r\nDTEND" + zone + day + "T110000" + utc + "\r\n"
+              + "SUMMARY:" + QStringLiteral("导入的事件%1").arg(i).toUtf8() + "\r\n"
+              + "DESCRIPTION:" + QStringLiteral("第%1个事件的内容，带上会议材料\\n三楼会议室").arg(i).toUtf8() + "\r\n";
+        if (i % 10 == 0)
+            text += QByteArray("RRULE:") + rules[(i / 10) % 4] + "\r\n";
+        if (i % 3 == 0)
+            text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
+        text += "END:VEVENT\r\n";
+    }
+    text += "END:VCALENDAR\r\n";
+    const QString path = dir.filePath(QStringLiteral("import.ics"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
 // The store of kReminders reminders, made once and copied for each new import.
 QString MakeStore(const QTemporaryDir &dir)
 {
@@ -77,10 +117,10 @@ QString MakeStore(const QTemporaryDir &dir)
     return path;
 }
 
-void ImportNew(benchmark::State &state)
+void ImportNew(benchmark::State &state, QString (*writeFile)(const QTemporaryDir &))
 {
     QTemporaryDir dir;
-    const QString file = WriteImportFile(dir);
+    const QString file = writeFile(dir);
     const QString original = MakeStore(dir);
     const QString store = dir.filePath(kStoreFileName);
     QWidget owner;
@@ -162,7 +202,12 @@ void Export(benchmark::State &state, const QString &name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    Configure(benchmark::RegisterBenchmark("Import/text/new", ImportNew));
+    Configure(benchmark::RegisterBenchmark("Import/text/new", [](benchmark::State &state) {
+        ImportNew(state, WriteImportFile);
+    }));
+    Configure(benchmark::RegisterBenchmark("Import/ics/new", [](benchmark::State &state) {
+        ImportNew(state, WriteIcsFile);
+    }));
     Configure(benchmark::RegisterBenchmark("Import/text/duplicates", ImportDuplicates));
     Configure(benchmark::RegisterBenchmark("Export/text", [](benchmark::State &state) {
         Export(state, QStringLiteral("export.txt"));

@@ -151,12 +151,14 @@ constexpr Help kHelps[] = {
     {"import", u"Usage: quandel import FILE...\n"
                "\n"
                "Imports the reminders of exported files, as dropping them on the calendar does:\n"
-               "a file whose name contains .xls is read as a workbook, any other as a text file.\n"
+               "an iCalendar file (one that begins with BEGIN:VCALENDAR, whatever its name) as\n"
+               "iCalendar, else a file whose name contains .xls as a workbook, any other as a text\n"
+               "file.\n"
                "Reminders stored already are counted, not imported twice. Prints one summary.\n",
      u"用法：quandel import 文件...\n"
      "\n"
-     "像把文件拖放到日历上一样导入导出文件中的提醒：文件名含 .xls 的按 Excel 文件读取，其余按\n"
-     "文本文件读取。已经存在的提醒只计数，不重复导入。最后输出一行汇总。\n"},
+     "像把文件拖放到日历上一样导入导出文件中的提醒：以 BEGIN:VCALENDAR 开头的按 iCalendar 文件\n"
+     "读取(不论文件名)，其余文件名含 .xls 的按 Excel 文件读取，再其余按文本文件读取。已经存在的提醒只计数，不重复导入。最后输出一行汇总。\n"},
 };
 
 std::optional<Help> HelpOf(const QString &command)

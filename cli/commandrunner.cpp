@@ -549,9 +549,6 @@ int CommandRunner::Import(const QStringList &words)
     if (parsed->positional.isEmpty())
         return UsageError(Say(QStringLiteral("import needs files"), QStringLiteral("import 需要文件")),
                           command);
-    for (const QString &path : parsed->positional)
-        if (const std::optional<QString> unavailable = UnavailableFormat(path))
-            return Refuse(*unavailable);
     if (!OpenStore(true))
         return kExitRefused;
     ImportTeller teller([this](const QString &message) { Tell(message); });
@@ -561,9 +558,8 @@ int CommandRunner::Import(const QStringList &words)
     std::optional<DatabaseError> failure;
     try {
         m_store->RefreshPlans([&](PlanWriter &writer) {
-            for (const QString &path : parsed->positional) {
+            for (const QString &path : parsed->positional)
                 import.ImportFile(writer, path);
-            }
         });
     } catch (const DatabaseError &error) {
         failure = error;

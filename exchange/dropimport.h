@@ -10,8 +10,9 @@ class LongWork;
 class ReminderStore;
 class QWidget;
 
-// The import of files dropped on the calendar, in the order of the drop: a path that contains
-// ".xls" (case-sensitive) is read as a workbook, any other as a text file (PlanImport). Every
+// The import of files dropped on the calendar, in the order of the drop: a file that begins as
+// an iCalendar file (IsIcsFile, whatever its name) is read as one; of the others a path that
+// contains ".xls" (case-sensitive) is read as a workbook, any other as a text file (PlanImport). Every
 // drop ends in one summary, "总共导入新提醒%d条(不包括重复或已存在的提醒%d条)", also when
 // nothing was imported; before it, one exclamation lists the rows left out (file and row
 // number each). The drop is one command of the store (ReminderStore::RefreshPlans): when

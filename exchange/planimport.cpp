@@ -2,8 +2,10 @@
 
 #include "exchange/datetext.h"
 #include "exchange/exchangefile.h"
+#include "exchange/icsimport.h"
 #include "exchange/textimport.h"
 #include "platform/database.h"
+#include "platform/regularfile.h"
 #include "store/planwriter.h"
 
 #include <algorithm>
@@ -37,6 +39,9 @@ PlanImport::PlanImport(ImportSink &sink) : m_sink(sink) {}
 
 int PlanImport::ImportFile(PlanWriter &writer, const QString &path)
 {
+    // An iCalendar file is known by how it begins, whatever its name.
+    if (IsIcsFile(path))
+        return ImportIcsFile(writer, path);
     switch (ImportFormatOf(path)) {
     case ExchangeFormat::Text:
         break;
@@ -44,6 +49,34 @@ int PlanImport::ImportFile(PlanWriter &writer, const QString &path)
         return ImportWorkbook(writer, path);
     }
     return ImportTextFile(writer, path);
+}
+
+template <typename Store>
+void PlanImport::InFileTransaction(PlanWriter &writer, qint32 &inserted, Store store)
+{
+    PlanWriter::Batch batch(writer);
+    // Commits what the transaction holds. When the store has rolled it back itself (after
+    // some failures it does), the file's rows are gone and must not be counted.
+    const auto commit = [&] {
+        try {
+            batch.Commit();
+        } catch (const DatabaseError &) {
+            m_nImportCount -= inserted;
+            inserted = 0;
+            throw;
+        }
+    };
+    try {
+        store();
+    } catch (const DatabaseError &) {
+        try {
+            commit();
+        } catch (const DatabaseError &) {
+            // The statement's own failure is what the user is told.
+        }
+        throw;
+    }
+    commit();
 }
 
 void PlanImport::Reset()
@@ -80,6 +113,66 @@ int PlanImport::ImportTextFile(PlanWriter &writer, const QString &path)
     if (!read.error.isEmpty() && !m_stopped)
         m_sink.FileProblem(read.error);
     return result;
+}
+
+int PlanImport::ImportIcsFile(PlanWriter &writer, const QString &path)
+{
+    FileRead file = ReadRegularFile(path, kLargestIcsFile);
+    if (!file.Ok()) {
+        m_sink.FileProblem(UnreadableTextFileMessage(path, file, kLargestIcsFile));
+        return 0;
+    }
+    const IcsReader reader(std::move(file.bytes));
+    file = {};
+    const FileScope scope(m_sink, path, reader.Count());
+    qint32 inserted = 0;
+    qint32 skipped = 0;
+    const auto tell = [&](const IcsComponentReading &reading) {
+        for (const RowProblem &problem : reading.problems)
+            m_sink.RowRefused(IcsProblemMessage(path, problem.row, problem.message));
+    };
+    InFileTransaction(writer, inserted, [&] {
+        qsizetype done = 0;
+        const auto step = [&] {
+            if (!m_sink.RowDone(++done))
+                m_stopped = true;
+            return !m_stopped;
+        };
+        // The overrides once their series are stored, wherever the file has them.
+        std::vector<IcsComponentReading> overrides;
+        for (qsizetype i = 0; i < reader.Count(); ++i) {
+            IcsComponentReading reading = reader.Read(i);
+            if (reading.overridden && !reading.reminders.empty()) {
+                overrides.push_back(std::move(reading));
+                continue;
+            }
+            tell(reading);
+            if (reading.skipped)
+                ++skipped;
+            for (const IcsReminder &reminder : reading.reminders) {
+                if (StoreIcsReminder(writer, reminder, std::nullopt))
+                    ++inserted;
+            }
+            if (!step())
+                return;
+        }
+        for (const IcsComponentReading &reading : overrides) {
+            tell(reading);
+            for (const IcsReminder &reminder : reading.reminders) {
+                if (StoreIcsReminder(writer, reminder, reading.overridden))
+                    ++inserted;
+            }
+            if (!step())
+                return;
+        }
+    });
+    if (!m_stopped) {
+        if (reader.CutOffLine() > 0)
+            m_sink.RowRefused(IcsProblemMessage(path, reader.CutOffLine(), kIcsRefused + kIcsCutOffReason));
+        if (skipped > 0)
+            m_sink.RowRefused(IcsSkippedMessage(path, skipped));
+    }
+    return inserted > 0 ? 1 : 0;
 }
 
 int PlanImport::StoreRecords(PlanWriter &writer, const QString &path,
@@ -133,19 +226,7 @@ int PlanImport::StoreFile(PlanWriter &writer, const QString &path,
 
     const FileScope scope(m_sink, path, qsizetype(items.size()));
     qint32 inserted = 0;
-    PlanWriter::Batch batch(writer);
-    // Commits what the transaction holds. When the store has rolled it back itself (after
-    // some failures it does), the file's rows are gone and must not be counted.
-    const auto commit = [&] {
-        try {
-            batch.Commit();
-        } catch (const DatabaseError &) {
-            m_nImportCount -= inserted;
-            inserted = 0;
-            throw;
-        }
-    };
-    try {
+    InFileTransaction(writer, inserted, [&] {
         qsizetype done = 0;
         for (const Item &item : items) {
             switch (item.kind) {
@@ -165,15 +246,7 @@ int PlanImport::StoreFile(PlanWriter &writer, const QString &path,
                 break;
             }
         }
-    } catch (const DatabaseError &) {
-        try {
-            commit();
-        } catch (const DatabaseError &) {
-            // The statement's own failure is what the user is told.
-        }
-        throw;
-    }
-    commit();
+    });
     return inserted > 0 ? 1 : 0;
 }
 
@@ -191,6 +264,32 @@ bool PlanImport::StoreRow(PlanWriter &writer, const QString &path, const Exchang
         return false;
     }
     writer.Insert(row.title, row.content, row.beginText, row.endText, isValid, isWholeDay);
+    ++m_nImportCount;
+    return true;
+}
+
+bool PlanImport::StoreIcsReminder(PlanWriter &writer, const IcsReminder &reminder,
+                                  const std::optional<CalendarDate> &overridden)
+{
+    const bool hasUid = !reminder.uid.uid.isEmpty();
+    const bool held = hasUid ? writer.FindUid(reminder.uid.uid, reminder.uid.recurrenceId).has_value()
+                             : writer.IsStored(reminder.title, reminder.content, reminder.beginText,
+                                               reminder.endText, reminder.isValid, reminder.isWholeDay);
+    if (held) {
+        ++m_nDuplicateCount;
+        return false;
+    }
+    if (overridden && hasUid) {
+        if (const std::optional<qint32> series = writer.FindUid(reminder.uid.uid, QString()))
+            writer.StopOccurrence(*series, *overridden);
+    }
+    const qint32 id = writer.Insert(reminder.title, reminder.content, reminder.beginText, reminder.endText,
+                                    reminder.isValid, reminder.isWholeDay, reminder.repeat,
+                                    reminder.warningMinutes);
+    for (const CalendarDate &day : reminder.stoppedDays)
+        writer.StopOccurrence(id, day);
+    if (hasUid)
+        writer.SetUid(id, reminder.uid);
     ++m_nImportCount;
     return true;
 }

@@ -2,14 +2,17 @@
 
 #include "exchange/exchangerow.h"
 #include "exchange/workbookimport.h"
+#include "store/calendardate.h"
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 class PlanWriter;
+struct IcsReminder;
 
 // The one line that ends every import: "总共导入新提醒%d条(不包括重复或已存在的提醒%d条)".
 QString ImportSummary(qint32 imported, qint32 duplicates);
@@ -67,8 +70,21 @@ public:
     // the disk is full, ...), after committing what the file's transaction holds. When the
     // store has rolled that back itself, its rows are no longer counted.
     int ImportTextFile(PlanWriter &writer, const QString &path);
+    // An iCalendar file (icsimport.h), of kLargestIcsFile bytes at most, read through
+    // ReadRegularFile: why, naming it, for one that cannot be read. Each reminder of its
+    // components is stored unless held already: one with a UID when a reminder holds that UID
+    // and RECURRENCE-ID (PlanWriter::FindUid; written with SetUid in the same transaction as the
+    // insert, so a second drop, or the same UID twice in one file, finds it), one without by
+    // the six columns as the other formats. Its rule, warning and stopped occurrences go with
+    // its insert. An override of one occurrence (RECURRENCE-ID) is stored after the file's
+    // other components and, when it is new, stops the occurrence it replaces in the series
+    // that holds its UID. A component refused or partly kept, the cut-off component and the
+    // count of those skipped are told as rows left out. Progress counts components. Result and
+    // DatabaseError as the others.
+    int ImportIcsFile(PlanWriter &writer, const QString &path);
 
-    // A dropped file by its format (ImportFormatOf): ImportWorkbook or ImportTextFile.
+    // A dropped file by its format: ImportIcsFile for one that begins as an iCalendar file
+    // (IsIcsFile), else by its name (ImportFormatOf) ImportWorkbook or ImportTextFile.
     int ImportFile(PlanWriter &writer, const QString &path);
 
     // The reminders inserted and the rows found stored already, since Reset.
@@ -90,6 +106,13 @@ private:
                   QStringList &told);
     // True when it inserted the row.
     bool StoreRow(PlanWriter &writer, const QString &path, const ExchangeRecord &record);
+    bool StoreIcsReminder(PlanWriter &writer, const IcsReminder &reminder,
+                          const std::optional<CalendarDate> &overridden);
+    // Runs store inside one transaction of the file, committed also when store throws
+    // DatabaseError (which goes on); inserted counts what store inserted, and is taken off the
+    // import count when the commit fails.
+    template <typename Store>
+    void InFileTransaction(PlanWriter &writer, qint32 &inserted, Store store);
 
     ImportSink &m_sink;
     qint32 m_nImportCount = 0;

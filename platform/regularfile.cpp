@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 
@@ -45,7 +47,10 @@ FileRead Failed(FileProblem problem, int systemError = 0)
 
 #ifdef Q_OS_UNIX
 
-FileRead ReadRegularFile(const QString &path, qint64 maxBytes)
+namespace {
+
+// wholeFile: more than maxBytes is TooLarge; otherwise the first maxBytes are read.
+FileRead ReadRegular(const QString &path, qint64 maxBytes, bool wholeFile)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
@@ -68,13 +73,13 @@ FileRead ReadRegularFile(const QString &path, qint64 maxBytes)
         return Failed(FileProblem::Directory, EISDIR);
     if (!S_ISREG(status.st_mode))
         return Failed(FileProblem::NotRegular);
-    if (status.st_size > maxBytes)
+    if (wholeFile && status.st_size > maxBytes)
         return Failed(FileProblem::TooLarge);
 
     FileRead read;
     // The size is a hint only: the file may have grown since, and the limit is checked on what
     // actually comes in.
-    read.bytes.reserve(qsizetype(status.st_size));
+    read.bytes.reserve(qsizetype(std::min<qint64>(status.st_size, maxBytes)));
     char chunk[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -85,16 +90,24 @@ FileRead ReadRegularFile(const QString &path, qint64 maxBytes)
         }
         if (got == 0)
             break;
-        if (read.bytes.size() + got > maxBytes)
-            return Failed(FileProblem::TooLarge);
+        if (read.bytes.size() + got > maxBytes) {
+            if (wholeFile)
+                return Failed(FileProblem::TooLarge);
+            read.bytes.append(chunk, qsizetype(maxBytes - read.bytes.size()));
+            break;
+        }
         read.bytes.append(chunk, qsizetype(got));
     }
     return read;
 }
 
+} // namespace
+
 #else
 
-FileRead ReadRegularFile(const QString &path, qint64 maxBytes)
+namespace {
+
+FileRead ReadRegular(const QString &path, qint64 maxBytes, bool wholeFile)
 {
     QFile file(path);
     if (!file.exists())
@@ -108,14 +121,30 @@ FileRead ReadRegularFile(const QString &path, qint64 maxBytes)
         const QByteArray chunk = file.read(64 * 1024);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
             return Failed(FileProblem::ReadFailed);
-        if (read.bytes.size() + chunk.size() > maxBytes)
-            return Failed(FileProblem::TooLarge);
+        if (read.bytes.size() + chunk.size() > maxBytes) {
+            if (wholeFile)
+                return Failed(FileProblem::TooLarge);
+            read.bytes.append(chunk.first(maxBytes - read.bytes.size()));
+            break;
+        }
         read.bytes.append(chunk);
     }
     return read;
 }
 
+} // namespace
+
 #endif
+
+FileRead ReadRegularFile(const QString &path, qint64 maxBytes)
+{
+    return ReadRegular(path, maxBytes, true);
+}
+
+FileRead ReadRegularFileStart(const QString &path, qint64 maxBytes)
+{
+    return ReadRegular(path, maxBytes, false);
+}
 
 QString DescribeFileProblem(const FileRead &read)
 {

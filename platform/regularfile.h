@@ -33,6 +33,9 @@ struct FileRead
 
 // maxBytes: the largest file accepted; one more byte makes TooLarge.
 FileRead ReadRegularFile(const QString &path, qint64 maxBytes);
+// The same checks, but only the first maxBytes bytes are read (all of a shorter file), and a
+// longer file is no problem: for telling a file's kind by how it begins.
+FileRead ReadRegularFileStart(const QString &path, qint64 maxBytes);
 
 // The problem in words a user can act on, in Chinese, without the path (the caller names the
 // file in its own message). TooLarge reads as "文件过大"; a ReadFailed with a known errno says

@@ -726,9 +726,8 @@ void TestCli::storeThatIsNotThere_data()
     QTest::newRow("export to iCalendar")
         << QStringList{QStringLiteral("export"), QStringLiteral("x.ICS")} << 1
         << QStringLiteral("quandel: iCalendar format not available in this build\n") << false;
-    QTest::newRow("import of iCalendar")
-        << QStringList{QStringLiteral("import"), QStringLiteral("a.txt"), QStringLiteral("b.ics")} << 1
-        << QStringLiteral("quandel: iCalendar format not available in this build\n") << false;
+    QTest::newRow("import of an iCalendar file not there: the store is made, the file named")
+        << QStringList{QStringLiteral("import"), QStringLiteral("b.ics")} << 1 << QStringLiteral("b.ics") << true;
     QTest::newRow("import of a file not there: the store is made, the file named")
         << QStringList{QStringLiteral("import"), QStringLiteral("nothing.txt")} << 1 << QStringLiteral("nothing.txt")
         << true;

@@ -121,6 +121,26 @@ QByteArray SheetText(const Rows &rows)
     return Utf16Le(text);
 }
 
+// An iCalendar file of events, each of a UID, a title and the lines of its times.
+struct IcsEvent
+{
+    QString uid;
+    QString title;
+    QStringList times;
+};
+
+QByteArray Ics(const QList<IcsEvent> &events)
+{
+    QStringList lines{QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("VERSION:2.0"),
+                      QStringLiteral("PRODID:-//Google Inc//Google Calendar 70.9054//EN")};
+    for (const IcsEvent &event : events) {
+        lines << QStringLiteral("BEGIN:VEVENT") << QStringLiteral("UID:") + event.uid
+              << QStringLiteral("SUMMARY:") + event.title << event.times << QStringLiteral("END:VEVENT");
+    }
+    lines << QStringLiteral("END:VCALENDAR");
+    return (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
+}
+
 QString Repeat(const QString &piece, int times)
 {
     QString text;
@@ -154,6 +174,7 @@ private slots:
     void roundTrip();
 
 private:
+    void droppedFiles_ics_rows();
     // A desk over a store of its own in the test's directory.
     struct Desk
     {
@@ -382,6 +403,32 @@ void TestDropImport::droppedFiles_data()
         << Stored({kNew3, kNew1, Row(QStringLiteral("欧元€"), QStringLiteral("2024-06-05 08:00:00"),
                                      QStringLiteral("2024-06-05 09:00:00"))})
         << 1;
+    droppedFiles_ics_rows();
+}
+
+void TestDropImport::droppedFiles_ics_rows()
+{
+    const QList<IcsEvent> events{
+        {QStringLiteral("a@google.com"), QStringLiteral("项目评审"),
+         {QStringLiteral("DTSTART:20240320T010000Z"), QStringLiteral("DTEND:20240320T020000Z")}},
+        {QStringLiteral("b@google.com"), QStringLiteral("清明节"),
+         {QStringLiteral("DTSTART;VALUE=DATE:20240404"), QStringLiteral("DTEND;VALUE=DATE:20240405")}}};
+    const Rows fromIcs{StoredColumns(Row(QStringLiteral("项目评审"), QStringLiteral("2024-03-20 09:00:00"), QStringLiteral("2024-03-20 10:00:00"))),
+                       StoredColumns(Row(QStringLiteral("清明节"), QStringLiteral("2024-04-04 00:00:00"), QStringLiteral("2024-04-04 23:59:59"), QString(), true))};
+    QTest::newRow("an iCalendar file among a text file: one summary of both")
+        << Files{{QStringLiteral("work.ics"), Ics(events)}, {QStringLiteral("b.txt"), Text({kNew3})}}
+        << QStringList{Summary(3, 0)} << fromIcs + Stored({kNew3}) << 1;
+    QTest::newRow("known by its content, whatever its name; the second drop of it all duplicates")
+        << Files{{QStringLiteral("日历.TXT"), Ics(events)}, {QStringLiteral("again.xls"), Ics(events)}}
+        << QStringList{Summary(2, 2)} << fromIcs << 1;
+    QTest::newRow("events refused: in the one list of rows left out, with file and line")
+        << Files{{QStringLiteral("bad.ics"), Ics({{QStringLiteral("x"), QStringLiteral("坏"), {QStringLiteral("DTSTART:20240230T090000")}},
+                                                  events.front()})},
+                 {QStringLiteral("dates.txt"), Text({kNew1, Row(QStringLiteral("t"), QStringLiteral("2024-02-30 08:00:00"), QStringLiteral("2024-02-30 09:00:00"))})}}
+        << QStringList{QStringLiteral("文件“%DIR%/bad.ics”第4行没有导入：开始时间“20240230T090000”不是有效的日期时间\n"
+                                      "文件“%DIR%/dates.txt”第3行没有导入：开始时间“2024-02-30 08:00:00”不是有效的日期时间"),
+                       Summary(2, 0)}
+        << Rows{fromIcs.front()} + Stored({kNew1}) << 1;
 }
 
 void TestDropImport::droppedFiles()
@@ -535,19 +582,28 @@ void TestDropImport::refusedRowsOfABinaryFileListedShort()
 void TestDropImport::longImport_data()
 {
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("to the end") << false;
-    QTest::newRow("cancelled: what is stored stays") << true;
+    QTest::addColumn<bool>("ics");
+    QTest::newRow("to the end") << false << false;
+    QTest::newRow("cancelled: what is stored stays") << true << false;
+    QTest::newRow("an iCalendar file to the end") << false << true;
+    QTest::newRow("an iCalendar file cancelled") << true << true;
 }
 
 void TestDropImport::longImport()
 {
     QFETCH(bool, cancel);
+    QFETCH(bool, ics);
     constexpr int kRows = 2500;
     std::vector<ExchangeRow> rows;
-    for (int i = 0; i < kRows; ++i)
+    QList<IcsEvent> events;
+    for (int i = 0; i < kRows; ++i) {
         rows.push_back(Row(QStringLiteral("提醒%1").arg(i), QStringLiteral("2024-06-01 08:00:00"),
                            QStringLiteral("2024-06-01 09:00:00")));
-    const QStringList paths = Write({{QStringLiteral("many.txt"), Text(rows)}, {QStringLiteral("next.txt"), Text({kNew1})}});
+        events.append({QStringLiteral("%1@many").arg(i), rows.back().title,
+                       {QStringLiteral("DTSTART:20240601T080000"), QStringLiteral("DTEND:20240601T090000")}});
+    }
+    const QStringList paths = Write({{QStringLiteral("many.txt"), ics ? Ics(events) : Text(rows)},
+                                     {QStringLiteral("next.txt"), Text({kNew1})}});
 
     // A timer of the program's own, like the tick, and the user at the progress dialog; a
     // second drop meanwhile is refused.
