@@ -5,6 +5,7 @@
 #include "browser/querylistmodel.h"
 #include "editor/caddreminderdlg.h"
 #include "editor/templatepickers.h"
+#include "exchange/icsexport.h"
 #include "exchange/rowexport.h"
 #include "platform/dialogtemplate.h"
 #include "platform/messages.h"
@@ -388,6 +389,14 @@ void CQuerydlg::ExportSelectedRows()
     const QString path = m_fileChooser ? m_fileChooser(this) : ChooseExportFile(this);
     if (path.isEmpty())
         return;
+    if (IsIcsPath(path)) {
+        // The reminders themselves, with their rules: the store's, by ID.
+        std::vector<qint32> ids;
+        for (const int row : SelectedRows())
+            ids.push_back(m_model->At(row).id);
+        ExportIcs(m_store, ids, path, this);
+        return;
+    }
     std::vector<ExchangeRow> rows;
     rows.reserve(std::size_t(selected.size()));
     for (const QStringList &texts : selected)

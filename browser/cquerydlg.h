@@ -35,7 +35,8 @@ class QTableView;
 // any list that allows several: 全选 and 反选 select all, none or the others. The selected rows
 // can be deleted (after a question; a repeating reminder with all its occurrences), one of them
 // changed in the editor (on the reminder itself, a repeating one on its first occurrence), and
-// the selection exported (a repeating reminder as its first occurrence). Every change is written to the list's store at once and the reminder list is
+// the selection exported (a repeating reminder as its first occurrence; to an iCalendar file
+// with its rule). Every change is written to the list's store at once and the reminder list is
 // reloaded, so the calendar follows.
 //
 // A statement the store refuses shows the engine's message: a search then leaves the list
@@ -79,8 +80,10 @@ public:
     // begin and end are its own (its first occurrence), not those of the occurrence shown.
     QList<QStringList> SelectedRowTexts() const;
     // Button 导出选中 and command 32787: the selected rows, in list order, written to the file
-    // the user chooses in the save dialog, with the export's messages (exchange/rowexport.h).
-    // Does nothing when no row is selected or the user cancels the dialog.
+    // the user chooses in the save dialog, with the export's messages (exchange/rowexport.h):
+    // the six texts of each (ExportRows), or to a path ending in ".ics" the reminders themselves
+    // from the store, rules and all (ExportIcs). Does nothing when no row is selected or the
+    // user cancels the dialog.
     void ExportSelectedRows();
 
     // Runs a command of the list's context menu.

@@ -9,6 +9,8 @@
 #include "cli/listformats.h"
 #include "editor/repeatentry.h"
 #include "exchange/fileexport.h"
+#include "exchange/icsexport.h"
+#include "exchange/icsgather.h"
 #include "exchange/planimport.h"
 #include "platform/datadir.h"
 #include "platform/terminal.h"
@@ -64,13 +66,13 @@ std::optional<qint32> ReadId(const QString &text)
     return qint32(id);
 }
 
-// The file formats of the exchange that this build cannot read or write; the reason, or nothing
-// when the exchange knows the file's format (ExportFormatOf, ImportFormatOf).
-std::optional<QString> UnavailableFormat(const QString &path)
+std::vector<qint32> IdsOf(const ListedPlans &listed)
 {
-    if (path.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive))
-        return QStringLiteral("iCalendar format not available in this build");
-    return std::nullopt;
+    std::vector<qint32> ids;
+    ids.reserve(listed.found.size());
+    for (const FoundPlan &plan : listed.found)
+        ids.push_back(plan.id);
+    return ids;
 }
 
 // What an import tells on standard error, line by line; it never stops.
@@ -389,18 +391,20 @@ int CommandRunner::List(const QStringList &words)
                               QStringLiteral("--format：未知的格式“%1”（text、tsv、json、ics）"))
                               .arg(formatName),
                           command);
-    if (!format->write)
-        return Refuse(formatName == u"ics"
-                          ? *UnavailableFormat(QStringLiteral(".ics"))
-                          : Say(QStringLiteral("format %1 not available in this build"),
-                                QStringLiteral("此版本不支持 %1 格式"))
-                                .arg(formatName));
     const std::optional<Search> search = ReadSearch(command, *parsed, status);
     if (!search)
         return status;
     if (!OpenStore(false))
         return kExitRefused;
-    Write(stdout, format->write(Find(*search), m_setup.chinese));
+    const ListedPlans listed = Find(*search);
+    if (!format->write) {
+        // iCalendar: each reminder whole, its rule, alarm and UID (given and kept on the first
+        // export), as the query dialog exports it.
+        Write(stdout, IcsCalendar(GatherIcsReminders(*m_store, IdsOf(listed)).reminders,
+                                  IcsContext::Current()));
+        return kExitDone;
+    }
+    Write(stdout, format->write(listed, m_setup.chinese));
     return kExitDone;
 }
 
@@ -513,14 +517,20 @@ int CommandRunner::Export(const QStringList &words)
         return UsageError(Say(QStringLiteral("export takes one file"), QStringLiteral("export 需要一个文件")),
                           command);
     const QString path = parsed->positional.front();
-    if (const std::optional<QString> unavailable = UnavailableFormat(path))
-        return Refuse(*unavailable);
     const std::optional<Search> search = ReadSearch(command, *parsed, status);
     if (!search)
         return status;
     if (!OpenStore(false))
         return kExitRefused;
     const ListedPlans listed = Find(*search);
+    if (IsIcsPath(path)) {
+        const ReplacedFile written =
+            ExportIcsFile(path, GatherIcsReminders(*m_store, IdsOf(listed)).reminders, IcsContext::Current());
+        if (written.outcome != ReplacedFile::Outcome::Written)
+            return Refuse(written.message);
+        Out(QStringLiteral("导出成功\n"));
+        return kExitDone;
+    }
     // The rows as the query dialog exports the rows it lists: each reminder's own texts.
     std::vector<ExchangeRow> rows;
     rows.reserve(listed.found.size());

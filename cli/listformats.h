@@ -30,7 +30,7 @@ struct ListedPlans
 int DisplayWidth(const QString &text);
 
 // A list form: its name for --format and its writer, which gives the bytes of standard output
-// (UTF-8). A writer that is null names a form this build cannot write.
+// (UTF-8). A writer that is null names a form written from the store itself (ics).
 using ListWriter = QByteArray (*)(const ListedPlans &plans, bool chinese);
 struct ListFormat
 {
@@ -51,7 +51,9 @@ struct ListFormat
 //         a line feed "\n" and a carriage return "\r", so a field never spans lines
 //   json  an array of objects with the same names (id and warnMinutes numbers, wholeDay and
 //         reminding true or false, the content's line breaks as "\n"), escaped as JSON wants
-//   ics   iCalendar: not in this build
+//   ics   an iCalendar file (exchange/icsexport.h) of the reminders whole, as an export writes
+//         it; its writer is null here because it needs the store (the reminders' UIDs are
+//         given and kept there): the list command writes it
 const std::vector<ListFormat> &ListFormats();
 // The form of a name; nothing for a name no form has.
 std::optional<ListFormat> ListFormatNamed(const QString &name);

@@ -466,14 +466,14 @@ IcsComponentReading IcsReader::Data::Read(const Located &located) const
         }
     }
 
-    IcsReminder reminder;
+    IcsEvent reminder;
     reminder.line = located.line;
     reminder.title = Text(icalcomponent_get_summary(component));
     reminder.content = StoredLineBreaks(Text(icalcomponent_get_description(component)));
     reminder.uid.uid = Text(icalcomponent_get_uid(component));
 
     // The stored texts of a begin and an end; a reason when they cannot be stored.
-    const auto setTimes = [&](IcsReminder &target, const Moment &from, const Moment &to,
+    const auto setTimes = [&](IcsEvent &target, const Moment &from, const Moment &to,
                               bool endGiven) -> std::optional<QString> {
         const LocalDateTime first = LocalOf(from);
         LocalDateTime last = LocalOf(to);
@@ -626,7 +626,7 @@ IcsComponentReading IcsReader::Data::Read(const Located &located) const
         const LocalDateTime local = LocalOf(*from);
         if (excludedKeys.contains(from->isDate ? LocalDayKey(local) : FormatLocal(local)))
             continue;
-        IcsReminder extra = reminder;
+        IcsEvent extra = reminder;
         extra.repeat.reset();
         extra.stoppedDays.clear();
         extra.isWholeDay = 0;

@@ -80,7 +80,9 @@ bool StartsAsIcs(QByteArrayView start);
 // for anything that is not one or cannot be read (the other readers say why).
 bool IsIcsFile(const QString &path);
 
-struct IcsReminder
+// The reminder one event or to-do of a file gives, to be stored (the export's reminder is
+// IcsReminder of icsexport.h).
+struct IcsEvent
 {
     qint32 line = 0; // the line of the component's BEGIN
     QString title;
@@ -94,14 +96,14 @@ struct IcsReminder
     std::vector<CalendarDate> stoppedDays; // for a repeat only
     PlanUid uid; // empty uid: the component has none
 
-    friend bool operator==(const IcsReminder &, const IcsReminder &) = default;
+    friend bool operator==(const IcsEvent &, const IcsEvent &) = default;
 };
 
 // What one component gives.
 struct IcsComponentReading
 {
     // The event or to-do, then its RDATE one-offs; empty when it is refused or skipped.
-    std::vector<IcsReminder> reminders;
+    std::vector<IcsEvent> reminders;
     // Why it was refused, or what of it could not be kept (the rule, a zone), with its line.
     std::vector<RowProblem> problems;
     // Whether the reminders were kept: false when a problem refused the component.
@@ -143,7 +145,7 @@ inline const QString kIcsCutOffReason = QStringLiteral("文件在这一项的中
 // file order, the count of components skipped, and the cut-off component's problem last.
 struct IcsImport
 {
-    std::vector<IcsReminder> reminders;
+    std::vector<IcsEvent> reminders;
     std::vector<RowProblem> problems;
     qint32 skipped = 0;
     // The overrides: the index in reminders and the day stopped in the series.

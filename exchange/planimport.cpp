@@ -149,7 +149,7 @@ int PlanImport::ImportIcsFile(PlanWriter &writer, const QString &path)
             tell(reading);
             if (reading.skipped)
                 ++skipped;
-            for (const IcsReminder &reminder : reading.reminders) {
+            for (const IcsEvent &reminder : reading.reminders) {
                 if (StoreIcsReminder(writer, reminder, std::nullopt))
                     ++inserted;
             }
@@ -158,7 +158,7 @@ int PlanImport::ImportIcsFile(PlanWriter &writer, const QString &path)
         }
         for (const IcsComponentReading &reading : overrides) {
             tell(reading);
-            for (const IcsReminder &reminder : reading.reminders) {
+            for (const IcsEvent &reminder : reading.reminders) {
                 if (StoreIcsReminder(writer, reminder, reading.overridden))
                     ++inserted;
             }
@@ -268,7 +268,7 @@ bool PlanImport::StoreRow(PlanWriter &writer, const QString &path, const Exchang
     return true;
 }
 
-bool PlanImport::StoreIcsReminder(PlanWriter &writer, const IcsReminder &reminder,
+bool PlanImport::StoreIcsReminder(PlanWriter &writer, const IcsEvent &reminder,
                                   const std::optional<CalendarDate> &overridden)
 {
     const bool hasUid = !reminder.uid.uid.isEmpty();

@@ -12,7 +12,7 @@
 #include <vector>
 
 class PlanWriter;
-struct IcsReminder;
+struct IcsEvent;
 
 // The one line that ends every import: "总共导入新提醒%d条(不包括重复或已存在的提醒%d条)".
 QString ImportSummary(qint32 imported, qint32 duplicates);
@@ -106,7 +106,7 @@ private:
                   QStringList &told);
     // True when it inserted the row.
     bool StoreRow(PlanWriter &writer, const QString &path, const ExchangeRecord &record);
-    bool StoreIcsReminder(PlanWriter &writer, const IcsReminder &reminder,
+    bool StoreIcsReminder(PlanWriter &writer, const IcsEvent &reminder,
                           const std::optional<CalendarDate> &overridden);
     // Runs store inside one transaction of the file, committed also when store throws
     // DatabaseError (which goes on); inserted counts what store inserted, and is taken off the

@@ -7,10 +7,11 @@
 #include <vector>
 
 class QWidget;
+class ReminderStore;
 
 // The save dialog of an export, modal to owner: titled "选择文件", with the file types
-// "文本文件 (*.txt)" and "Excel文件 (*.xls)", the text type first. A name typed without a
-// suffix gets the suffix of the type chosen (.txt, or .xls with the Excel type); an existing
+// "文本文件 (*.txt)", "Excel文件 (*.xls)" and "iCalendar文件 (*.ics)", in this order. A name
+// typed without a suffix gets the suffix of the type chosen (.txt, .xls or .ics); an existing
 // file is replaced only once the user has agreed. The chosen path, or empty when the user
 // cancels.
 QString ChooseExportFile(QWidget *owner);
@@ -31,3 +32,15 @@ QString ChooseExportFile(QWidget *owner);
 // and nothing is shown.
 void ExportRows(const std::vector<ExchangeRow> &rows, const QString &path, QWidget *owner,
                 qsizetype repeating = 0);
+
+// Writes the reminders with these IDs, as the store's loaded list holds them, to the iCalendar
+// file at path (GatherIcsReminders, ExportIcsFile: icsgather.h, icsexport.h), their rules,
+// stopped occurrences, warnings and identities with them, and tells the user on owner how it
+// went: "导出成功" (with the number of IDs the list no longer holds, on its own line, when
+// there are any), or why the file could not be opened or written and what became of it, or the
+// store's error when the identities cannot be kept (no file is written then). The file is
+// replaced only once complete, as for ExportRows; more than LongWork::kLongWorkRows reminders
+// show a progress dialog, and when the user cancels there, the file stays as it was and
+// nothing is shown.
+void ExportIcs(ReminderStore &store, const std::vector<qint32> &ids, const QString &path,
+               QWidget *owner);

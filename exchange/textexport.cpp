@@ -2,22 +2,17 @@
 
 #include "exchange/exchangefile.h"
 #include "exchange/exportreport.h"
-#include "platform/writeproblem.h"
+#include "exchange/filereplace.h"
 
-#include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 
 constexpr char16_t kQuote = u'"';
 
 const QString kExported = QStringLiteral("导出成功");
-const QString kOpenFailed = QStringLiteral("打开文件错误：");
-const QString kWriteFailed = QStringLiteral("写文件时产生错误：");
 
 void AppendField(QString &line, const QString &text, bool joinsLines)
 {
@@ -105,55 +100,16 @@ TextExport ExportTextFile(const QString &path, const std::vector<ExchangeRow> &r
                           const RowProgress &progress)
 {
     using Outcome = TextExport::Outcome;
-    const bool existed = QFileInfo::exists(path);
-    if (const QString problem = ReplaceProblem(path); !problem.isEmpty()) {
-        QString message = kOpenFailed + problem;
-        if (existed)
-            message += QLatin1Char('\n') + UnchangedNote(path, true);
-        return {Outcome::Refused, message, {}};
-    }
-
-    // No fallback to writing into the old file where no new one can be made beside it: that
-    // would leave it cut short on a full disk or a killed program.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    // errno is read right after each failed call: Qt's own text for a failed write says only
-    // "Unknown error".
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const int systemError = errno;
-        return {Outcome::Refused,
-                kOpenFailed + WriteProblem(systemError, file.errorString()) + QLatin1Char('\n')
-                    + UnchangedNote(path, existed),
-                {}};
-    }
-    bool stopped = false;
-    errno = 0;
-    const bool written = WriteExportText(file, rows, [&](qsizetype done) {
-        stopped = progress && !progress(done);
-        return !stopped;
+    const ReplacedFile replaced = ReplaceFile(path, [&](QIODevice &device) {
+        bool stopped = false;
+        const bool written = WriteExportText(device, rows, [&](qsizetype done) {
+            stopped = progress && !progress(done);
+            return !stopped;
+        });
+        return stopped ? DeviceWrite::Stopped : written ? DeviceWrite::Done : DeviceWrite::Failed;
     });
-    if (stopped) {
-        file.cancelWriting();
-        return {Outcome::Stopped, {}, {}};
-    }
-    bool committed = false;
-    int systemError = errno;
-    if (written) {
-        errno = 0;
-        // commit() renames the new file over the old one even when the last write, which it
-        // makes from the buffer as it closes the file, fails: flush first.
-        committed = file.flush() && file.commit();
-        systemError = errno;
-    }
-    if (!committed) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        return {Outcome::WriteFailed,
-                kWriteFailed + WriteProblem(systemError, detail) + QLatin1Char('\n')
-                    + UnchangedNote(path, existed),
-                {}};
-    }
+    if (replaced.outcome != Outcome::Written)
+        return {replaced.outcome, replaced.message, {}};
 
     TextExport result{Outcome::Written, kExported, RowsWithQuotes(rows)};
     if (!result.quoted.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/exchangerow.h"
+#include "exchange/filereplace.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,12 +41,9 @@ std::vector<qsizetype> RowsWithQuotes(const std::vector<ExchangeRow> &rows);
 // A text export to a file, and what the user is told of it.
 struct TextExport
 {
-    enum class Outcome {
-        Written,     // every row is in the file
-        Refused,     // the file cannot be opened or replaced: nothing is written (platform/writeproblem.h)
-        WriteFailed, // a write failed: the file is as it was, or not there when it was not
-        Stopped,     // progress stopped it: the file is as it was; no message
-    };
+    // Written: every row is in the file; Refused, WriteFailed: as ReplaceFile says; Stopped:
+    // progress stopped it, the file is as it was, no message.
+    using Outcome = ReplacedFile::Outcome;
 
     Outcome outcome = Outcome::Written;
     // Written: "导出成功", and when rows hold a double quote, how many, which (exportreport.h)

@@ -23,6 +23,7 @@ package_packages=(dpkg-dev file)
 test_packages=(
   lintian python3-debian
   libfreexl-dev
+  python3-icalendar  # the iCalendar export read back by a reader other than libical
   tzdata
   sqlite3  # another program holding the store locked
   libbenchmark-dev

@@ -45,3 +45,13 @@ bool PlanSnapshot::IsStopped(qint32 id, CalendarDate date) const
     return std::binary_search(m_repeats.stopped.begin(), m_repeats.stopped.end(),
                               StoppedOccurrence{id, date});
 }
+
+std::vector<CalendarDate> PlanSnapshot::StoppedDays(qint32 id) const
+{
+    const auto first = std::lower_bound(m_repeats.stopped.begin(), m_repeats.stopped.end(),
+                                        StoppedOccurrence{id, CalendarDate{0, 0, 0}});
+    std::vector<CalendarDate> days;
+    for (auto at = first; at != m_repeats.stopped.end() && at->id == id; ++at)
+        days.push_back(at->date);
+    return days;
+}

@@ -103,6 +103,8 @@ public:
     const std::vector<std::size_t> &Warned() const { return m_warned; }
     // Whether the user stopped the occurrence of reminder id on date.
     bool IsStopped(qint32 id, CalendarDate date) const;
+    // The days of reminder id's stopped occurrences, earliest first.
+    std::vector<CalendarDate> StoppedDays(qint32 id) const;
     // The reminders whose rule the load could not read (kept as one-offs).
     const std::vector<UnreadablePlan> &UnreadableRules() const { return m_repeats.unreadableRules; }
     // The rows of TPlan that the load left out.

@@ -104,6 +104,7 @@ private slots:
     void longExport();
     void repeatingAsFirstOccurrence_data();
     void repeatingAsFirstOccurrence();
+    void icsHoldsTheSelectedReminders();
 
 private:
     void Add(const QStringList &row);
@@ -247,6 +248,10 @@ void TestQueryExport::kindOfFileByPath_data()
     QTest::newRow("a.txt.xls holds .txt: text") << QStringLiteral("a.txt.xls") << kHeader;
     QTest::newRow("a.xls: workbook") << QStringLiteral("a.xls") << workbook;
     QTest::newRow("A.XLS: workbook") << QStringLiteral("A.XLS") << workbook;
+    QTest::newRow("a.ics: iCalendar") << QStringLiteral("a.ics") << QByteArray("BEGIN:VCALENDAR\r\n");
+    QTest::newRow("A.ICS: iCalendar") << QStringLiteral("A.ICS") << QByteArray("BEGIN:VCALENDAR\r\n");
+    QTest::newRow("a.txt.ics ends in .ics: iCalendar") << QStringLiteral("a.txt.ics") << QByteArray("BEGIN:VCALENDAR\r\n");
+    QTest::newRow("a.ics.txt holds .txt: text") << QStringLiteral("a.ics.txt") << kHeader;
     QTest::newRow("a.TXT is no .txt: CXlsSheet's text mode")
         << QStringLiteral("a.TXT") << Utf16Le(QStringLiteral("\"标题\"Sheet1\"内容\""));
     QTest::newRow("a.dat: CXlsSheet's text mode")
@@ -307,13 +312,15 @@ void TestQueryExport::failures()
 
 void TestQueryExport::saveDialog_data()
 {
-    QTest::addColumn<int>("filter"); // the file type picked: 0 text, 1 Excel
+    QTest::addColumn<int>("filter"); // the file type picked: 0 text, 1 Excel, 2 iCalendar
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("chosen"); // the file name of the result, empty for none
 
     QTest::newRow("text type, a bare name: .txt") << 0 << QStringLiteral("plain") << QStringLiteral("plain.txt");
     QTest::newRow("Excel type, a bare name: .xls") << 1 << QStringLiteral("plain") << QStringLiteral("plain.xls");
     QTest::newRow("Excel type, a name with .txt kept") << 1 << QStringLiteral("a.txt") << QStringLiteral("a.txt");
+    QTest::newRow("iCalendar type, a bare name: .ics") << 2 << QStringLiteral("plain") << QStringLiteral("plain.ics");
+    QTest::newRow("iCalendar type, a name with .ics kept") << 2 << QStringLiteral("a.ICS") << QStringLiteral("a.ICS");
     QTest::newRow("cancelled") << 0 << QString() << QString();
 }
 
@@ -331,7 +338,8 @@ void TestQueryExport::saveDialog()
             return;
         QCOMPARE(seen->windowTitle(), QStringLiteral("选择文件"));
         QCOMPARE(seen->nameFilters(),
-                 (QStringList{QStringLiteral("文本文件 (*.txt)"), QStringLiteral("Excel文件 (*.xls)")}));
+                 (QStringList{QStringLiteral("文本文件 (*.txt)"), QStringLiteral("Excel文件 (*.xls)"),
+                              QStringLiteral("iCalendar文件 (*.ics)")}));
         QCOMPARE(seen->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(seen->defaultSuffix(), QStringLiteral("txt"));
         QVERIFY(!seen->testOption(QFileDialog::DontConfirmOverwrite));
@@ -339,7 +347,7 @@ void TestQueryExport::saveDialog()
         // As the user picks the type: in the dialog's type box, by the keyboard.
         auto *types = seen->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
-        if (filter == 1)
+        for (int down = 0; down < filter; ++down)
             QTest::keyClick(types, Qt::Key_Down);
         QCOMPARE(types->currentIndex(), filter);
         if (typed.isEmpty()) {
@@ -365,6 +373,8 @@ void TestQueryExport::longExport_data()
     QTest::newRow("text, cancelled: the old file stays") << QStringLiteral("long.txt") << true;
     QTest::newRow("workbook, to the end") << QStringLiteral("long.xls") << false;
     QTest::newRow("workbook, cancelled: the old file stays") << QStringLiteral("long.xls") << true;
+    QTest::newRow("iCalendar, to the end") << QStringLiteral("long.ics") << false;
+    QTest::newRow("iCalendar, cancelled: the old file stays") << QStringLiteral("long.ics") << true;
 }
 
 void TestQueryExport::longExport()
@@ -417,6 +427,8 @@ void TestQueryExport::longExport()
         QCOMPARE(m_messages->Texts(), QStringList{kExported});
         if (name.endsWith(QLatin1String(".txt")))
             QCOMPARE(ReadBytes(Path(name)).count("\r\n"), kRows + 1);
+        else if (name.endsWith(QLatin1String(".ics")))
+            QCOMPARE(ReadBytes(Path(name)).count("\r\nBEGIN:VEVENT\r\n"), kRows);
         else
             QCOMPARE(SheetRows(Path(name), QStringLiteral("Sheet1")).size(), kRows + 1);
     }
@@ -484,6 +496,45 @@ void TestQueryExport::repeatingAsFirstOccurrence()
             bytes += EncodeExchangeText(u'"' + row.join(QStringLiteral("\" \"")) + QStringLiteral("\"\r\n"));
         QCOMPARE(ReadBytes(Path(name)), bytes);
     }
+}
+
+void TestQueryExport::icsHoldsTheSelectedReminders()
+{
+    // Listed latest first: 开会, the weekly 周会 with its warning, 不选.
+    Add(Texts({"不选", "", "2024-05-01 08:00:00", "2024-05-01 09:00:00", "否", "是"}));
+    Add(Texts({"开会", "第一行\n第二行", "2024-05-08 08:00:00", "2024-05-08 09:00:00", "否", "是"}));
+    m_store->store.RefreshPlans([&](PlanWriter &writer) {
+        RepeatRule rule;
+        rule.kind = RepeatKind::Weekly;
+        writer.Insert(QStringLiteral("周会"), QStringLiteral("三楼"), QStringLiteral("2024-05-06 09:00:00"),
+                      QStringLiteral("2024-05-06 10:00:00"), 1, 0, ToStored(rule, LocalDateTime{2024, 5, 6, 9, 0, 0}), 30);
+    });
+    const auto dialog = OpenAll();
+    const QString path = Path(QStringLiteral("chosen.ics"));
+    Export(*dialog, path, {0, 1});
+
+    // The rule is in the file: no note of first occurrences.
+    QCOMPARE(m_messages->Texts(), QStringList{kExported});
+    const QByteArray bytes = ReadBytes(path);
+    QVERIFY(bytes.startsWith("BEGIN:VCALENDAR\r\n"));
+    QCOMPARE(bytes.count("\r\nBEGIN:VEVENT\r\n"), 2);
+    QVERIFY(bytes.contains("\r\nSUMMARY:开会\r\nDESCRIPTION:第一行\\n第二行\r\n"));
+    QVERIFY(bytes.contains("\r\nDTSTART;TZID=Asia/Shanghai:20240508T080000\r\n"));
+    QVERIFY(bytes.contains("\r\nSUMMARY:周会\r\n"));
+    QVERIFY(bytes.contains("\r\nRRULE:FREQ=WEEKLY\r\n"));
+    QVERIFY(bytes.contains("\r\nTRIGGER:-PT30M\r\n"));
+    QVERIFY(!bytes.contains("不选"));
+    // The identities are kept: a second export carries the same UIDs.
+    const auto uids = [](const QByteArray &file) {
+        QList<QByteArray> found;
+        for (const QByteArray &line : file.split('\n'))
+            if (line.startsWith("UID:"))
+                found.append(line);
+        return found;
+    };
+    Export(*dialog, Path(QStringLiteral("again.ics")), {0, 1});
+    QCOMPARE(uids(ReadBytes(Path(QStringLiteral("again.ics")))), uids(bytes));
+    QCOMPARE(uids(bytes).size(), 2);
 }
 
 QTEST_MAIN(TestQueryExport)

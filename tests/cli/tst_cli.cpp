@@ -1,4 +1,5 @@
 #include "browser/plansearch.h"
+#include "exchange/icsimport.h"
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "store/reminderstore.h"
@@ -102,6 +103,7 @@ private slots:
     void deleteAsksOnTerminal();
     void exchange_data();
     void exchange();
+    void listAsIcsIsReadByTheReader();
     void storeThatIsNotThere_data();
     void storeThatIsNotThere();
     void dataDirectoryAsTheCalendars();
@@ -441,9 +443,6 @@ void TestCli::list_data()
         << QStringList{QStringLiteral("--keyword"), QStringLiteral("没有"), QStringLiteral("--format"),
                        QStringLiteral("json")}
         << none << 0 << QStringLiteral("[\n]\n") << QString();
-    QTest::newRow("iCalendar not in this build")
-        << QStringList{QStringLiteral("--format"), QStringLiteral("ics")} << none << 1 << QString()
-        << QStringLiteral("quandel: iCalendar format not available in this build\n");
     QTest::newRow("an unknown format")
         << QStringList{QStringLiteral("--format"), QStringLiteral("xml")} << none << 2 << QString()
         << QStringLiteral("quandel: --format: unknown format 'xml' (text, tsv, json, ics) (see 'quandel list --help')\n");
@@ -661,7 +660,11 @@ void TestCli::exchange_data()
     QTest::addColumn<QStringList>("exportWords");
     QTest::addColumn<QString>("exported");
     QTest::addColumn<QString>("imported");
+    QTest::addColumn<QStringList>("stored"); // the other store's rows after the import
 
+    const QStringList firstOccurrences{
+        QStringLiteral("周会||2025-03-03 08:00:00|2025-03-03 09:00:00|1|0|||"),
+        QStringLiteral("会议|议程\\r\\n\"预算\"|2025-03-01 09:00:00|2025-03-01 17:00:00|1|0|||")};
     const QString twoRows = QStringLiteral("总共导入新提醒2条(不包括重复或已存在的提醒0条)\n");
     QTest::newRow("text file, by a keyword")
         << QStringLiteral("out.txt") << QStringList{QStringLiteral("--keyword"), QStringLiteral("会")}
@@ -669,12 +672,18 @@ void TestCli::exchange_data()
                           "其中1条提醒的文字含有双引号(\")。文本文件中每段文字的两边也是双引号，读回时分不清，这些提醒会读错：\n"
                           "    “会议” 2025-03-01 09:00:00\n"
                           "要完整保存它们，请把它们导出为Excel文件(*.xls)。\n")
-        << twoRows;
+        << twoRows << firstOccurrences;
     QTest::newRow("workbook, by days")
         << QStringLiteral("out.xls")
         << QStringList{QStringLiteral("--from"), QStringLiteral("2025-03-01"), QStringLiteral("--to"),
                        QStringLiteral("2025-03-03")}
-        << QStringLiteral("导出成功\n其中1条为重复提醒，仅导出首次\n") << twoRows;
+        << QStringLiteral("导出成功\n其中1条为重复提醒，仅导出首次\n") << twoRows << firstOccurrences;
+    // iCalendar keeps the rule; the UIDs make the second import all duplicates.
+    QTest::newRow("iCalendar file, by a keyword")
+        << QStringLiteral("out.ICS") << QStringList{QStringLiteral("--keyword"), QStringLiteral("会")}
+        << QStringLiteral("导出成功\n") << twoRows
+        << QStringList{QStringLiteral("周会||2025-03-03 08:00:00|2025-03-03 09:00:00|1|0|FREQ=WEEKLY;COUNT=10|0|"),
+                       firstOccurrences[1]};
 }
 
 void TestCli::exchange()
@@ -683,6 +692,7 @@ void TestCli::exchange()
     QFETCH(QStringList, exportWords);
     QFETCH(QString, exported);
     QFETCH(QString, imported);
+    QFETCH(QStringList, stored);
 
     FillListFixture();
     const QString path = m_dir->filePath(file);
@@ -701,12 +711,39 @@ void TestCli::exchange()
     QCOMPARE(importRun.err, QString());
     QCOMPARE(importRun.out, imported);
     QCOMPARE(importRun.code, 0);
-    QCOMPARE(StoredRows(otherStore),
-             (QStringList{QStringLiteral("周会||2025-03-03 08:00:00|2025-03-03 09:00:00|1|0|||"),
-                          QStringLiteral("会议|议程\\r\\n\"预算\"|2025-03-01 09:00:00|2025-03-01 17:00:00|1|0|||")}));
+    QCOMPARE(StoredRows(otherStore), stored);
     importRun = CliRun::Run(kProgram, import, env, m_dir->path());
     QCOMPARE(importRun.out, QStringLiteral("总共导入新提醒0条(不包括重复或已存在的提醒2条)\n"));
     QCOMPARE(importRun.code, 0);
+}
+
+// `list --format ics` writes what the program's own iCalendar reader reads back as the reminders
+// listed, with the weekly rule, and the same UIDs each time.
+void TestCli::listAsIcsIsReadByTheReader()
+{
+    FillListFixture();
+    const QStringList words{QStringLiteral("list"), QStringLiteral("--keyword"), QStringLiteral("会"),
+                            QStringLiteral("--format"), QStringLiteral("ics")};
+    const Result first = Quandel(words);
+    QCOMPARE(first.err, QString());
+    QCOMPARE(first.code, 0);
+    const IcsImport read = ReadIcsImport(first.out.toUtf8());
+    QVERIFY(read.problems.empty());
+    QCOMPARE(read.reminders.size(), std::size_t(2));
+    QStringList got;
+    for (const IcsEvent &event : read.reminders) {
+        QVERIFY(!event.uid.uid.isEmpty());
+        got << event.title + u'|' + event.beginText + u'|' + event.endText + u'|'
+                + (event.repeat ? event.repeat->rrule : QString());
+    }
+    got.sort();
+    QCOMPARE(got, (QStringList{QStringLiteral("会议|2025-03-01 09:00:00|2025-03-01 17:00:00|"),
+                               QStringLiteral("周会|2025-03-03 08:00:00|2025-03-03 09:00:00|FREQ=WEEKLY;COUNT=10")}));
+    const Result second = Quandel(words);
+    const IcsImport again = ReadIcsImport(second.out.toUtf8());
+    QCOMPARE(again.reminders.size(), std::size_t(2));
+    for (std::size_t i = 0; i < again.reminders.size(); ++i)
+        QCOMPARE(again.reminders[i].uid, read.reminders[i].uid);
 }
 
 void TestCli::storeThatIsNotThere_data()
@@ -724,8 +761,7 @@ void TestCli::storeThatIsNotThere_data()
     QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("x.txt")} << 1 << missing
                             << false;
     QTest::newRow("export to iCalendar")
-        << QStringList{QStringLiteral("export"), QStringLiteral("x.ICS")} << 1
-        << QStringLiteral("quandel: iCalendar format not available in this build\n") << false;
+        << QStringList{QStringLiteral("export"), QStringLiteral("x.ICS")} << 1 << missing << false;
     QTest::newRow("import of an iCalendar file not there: the store is made, the file named")
         << QStringList{QStringLiteral("import"), QStringLiteral("b.ics")} << 1 << QStringLiteral("b.ics") << true;
     QTest::newRow("import of a file not there: the store is made, the file named")

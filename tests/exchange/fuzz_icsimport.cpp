@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView bytes(data, qsizetype(size));
     const IcsImport read = ReadIcsImport(bytes);
     const qint32 lines = qint32(bytes.count('\n')) + 1;
-    for (const IcsReminder &r : read.reminders) {
+    for (const IcsEvent &r : read.reminders) {
         for (const QString *text : {&r.title, &r.content, &r.uid.uid, &r.uid.recurrenceId})
             Check(QStringView(*text).isValidUtf16(), "a text that is not whole UTF-16");
         Check(IsStoredDateTimeText(r.beginText) && IsStoredDateTimeText(r.endText), "a date not in the stored form");

@@ -30,7 +30,7 @@ QString DayText(CalendarDate day)
 }
 
 // One reminder in the .ref files' form: fields between " | ", a content's CR LF as "\n".
-QString Dump(const IcsReminder &r)
+QString Dump(const IcsEvent &r)
 {
     QStringList stopped;
     for (const CalendarDate &day : r.stoppedDays)
@@ -49,7 +49,7 @@ QString Dump(const IcsReminder &r)
 QStringList DumpAll(const IcsImport &read)
 {
     QStringList lines;
-    for (const IcsReminder &r : read.reminders)
+    for (const IcsEvent &r : read.reminders)
         lines.append(Dump(r));
     for (const auto &[index, day] : read.overrides)
         lines.append(QStringLiteral("override %1 %2").arg(index).arg(DayText(day)));
@@ -95,7 +95,7 @@ QStringList Event(const QString &uid, const QString &summary, const QStringList 
 QStringList Titles(const IcsImport &read)
 {
     QStringList titles;
-    for (const IcsReminder &r : read.reminders)
+    for (const IcsEvent &r : read.reminders)
         titles.append(r.title);
     return titles;
 }
