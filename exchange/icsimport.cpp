@@ -373,15 +373,24 @@ std::vector<CalendarDate> StoppedDates(const QString &value)
     return days;
 }
 
-QString XValue(icalcomponent *component, const char *name)
+// The values of every X- property named so, in the file's order: libical gives a list value such
+// as "20260316,20260402" as one property a value.
+QStringList XValues(icalcomponent *component, const char *name)
 {
+    QStringList values;
     for (icalproperty *property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
          property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY)) {
         const char *xname = icalproperty_get_x_name(property);
         if (xname && qstricmp(xname, name) == 0)
-            return ValueText(property).trimmed();
+            values.append(ValueText(property).trimmed());
     }
-    return QString();
+    return values;
+}
+
+// The value of the first X- property named so; empty when there is none.
+QString XValue(icalcomponent *component, const char *name)
+{
+    return XValues(component, name).value(0);
 }
 
 } // namespace
@@ -589,7 +598,7 @@ IcsComponentReading IcsReader::Data::Read(const Located &located) const
         } else {
             reminder.repeat = ToStored(*rule.rule, firstLocal);
             reminder.stoppedDays = excluded;
-            for (const CalendarDate &day : StoppedDates(XValue(component, "X-QUANDEL-STOPPED-DATES")))
+            for (const CalendarDate &day : StoppedDates(XValues(component, "X-QUANDEL-STOPPED-DATES").join(u',')))
                 reminder.stoppedDays.push_back(day);
             std::sort(reminder.stoppedDays.begin(), reminder.stoppedDays.end());
             reminder.stoppedDays.erase(std::unique(reminder.stoppedDays.begin(), reminder.stoppedDays.end()),
