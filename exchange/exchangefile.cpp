@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -41,6 +42,9 @@ QString DecodeGb18030(QByteArrayView bytes)
     thread_local QStringDecoder decoder("GB18030", kConverterFlags);
     if (bytes.isEmpty())
         return {};
+    // GB18030 keeps ASCII as it is: the dates and numbers of a file need no decoder.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     // The stateless decoder drops a sequence cut short at the end without a trace. A line feed
     // after the bytes, which never continues a sequence, makes it a U+FFFD like any other.
     QByteArray ended;

@@ -481,10 +481,10 @@ IcsComponentReading IcsReader::Data::Read(const Located &located) const
     reminder.content = StoredLineBreaks(Text(icalcomponent_get_description(component)));
     reminder.uid.uid = Text(icalcomponent_get_uid(component));
 
-    // The stored texts of a begin and an end; a reason when they cannot be stored.
-    const auto setTimes = [&](IcsEvent &target, const Moment &from, const Moment &to,
-                              bool endGiven) -> std::optional<QString> {
-        const LocalDateTime first = LocalOf(from);
+    // The stored texts of a begin (first, the local reading of from) and an end; a reason when
+    // they cannot be stored.
+    const auto setTimes = [&](IcsEvent &target, const Moment &from, const LocalDateTime &first,
+                              const Moment &to, bool endGiven) -> std::optional<QString> {
         LocalDateTime last = LocalOf(to);
         if (from.isDate) {
             target.isWholeDay = 1;
@@ -511,9 +511,9 @@ IcsComponentReading IcsReader::Data::Read(const Located &located) const
             return QStringLiteral("结束时间“%1”早于开始时间“%2”").arg(target.endText, target.beginText);
         return std::nullopt;
     };
-    if (const std::optional<QString> reason = setTimes(reminder, *begin, end, endKnown))
-        return refuse(*reason);
     const LocalDateTime firstLocal = LocalOf(*begin);
+    if (const std::optional<QString> reason = setTimes(reminder, *begin, firstLocal, end, endKnown))
+        return refuse(*reason);
     const std::optional<TimeValue> beginTime = LocalToTime(firstLocal);
 
     // Stopped, and the warning.
@@ -641,7 +641,7 @@ IcsComponentReading IcsReader::Data::Read(const Located &located) const
         extra.isWholeDay = 0;
         if (!reminder.uid.uid.isEmpty())
             extra.uid.recurrenceId = written;
-        if (const std::optional<QString> reason = setTimes(extra, *from, to, isPeriod || endKnown)) {
+        if (const std::optional<QString> reason = setTimes(extra, *from, local, to, isPeriod || endKnown)) {
             note(QStringLiteral("的附加日期(RDATE)“%1”没有导入：%2").arg(written, *reason));
             continue;
         }

@@ -8,6 +8,8 @@
 #include "platform/regularfile.h"
 #include "store/planwriter.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -131,7 +133,12 @@ int PlanImport::ImportIcsFile(PlanWriter &writer, const QString &path)
         for (const RowProblem &problem : reading.problems)
             m_sink.RowRefused(IcsProblemMessage(path, problem.row, problem.message));
     };
+    // The set is read in the file's transaction, which no other program writes into.
+    constexpr qsizetype kUidsReadPerComponent = 4;
+    const auto forget = qScopeGuard([this] { m_knownUids.reset(); });
     InFileTransaction(writer, inserted, [&] {
+        // Reading a few rows per component costs less than a lookup per event.
+        m_knownUids = writer.KnownUids(kUidsReadPerComponent * reader.Count());
         qsizetype done = 0;
         const auto step = [&] {
             if (!m_sink.RowDone(++done))
@@ -268,11 +275,19 @@ bool PlanImport::StoreRow(PlanWriter &writer, const QString &path, const Exchang
     return true;
 }
 
+std::optional<qint32> PlanImport::FindIcsUid(PlanWriter &writer, const QString &uid,
+                                             const QString &recurrenceId)
+{
+    if (m_knownUids && !m_knownUids->contains(uid))
+        return std::nullopt;
+    return writer.FindUid(uid, recurrenceId);
+}
+
 bool PlanImport::StoreIcsReminder(PlanWriter &writer, const IcsEvent &reminder,
                                   const std::optional<CalendarDate> &overridden)
 {
     const bool hasUid = !reminder.uid.uid.isEmpty();
-    const bool held = hasUid ? writer.FindUid(reminder.uid.uid, reminder.uid.recurrenceId).has_value()
+    const bool held = hasUid ? FindIcsUid(writer, reminder.uid.uid, reminder.uid.recurrenceId).has_value()
                              : writer.IsStored(reminder.title, reminder.content, reminder.beginText,
                                                reminder.endText, reminder.isValid, reminder.isWholeDay);
     if (held) {
@@ -280,7 +295,7 @@ bool PlanImport::StoreIcsReminder(PlanWriter &writer, const IcsEvent &reminder,
         return false;
     }
     if (overridden && hasUid) {
-        if (const std::optional<qint32> series = writer.FindUid(reminder.uid.uid, QString()))
+        if (const std::optional<qint32> series = FindIcsUid(writer, reminder.uid.uid, QString()))
             writer.StopOccurrence(*series, *overridden);
     }
     const qint32 id = writer.Insert(reminder.title, reminder.content, reminder.beginText, reminder.endText,
@@ -288,8 +303,11 @@ bool PlanImport::StoreIcsReminder(PlanWriter &writer, const IcsEvent &reminder,
                                     reminder.warningMinutes);
     for (const CalendarDate &day : reminder.stoppedDays)
         writer.StopOccurrence(id, day);
-    if (hasUid)
+    if (hasUid) {
         writer.SetUid(id, reminder.uid);
+        if (m_knownUids)
+            m_knownUids->insert(reminder.uid.uid);
+    }
     ++m_nImportCount;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "exchange/workbookimport.h"
 #include "store/calendardate.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -114,7 +115,15 @@ private:
     template <typename Store>
     void InFileTransaction(PlanWriter &writer, qint32 &inserted, Store store);
 
+    // Whether a reminder holds this UID and RECURRENCE-ID (FindUid), asked of the store only
+    // when m_knownUids cannot tell that none does.
+    std::optional<qint32> FindIcsUid(PlanWriter &writer, const QString &uid, const QString &recurrenceId);
+
     ImportSink &m_sink;
+    // While an iCalendar file is stored: the UIDs the store held at its start, when they were
+    // few beside the file's components, and those the file added since. Nothing: every UID is
+    // looked up.
+    std::optional<QSet<QString>> m_knownUids;
     qint32 m_nImportCount = 0;
     qint32 m_nDuplicateCount = 0;
     bool m_stopped = false;

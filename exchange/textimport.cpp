@@ -46,15 +46,22 @@ public:
     }
 
     // The bytes up to the next double quote, which is consumed; false when the bytes end first.
+    // As Next() hands them out, taken a run at a time.
     bool ReadField(QByteArray &field)
     {
         field.clear();
-        for (std::optional<char> byte = Next(); byte; byte = Next()) {
-            if (*byte == kQuote)
-                return true;
-            field.append(*byte);
+        const qsizetype quote = m_bytes.indexOf(kQuote, m_at);
+        const qsizetype end = quote < 0 ? m_bytes.size() : quote;
+        QByteArrayView run = m_bytes.sliced(m_at, end - m_at);
+        m_line += qint32(run.count(kLineFeed));
+        // A CR before a LF goes; one before the quote, or before another CR, stays.
+        for (qsizetype pair = run.indexOf("\r\n"); pair >= 0; pair = run.indexOf("\r\n")) {
+            field.append(run.first(pair));
+            run = run.sliced(pair + 1);
         }
-        return false;
+        field.append(run);
+        m_at = quote < 0 ? end : quote + 1;
+        return quote >= 0;
     }
 
     // The line the next byte lies on, the first line being 1.

@@ -15,6 +15,19 @@ std::optional<qint32> FindPlanUid(Database &db, const QString &uid, const QStrin
     return rows.front().Text(0).toInt();
 }
 
+std::optional<QSet<QString>> ReadPlanUidsUpTo(Database &db, qsizetype limit)
+{
+    QSet<QString> uids;
+    qsizetype rows = 0;
+    db.QueryEach(QStringLiteral("select Uid from TUid limit ?"), {qint64(limit) + 1}, [&](const DbRow &row) {
+        ++rows;
+        uids.insert(row.Text(0));
+    });
+    if (rows > limit)
+        return std::nullopt;
+    return uids;
+}
+
 int WritePlanUid(Database &db, qint32 id, const PlanUid &uid)
 {
     if (uid.uid.isEmpty())

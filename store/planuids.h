@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -28,6 +29,10 @@ struct PlanUid
 // The reminder that holds this UID and RECURRENCE-ID (compared as they are, case and all), the
 // lowest ID when several do (another program wrote the same twice); nothing when none.
 std::optional<qint32> FindPlanUid(Database &db, const QString &uid, const QString &recurrenceId);
+// The UIDs of TUid's rows when it has at most limit rows; nothing when it has more. FindPlanUid
+// finds nothing for a UID that is not among them, whatever the RECURRENCE-ID. Reads at most
+// limit + 1 rows.
+std::optional<QSet<QString>> ReadPlanUidsUpTo(Database &db, qsizetype limit);
 // Writes uid as the identity of the reminder with this ID, replacing any it had. Returns the
 // rows written: none for an ID no TPlan row has, or for an empty UID.
 int WritePlanUid(Database &db, qint32 id, const PlanUid &uid);

@@ -108,6 +108,11 @@ std::optional<qint32> PlanWriter::FindUid(const QString &uid, const QString &rec
     return FindPlanUid(m_db, uid, recurrenceId);
 }
 
+std::optional<QSet<QString>> PlanWriter::KnownUids(qsizetype limit)
+{
+    return ReadPlanUidsUpTo(m_db, limit);
+}
+
 QHash<qint32, PlanUid> PlanWriter::GiveUids(const std::vector<qint32> &ids)
 {
     return Together([&] { return GivePlanUids(m_db, ids); });

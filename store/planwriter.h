@@ -5,6 +5,7 @@
 #include "store/calendardate.h"
 #include "store/planuids.h"
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -73,6 +74,10 @@ public:
     // The reminder that holds this UID and RECURRENCE-ID, if one does: the import's duplicate
     // test of iCalendar events. A read.
     std::optional<qint32> FindUid(const QString &uid, const QString &recurrenceId);
+    // The UIDs the reminders hold, when at most limit reminders hold one; nothing when more do.
+    // FindUid finds nothing for a UID that is not among them: an import of many events tests
+    // them here before it looks one up. A read.
+    std::optional<QSet<QString>> KnownUids(qsizetype limit);
     // The identities of the reminders with these IDs, each made and kept, in one transaction,
     // for a reminder that has none yet: an export's, so that a reminder exported again carries
     // the same UID. IDs no row has get none. Reloads nothing, as SetUid.

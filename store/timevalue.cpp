@@ -225,6 +225,32 @@ TimeValue CurrentTime()
 
 QString FormatLocal(const LocalDateTime &l)
 {
+    // Every date and time the store keeps, written digit by digit: imports and the list form
+    // two texts a reminder. Fields beyond four and two digits, or negative, take arg's form.
+    const auto fits = [](int value, int limit) { return value >= 0 && value < limit; };
+    if (fits(l.year, 10000) && fits(l.month, 100) && fits(l.day, 100) && fits(l.hour, 100)
+        && fits(l.minute, 100) && fits(l.second, 100)) {
+        QString text(19, Qt::Uninitialized);
+        char16_t *c = reinterpret_cast<char16_t *>(text.data());
+        const auto put = [&c](int value, int digits) {
+            for (int i = digits - 1; i >= 0; --i, value /= 10)
+                c[i] = char16_t(u'0' + value % 10);
+            c += digits;
+        };
+        const auto separate = [&c](char16_t separator) { *c++ = separator; };
+        put(l.year, 4);
+        separate(u'-');
+        put(l.month, 2);
+        separate(u'-');
+        put(l.day, 2);
+        separate(u' ');
+        put(l.hour, 2);
+        separate(u':');
+        put(l.minute, 2);
+        separate(u':');
+        put(l.second, 2);
+        return text;
+    }
     return QStringLiteral("%1-%2-%3 %4:%5:%6")
         .arg(l.year, 4, 10, QLatin1Char('0'))
         .arg(l.month, 2, 10, QLatin1Char('0'))

@@ -140,6 +140,8 @@ private slots:
     void storedWithRulesAndOverrides();
     void duplicates_data();
     void duplicates();
+    void duplicatesAmongStoredUids_data();
+    void duplicatesAmongStoredUids();
     void unreadableFiles();
 
 private:
@@ -460,6 +462,58 @@ void TestIcsImport::duplicates()
     QCOMPARE(import.ImportCount(), 0);
     QCOMPARE(import.DuplicateCount(), first + firstDuplicates);
     QCOMPARE(StoredRows(store.db), before);
+}
+
+void TestIcsImport::duplicatesAmongStoredUids_data()
+{
+    QTest::addColumn<int>("stored"); // reminders with a UID of their own before the drop
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("imported");
+    QTest::addColumn<int>("duplicates");
+
+    const QStringList at9{QStringLiteral("DTSTART:20240302T090000")};
+    const QByteArray heldAndNew = Calendar(Event(QStringLiteral("held-3"), QStringLiteral("一"), at9)
+                                           + Event(QStringLiteral("new"), QStringLiteral("二"), at9));
+    const QByteArray sameTwice = Calendar(Event(QStringLiteral("new"), QStringLiteral("一"), at9)
+                                          + Event(QStringLiteral("new"), QStringLiteral("二"), at9));
+    const QByteArray otherOccurrence =
+        Calendar(Event(QStringLiteral("held-3"), QStringLiteral("一"),
+                       {QStringLiteral("DTSTART:20240309T090000"), QStringLiteral("RECURRENCE-ID:20240302T090000")}));
+    // Two components read the UIDs of a store of 5 at once; those of a store of 50 are looked
+    // up one by one.
+    for (const int stored : {5, 50}) {
+        const auto row = [stored](const char *name) {
+            return &(QTest::newRow(qPrintable(QStringLiteral("%1, %2 UIDs stored").arg(QLatin1String(name)).arg(stored)))
+                     << stored);
+        };
+        *row("a stored UID and a new one") << heldAndNew << 1 << 1;
+        *row("a new UID twice") << sameTwice << 1 << 1;
+        *row("a stored UID with a RECURRENCE-ID") << otherOccurrence << 1 << 0;
+    }
+}
+
+void TestIcsImport::duplicatesAmongStoredUids()
+{
+    QFETCH(int, stored);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, imported);
+    QFETCH(int, duplicates);
+    TestStore store;
+    store.store.RefreshPlans([&](PlanWriter &writer) {
+        for (int i = 0; i < stored; ++i) {
+            const qint32 id = writer.Insert(QStringLiteral("已有%1").arg(i), QString(), QStringLiteral("2024-03-01 08:00:00"),
+                                            QStringLiteral("2024-03-01 08:00:00"), 1, 0);
+            writer.SetUid(id, PlanUid{QStringLiteral("held-%1").arg(i), QString()});
+        }
+    });
+    const QString path = QDir(store.Dir()).filePath(QStringLiteral("drop.ics"));
+    QVERIFY(WriteBytes(path, bytes));
+    CollectingSink sink;
+    PlanImport import(sink);
+    store.store.RefreshPlans([&](PlanWriter &writer) { import.ImportIcsFile(writer, path); });
+    QCOMPARE(import.ImportCount(), imported);
+    QCOMPARE(import.DuplicateCount(), duplicates);
+    QCOMPARE(store.db.Query(QStringLiteral("select count(*) from TUid")).front().Text(0).toInt(), stored + imported);
 }
 
 void TestIcsImport::unreadableFiles()

@@ -90,6 +90,9 @@ private slots:
     void parseSixNumbers();
     void normaliseDateText_data();
     void normaliseDateText();
+    void formatLocal_data();
+    void formatLocal();
+    void formatLocalAgreesWithQtOverTheRange();
     void agreesWithQtLocalTimeOverTheRange_data();
     void agreesWithQtLocalTimeOverTheRange();
     void noticesAChangeOfTz();
@@ -338,6 +341,58 @@ void TestTimeValue::normaliseDateText()
     QFETCH(QString, stored);
     const std::optional<QString> result = NormaliseDateText(text);
     QCOMPARE(result.value_or(QString()), stored);
+}
+
+void TestTimeValue::formatLocal_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char *name, LocalDateTime l, const char *text) {
+        QTest::newRow(name) << l.year << l.month << l.day << l.hour << l.minute << l.second
+                            << QString::fromLatin1(text);
+    };
+    row("first second of the range", {1900, 1, 1, 0, 0, 0}, "1900-01-01 00:00:00");
+    row("last second of the range", {3000, 12, 31, 23, 59, 59}, "3000-12-31 23:59:59");
+    row("one-digit fields padded", {2024, 3, 5, 7, 8, 9}, "2024-03-05 07:08:09");
+    row("year 0", {0, 1, 1, 0, 0, 0}, "0000-01-01 00:00:00");
+    row("three-digit year padded", {999, 12, 31, 23, 59, 59}, "0999-12-31 23:59:59");
+    row("year 9999, the last of four digits", {9999, 99, 99, 99, 99, 99}, "9999-99-99 99:99:99");
+    row("year 10000 widens the field", {10000, 1, 1, 0, 0, 0}, "10000-01-01 00:00:00");
+    row("hour 100 widens the field", {2024, 1, 1, 100, 0, 0}, "2024-01-01 100:00:00");
+    row("negative year", {-1, 1, 1, 0, 0, 0}, "-001-01-01 00:00:00");
+    row("negative second", {2024, 1, 1, 0, 0, -5}, "2024-01-01 00:00:-5");
+}
+
+void TestTimeValue::formatLocal()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(int, second);
+    QFETCH(QString, text);
+    QCOMPARE(FormatLocal({year, month, day, hour, minute, second}), text);
+}
+
+// Every day of the store's years at a time that moves through the day, against Qt's own text.
+void TestTimeValue::formatLocalAgreesWithQtOverTheRange()
+{
+    const QString form = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    int s = 0;
+    for (QDate date(kFirstYear, 1, 1); date.year() <= kLastYear; date = date.addDays(1)) {
+        s = (s + 7919) % 86400;
+        const QTime time(s / 3600, s / 60 % 60, s % 60);
+        const QString text =
+            FormatLocal({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()});
+        if (text != QDateTime(date, time, Qt::UTC).toString(form))
+            QFAIL(qPrintable(text));
+    }
 }
 
 void TestTimeValue::agreesWithQtLocalTimeOverTheRange_data()
