@@ -505,6 +505,11 @@ QString DbCursor::Text(int column) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_statement, column)).toString();
     case SQLITE_TEXT: {
+        // Valid UTF-8 decodes to the same text by Qt as by the engine, which QSQLITE asks; the
+        // engine's reading of invalid bytes is its own.
+        const QByteArrayView utf8 = Utf8(column);
+        if (utf8.isValidUtf8())
+            return QString::fromUtf8(utf8);
         const void *text = sqlite3_column_text16(m_statement, column);
         return QString(static_cast<const QChar *>(text),
                        sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));

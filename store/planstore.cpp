@@ -306,34 +306,37 @@ LocalDateTime FieldsOfStoredForm(qint64 number)
 
 // Where a row goes in the loaded list: the order "BeginDate desc" gives, which is the engine's
 // order of the values (NULL first, then the texts by their bytes), turned round, rows of equal
-// BeginDate in the order they were read.
+// BeginDate in the order they were read. Small, so that the sort moves little.
 struct RowOrder
 {
-    qint64 storedForm = -1; // StoredFormNumber of a text, -1 for another text
-    bool null = false;
-    QByteArray otherText;   // a text not in the stored form
-    qsizetype read = 0;     // the row's place in the query's result
-    qsizetype item = 0;     // its PlanItem, or ~ its UnreadablePlan
+    static constexpr qint64 kOtherText = -1; // a text not in the stored form
+    static constexpr qint64 kNull = -2;
+    qint64 key = kNull; // StoredFormNumber of a text in the stored form, or one of the above
+    qint32 read = 0;    // the row's place in the query's result
+    qint32 item = 0;    // its PlanItem, or ~ its UnreadablePlan
+};
 
-    QByteArray Bytes() const
+// The order of RowOrder, the texts not in the stored form by read.
+struct RowOrderBefore
+{
+    const QHash<qint32, QByteArray> &otherTexts;
+
+    QByteArray Bytes(const RowOrder &row) const
     {
-        if (storedForm < 0)
-            return otherText;
-        const LocalDateTime l = FieldsOfStoredForm(storedForm);
-        return FormatLocal(l).toLatin1();
+        return row.key >= 0 ? FormatLocal(FieldsOfStoredForm(row.key)).toLatin1()
+                            : otherTexts.value(row.read);
     }
     // True when a comes before b in the list.
-    static bool Before(const RowOrder &a, const RowOrder &b)
+    bool operator()(const RowOrder &a, const RowOrder &b) const
     {
-        if (a.null != b.null)
-            return b.null;
-        if (!a.null) {
-            if (a.storedForm >= 0 && b.storedForm >= 0) {
-                if (a.storedForm != b.storedForm)
-                    return a.storedForm > b.storedForm;
-            } else if (const int c = a.Bytes().compare(b.Bytes()); c != 0) {
+        if (a.key >= 0 && b.key >= 0) {
+            if (a.key != b.key)
+                return a.key > b.key;
+        } else if ((a.key == RowOrder::kNull) != (b.key == RowOrder::kNull)) {
+            return b.key == RowOrder::kNull;
+        } else if (a.key != RowOrder::kNull) {
+            if (const int c = Bytes(a).compare(Bytes(b)); c != 0)
                 return c > 0;
-            }
         }
         return a.read < b.read;
     }
@@ -370,13 +373,14 @@ std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
     CheckZoneRules();
     // Each distinct date-time text in the stored form is converted once.
     QHash<qint64, std::optional<TimeValue>> converted;
+    QHash<qint32, QByteArray> otherTexts; // the begins not in the stored form, by read
     const auto readDate = [&](const DbCursor &row, int which, RowOrder *order,
                               QStringList &problems) -> std::optional<TimeValue> {
         const int column = at[which];
         if (column >= 0 && row.KindOf(column) == DbCursor::Kind::Text) {
             const qint64 number = StoredFormNumber(row.Utf8(column));
             if (order)
-                order->storedForm = number;
+                order->key = number >= 0 ? number : RowOrder::kOtherText;
             if (number >= 0) {
                 auto found = converted.find(number);
                 if (found == converted.end())
@@ -384,12 +388,10 @@ std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
                 if (*found)
                     return *found;
             } else if (order) {
-                order->otherText = row.Utf8(column).toByteArray();
+                otherTexts.insert(order->read, row.Utf8(column).toByteArray());
             }
-        } else if (order) {
-            order->null = column < 0 || row.KindOf(column) == DbCursor::Kind::Null;
-            if (!order->null)
-                engineOrders = true;
+        } else if (order && column >= 0 && row.KindOf(column) != DbCursor::Kind::Null) {
+            engineOrders = true;
         }
         const QString text = TextColumn(row, column);
         const auto local = ParseSixNumbers(text);
@@ -408,7 +410,7 @@ std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
     std::vector<RowOrder> order;
     const auto read = [&](const DbCursor &row) {
         RowOrder place;
-        place.read = qsizetype(order.size());
+        place.read = qint32(order.size());
         QStringList problems;
         const std::optional<TimeValue> beginDate = readDate(row, kBegin, &place, problems);
         const std::optional<TimeValue> endDate = readDate(row, kEnd, nullptr, problems);
@@ -417,7 +419,7 @@ std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
             left.description =
                 QStringLiteral("提醒记录 %1（%2）：%3")
                     .arg(ListedText(left.id), ListedText(left.title), problems.join(QStringLiteral("；")));
-            place.item = ~qsizetype(unreadable.size());
+            place.item = ~qint32(unreadable.size());
             unreadable.push_back(std::move(left));
         } else {
             PlanItem item;
@@ -428,7 +430,7 @@ std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
             item.EndDate = *endDate;
             item.IsValid = NumberColumn(row, at[kValid]);
             item.IsWholeDay = NumberColumn(row, at[kWholeDay]);
-            place.item = qsizetype(items.size());
+            place.item = qint32(items.size());
             items.push_back(std::move(item));
         }
         order.push_back(std::move(place));
@@ -437,13 +439,14 @@ std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
     if (!engineOrders) {
         db.ReadEach(scan, {}, read);
         if (!engineOrders)
-            std::sort(order.begin(), order.end(), RowOrder::Before);
+            std::sort(order.begin(), order.end(), RowOrderBefore{otherTexts});
     }
     if (engineOrders) {
         // The engine orders: the rows come in the list's order.
         items.clear();
         unreadable.clear();
         order.clear();
+        otherTexts.clear();
         db.ReadEach(scan + QStringLiteral(" order by BeginDate desc"), {}, read);
     }
     plans.reserve(items.size());
