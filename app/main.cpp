@@ -9,6 +9,7 @@
 #include "platform/imagememory.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTranslator>
 
 namespace {
@@ -45,6 +46,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("quandel"));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUANDEL_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(QUANDEL_VERSION));
+    // Qt's image conversions and scaling borrow threads of the global pool while start-up draws
+    // the calendar; after that they have nothing to do, and an idle thread is not kept waiting.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
     // Qt's own texts (the file dialog, the edit fields' menu, standard buttons) in Chinese too.
     const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations(QLocale::system());
     // The desk window ends the program itself; popups and dialogs closing do not.

@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <optional>
@@ -28,15 +31,11 @@ QString EngineMessage(const QSqlError &error)
     return text.trimmed();
 }
 
-// The cause behind SQLite's result code, which QSQLITE gives as the native error code (the
-// primary code; an extended one carries it in its low byte).
-DatabaseError::Cause EngineCause(const QSqlError &error)
+// The cause behind SQLite's result code (the primary code; an extended one carries it in its
+// low byte), which QSQLITE gives as the native error code.
+DatabaseError::Cause CauseOfCode(int code)
 {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    if (!ok)
-        return DatabaseError::Cause::Other;
-    switch (code) {
+    switch (code & 0xff) {
     case 5:  // SQLITE_BUSY
     case 6:  // SQLITE_LOCKED
         return DatabaseError::Cause::Busy;
@@ -56,9 +55,82 @@ DatabaseError::Cause EngineCause(const QSqlError &error)
     }
 }
 
+DatabaseError::Cause EngineCause(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? CauseOfCode(code) : DatabaseError::Cause::Other;
+}
+
 DatabaseError EngineError(const QSqlError &error, const QString &file)
 {
     return DatabaseError(EngineMessage(error), EngineCause(error), file);
+}
+
+// The engine's connection behind the QtSql connection of that name, when the driver's SQLite
+// is the library this program calls: the same version and source (a driver with a copy of its
+// own built in is another library, whose connections ours must not touch); null otherwise.
+sqlite3 *DirectHandle(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("select sqlite_version(), sqlite_source_id()")) || !query.next())
+        return nullptr;
+    if (query.value(0).toString() != QLatin1String(sqlite3_libversion())
+        || query.value(1).toString() != QLatin1String(sqlite3_sourceid()))
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+DatabaseError DirectError(sqlite3 *db, const QString &file)
+{
+    return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)).trimmed(),
+                         CauseOfCode(sqlite3_extended_errcode(db)), file);
+}
+
+// Binds values as Run does through QtSql: a QString as text (a null one as the empty text), an
+// invalid QVariant as NULL.
+int BindDirect(sqlite3_stmt *statement, const QVariantList &values)
+{
+    for (int i = 0; i < int(values.size()); ++i) {
+        const QVariant &value = values[i];
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(statement, i + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, i + 1, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(statement, i + 1, bytes.constData(), quint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(statement, i + 1, text.constData(), quint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
 }
 
 } // namespace
@@ -179,6 +251,7 @@ void Database::Open(const QString &path, Mode mode)
     }
     m_path = path;
     m_busyWait = kOpenBusyWait;
+    m_direct = DirectHandle(m_connectionName);
     if (mode == Mode::ReadWrite) {
         try {
             // WAL keeps readers and the writer apart; FULL makes every commit reach the disk
@@ -198,6 +271,7 @@ void Database::Close()
         return;
     // Before the connection goes: a statement outliving it would be finalised on a closed one.
     m_prepared->queries.clear();
+    m_direct = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -365,4 +439,146 @@ void Database::Batch::Commit()
     m_db.Execute(QStringLiteral("COMMIT"));
     m_db.m_inBatch = false;
     m_done = true;
+}
+
+int DbCursor::ColumnCount() const
+{
+    return m_statement ? sqlite3_column_count(m_statement) : int(m_values.size());
+}
+
+DbCursor::Kind DbCursor::KindOf(int column) const
+{
+    if (m_statement) {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return Kind::Integer;
+        case SQLITE_FLOAT:
+            return Kind::Real;
+        case SQLITE_TEXT:
+            return Kind::Text;
+        case SQLITE_BLOB:
+            return Kind::Blob;
+        default:
+            return Kind::Null;
+        }
+    }
+    const QVariant &value = m_values.at(column);
+    if (value.isNull())
+        return Kind::Null;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return Kind::Integer;
+    case QMetaType::Double:
+        return Kind::Real;
+    case QMetaType::QByteArray:
+        return Kind::Blob;
+    default:
+        return Kind::Text;
+    }
+}
+
+qint64 DbCursor::Integer(int column) const
+{
+    return m_statement ? sqlite3_column_int64(m_statement, column) : m_values.at(column).toLongLong();
+}
+
+QByteArrayView DbCursor::Utf8(int column) const
+{
+    if (m_statement) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QByteArrayView(text, text ? sqlite3_column_bytes(m_statement, column) : 0);
+    }
+    m_utf8.resize(m_values.size());
+    m_utf8[std::size_t(column)] = Text(column).toUtf8();
+    return m_utf8[std::size_t(column)];
+}
+
+QString DbCursor::Text(int column) const
+{
+    if (!m_statement)
+        return m_values.at(column).toString();
+    // As QSQLITE makes its values, and QVariant text of them.
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(m_statement, column));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column)).toString();
+    case SQLITE_TEXT: {
+        // Valid UTF-8 decodes to the same text by Qt as by the engine, which QSQLITE asks; the
+        // engine's reading of invalid bytes is its own.
+        const QByteArrayView utf8 = Utf8(column);
+        if (utf8.isValidUtf8())
+            return QString::fromUtf8(utf8);
+        const void *text = sqlite3_column_text16(m_statement, column);
+        return QString(static_cast<const QChar *>(text),
+                       sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
+    }
+    case SQLITE_BLOB:
+        return QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                                 sqlite3_column_bytes(m_statement, column));
+    default:
+        return QString();
+    }
+}
+
+void Database::ReadEach(const QString &statement, const QVariantList &values,
+                        const std::function<void(const DbCursor &)> &each)
+{
+    if (!m_direct) {
+        QSqlQuery &query = Run(m_connectionName, m_prepared->queries, statement, values);
+        DbCursor cursor;
+        try {
+            while (query.next()) {
+                const int count = query.record().count();
+                cursor.m_values.resize(count);
+                for (int i = 0; i < count; ++i)
+                    cursor.m_values[i] = query.value(i);
+                each(cursor);
+            }
+        } catch (...) {
+            query.finish();
+            throw;
+        }
+        if (query.lastError().isValid()) {
+            const DatabaseError error = EngineError(query.lastError(), m_path);
+            query.finish();
+            throw error;
+        }
+        query.finish();
+        return;
+    }
+    const QByteArray text = statement.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(m_direct, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
+        throw DirectError(m_direct, m_path);
+    // Finalised on every way out, so that no statement keeps a read transaction open.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> kept(raw, sqlite3_finalize);
+    if (BindDirect(raw, values) != SQLITE_OK)
+        throw DirectError(m_direct, m_path);
+    DbCursor cursor;
+    cursor.m_statement = raw;
+    for (;;) {
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            throw DirectError(m_direct, m_path);
+        each(cursor);
+    }
+}
+
+bool Database::OrdersAsUtf8Bytes(const QString &table, const QString &column)
+{
+    if (!m_direct)
+        return false;
+    const QByteArray tableName = table.toUtf8(), columnName = column.toUtf8();
+    const char *collation = nullptr;
+    if (sqlite3_table_column_metadata(m_direct, nullptr, tableName.constData(), columnName.constData(),
+                                      nullptr, &collation, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || !collation || sqlite3_stricmp(collation, "BINARY") != 0)
+        return false;
+    const auto encoding = Query(QStringLiteral("PRAGMA encoding"));
+    return !encoding.empty() && encoding.front().Text(0) == QLatin1String("UTF-8");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QSharedPointer>
 #include <QString>
@@ -75,6 +76,39 @@ private:
     QList<bool> m_nulls;
 };
 
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The row a long query is at, read straight from the engine (Database::ReadEach): each column
+// as the engine holds it, and as text only when the caller asks, so that a load of every row
+// converts nothing it does not use. Valid only within the call it is passed to; the texts it
+// gives are valid until the next row.
+class DbCursor
+{
+public:
+    // The engine's storage classes.
+    enum class Kind { Null, Integer, Real, Text, Blob };
+
+    int ColumnCount() const;
+    Kind KindOf(int column) const;
+    // An Integer column's value (another kind: what the engine makes of it).
+    qint64 Integer(int column) const;
+    // A Text column's bytes, UTF-8 (another kind: the engine's text of it).
+    QByteArrayView Utf8(int column) const;
+    // The column exactly as DbRow::Text reads it: NULL as the empty text, a number as Qt writes
+    // it, a text as it is, a blob read as UTF-8.
+    QString Text(int column) const;
+
+private:
+    friend class Database;
+    DbCursor() = default;
+
+    sqlite3_stmt *m_statement = nullptr;
+    // Where the engine cannot be reached directly: the row as QtSql read it.
+    QVariantList m_values;
+    mutable std::vector<QByteArray> m_utf8;
+};
+
 // The one connection to the reminder store, an SQLite file reached through QtSql.
 //
 // Statements take user text only as bound values ("?" placeholders, values in order). A QString
@@ -141,6 +175,19 @@ public:
     void QueryEach(const QString &statement, const QVariantList &values,
                    const std::function<void(const DbRow &)> &each);
 
+    // As QueryEach, for a long result read once, the row handed to each as a cursor on the
+    // engine's own values: no row copied, no column made text that each does not ask for (the
+    // engine's C interface on this connection, where it is the SQLite library QtSql uses;
+    // QtSql's rows otherwise, with the same values). Throws DatabaseError as QueryEach does.
+    void ReadEach(const QString &statement, const QVariantList &values,
+                  const std::function<void(const DbCursor &)> &each);
+
+    // True when the engine orders the values of the text column of table as the bytes of
+    // their UTF-8 (the binary collation in a UTF-8 file), so that a caller may order the
+    // rows it read in memory as "order by column" would. False when the column or the table
+    // is missing, or the engine orders them otherwise.
+    bool OrdersAsUtf8Bytes(const QString &table, const QString &column);
+
     // Several statements as one transaction: committed by Commit(), rolled back when the batch
     // ends without it (an exception on the way). Batches do not nest.
     class Batch
@@ -165,4 +212,7 @@ private:
     int m_busyWait = kOpenBusyWait; // what the statements wait for a lock, milliseconds
     bool m_inBatch = false;
     std::unique_ptr<Prepared> m_prepared;
+    // The engine's own connection behind QtSql's, or null where QtSql's SQLite is not the
+    // library this program links (another version, a copy built into the driver).
+    sqlite3 *m_direct = nullptr;
 };

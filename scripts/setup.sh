@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n
   libxcb1-dev
   libical-dev  # repeat rules: RFC 5545 RRULE reading and expansion
+  libsqlite3-dev  # the store's long reads through SQLite's own interface
   libcanberra-dev libcanberra-pulse sound-theme-freedesktop  # the alert sound
   fonts-wqy-microhei fonts-liberation2
 )

@@ -10,7 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
-
+#include <limits>
 #include <optional>
 
 namespace {
@@ -235,24 +235,6 @@ QString CheckExisting(Database &db, const QString &path, QString &advice)
     }
 }
 
-// The time value of the date column at index of row, named column, or what is wrong with its
-// text ("结束时间为空").
-std::optional<TimeValue> ReadDate(const DbRow &row, int index, const QString &column,
-                                  QStringList &problems)
-{
-    const QString text = row.Text(index);
-    const auto local = ParseSixNumbers(text);
-    const auto time = local ? LocalToTime(*local) : std::nullopt;
-    if (time)
-        return time;
-    if (text.trimmed().isEmpty())
-        problems.append(QStringLiteral("%1为空").arg(DateColumnName(column)));
-    else
-        problems.append(
-            QStringLiteral("%1“%2”不是有效的日期时间").arg(DateColumnName(column), ListedText(text)));
-    return std::nullopt;
-}
-
 qint32 LeadingInt(const QString &text)
 {
     // "%d": leading blanks, an optional sign, then digits; nothing readable gives 0.
@@ -263,6 +245,219 @@ qint32 LeadingInt(const QString &text)
     while (end < t.size() && t[end].isDigit())
         ++end;
     return t.left(end).toInt();
+}
+
+// A number column as LoadPlans reads it: the leading integer of its text, as "%d" reads it.
+qint32 NumberColumn(const DbCursor &row, int column)
+{
+    if (column < 0)
+        return 0;
+    if (row.KindOf(column) == DbCursor::Kind::Integer) {
+        // The text of an integer that does not fit reads as nothing.
+        const qint64 value = row.Integer(column);
+        return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()
+            ? qint32(value)
+            : 0;
+    }
+    return LeadingInt(row.Text(column));
+}
+
+QString TextColumn(const DbCursor &row, int column)
+{
+    return column < 0 ? QString() : row.Text(column);
+}
+
+// The digits of a text in the stored form "yyyy-mm-dd hh:mm:ss" (its shape only: 30 February
+// has it too) as one number yyyymmddhhmmss, which orders such texts as their bytes do; -1 for
+// any other text.
+qint64 StoredFormNumber(QByteArrayView text)
+{
+    static constexpr char kForm[] = "0000-00-00 00:00:00";
+    if (text.size() != 19)
+        return -1;
+    qint64 number = 0;
+    for (int i = 0; i < 19; ++i) {
+        const char c = text[i];
+        if (kForm[i] != '0') {
+            if (c != kForm[i])
+                return -1;
+        } else if (c < '0' || c > '9') {
+            return -1;
+        } else {
+            number = number * 10 + (c - '0');
+        }
+    }
+    return number;
+}
+
+LocalDateTime FieldsOfStoredForm(qint64 number)
+{
+    const auto take = [&number](int digits) {
+        int value = 0, scale = 1;
+        for (int i = 0; i < digits; ++i, scale *= 10) {
+            value += int(number % 10) * scale;
+            number /= 10;
+        }
+        return value;
+    };
+    const int second = take(2), minute = take(2), hour = take(2), day = take(2), month = take(2);
+    return {take(4), month, day, hour, minute, second};
+}
+
+// Where a row goes in the loaded list: the order "BeginDate desc" gives, which is the engine's
+// order of the values (NULL first, then the texts by their bytes), turned round, rows of equal
+// BeginDate in the order they were read. Small, so that the sort moves little.
+struct RowOrder
+{
+    static constexpr qint64 kOtherText = -1; // a text not in the stored form
+    static constexpr qint64 kNull = -2;
+    qint64 key = kNull; // StoredFormNumber of a text in the stored form, or one of the above
+    qint32 read = 0;    // the row's place in the query's result
+    qint32 item = 0;    // its PlanItem, or ~ its UnreadablePlan
+};
+
+// The order of RowOrder, the texts not in the stored form by read.
+struct RowOrderBefore
+{
+    const QHash<qint32, QByteArray> &otherTexts;
+
+    QByteArray Bytes(const RowOrder &row) const
+    {
+        return row.key >= 0 ? FormatLocal(FieldsOfStoredForm(row.key)).toLatin1()
+                            : otherTexts.value(row.read);
+    }
+    // True when a comes before b in the list.
+    bool operator()(const RowOrder &a, const RowOrder &b) const
+    {
+        if (a.key >= 0 && b.key >= 0) {
+            if (a.key != b.key)
+                return a.key > b.key;
+        } else if ((a.key == RowOrder::kNull) != (b.key == RowOrder::kNull)) {
+            return b.key == RowOrder::kNull;
+        } else if (a.key != RowOrder::kNull) {
+            if (const int c = Bytes(a).compare(Bytes(b)); c != 0)
+                return c > 0;
+        }
+        return a.read < b.read;
+    }
+};
+
+// The rows of TPlan read into plans, in the list's order, and the unreadable ones.
+std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
+{
+    // Only the columns the list uses, by name: another program's table may have them in
+    // another order, and more of them. A column the table lacks reads as the empty text.
+    static const QString names[] = {QStringLiteral("ID"),        QStringLiteral("Title"),
+                                    QStringLiteral("ReminderText"), QStringLiteral("BeginDate"),
+                                    QStringLiteral("EndDate"),   QStringLiteral("IsValid"),
+                                    QStringLiteral("IsWholeDay")};
+    enum { kId, kTitle, kText, kBegin, kEnd, kValid, kWholeDay, kCount };
+    QSet<QString> present;
+    for (const DbRow &row : db.Query(QStringLiteral("PRAGMA table_info(TPlan)")))
+        present.insert(row.Text(QStringLiteral("name")).toLower());
+    int at[kCount];
+    QStringList selected;
+    for (int i = 0; i < kCount; ++i) {
+        at[i] = present.contains(names[i].toLower()) ? int(selected.size()) : -1;
+        if (at[i] >= 0)
+            selected.append(names[i]);
+    }
+    // The names are ours; without any, the statement fails as the engine says (no such table).
+    const QString columns = selected.isEmpty() ? QStringLiteral("*") : selected.join(u',');
+    // The engine's order is made here when the engine would order the texts by their bytes:
+    // one pass over the table and a sort of the keys costs less than the engine's sort of whole
+    // rows. A begin that is a number or a blob, which the engine orders otherwise, sends the
+    // load to the engine's order.
+    bool engineOrders = at[kBegin] < 0 || !db.OrdersAsUtf8Bytes(QStringLiteral("TPlan"), names[kBegin]);
+
+    CheckZoneRules();
+    // Each distinct date-time text in the stored form is converted once.
+    QHash<qint64, std::optional<TimeValue>> converted;
+    QHash<qint32, QByteArray> otherTexts; // the begins not in the stored form, by read
+    const auto readDate = [&](const DbCursor &row, int which, RowOrder *order,
+                              QStringList &problems) -> std::optional<TimeValue> {
+        const int column = at[which];
+        if (column >= 0 && row.KindOf(column) == DbCursor::Kind::Text) {
+            const qint64 number = StoredFormNumber(row.Utf8(column));
+            if (order)
+                order->key = number >= 0 ? number : RowOrder::kOtherText;
+            if (number >= 0) {
+                auto found = converted.find(number);
+                if (found == converted.end())
+                    found = converted.insert(number, LocalToTimeAsChecked(FieldsOfStoredForm(number)));
+                if (*found)
+                    return *found;
+            } else if (order) {
+                otherTexts.insert(order->read, row.Utf8(column).toByteArray());
+            }
+        } else if (order && column >= 0 && row.KindOf(column) != DbCursor::Kind::Null) {
+            engineOrders = true;
+        }
+        const QString text = TextColumn(row, column);
+        const auto local = ParseSixNumbers(text);
+        if (const auto time = local ? LocalToTimeAsChecked(*local) : std::nullopt)
+            return time;
+        const QString name = DateColumnName(names[which]);
+        if (text.trimmed().isEmpty())
+            problems.append(QStringLiteral("%1为空").arg(name));
+        else
+            problems.append(QStringLiteral("%1“%2”不是有效的日期时间").arg(name, ListedText(text)));
+        return std::nullopt;
+    };
+
+    std::vector<PlanItem> items;
+    std::vector<UnreadablePlan> unreadable;
+    std::vector<RowOrder> order;
+    const auto read = [&](const DbCursor &row) {
+        RowOrder place;
+        place.read = qint32(order.size());
+        QStringList problems;
+        const std::optional<TimeValue> beginDate = readDate(row, kBegin, &place, problems);
+        const std::optional<TimeValue> endDate = readDate(row, kEnd, nullptr, problems);
+        if (!problems.isEmpty()) {
+            UnreadablePlan left{TextColumn(row, at[kId]), TextColumn(row, at[kTitle]), {}};
+            left.description =
+                QStringLiteral("提醒记录 %1（%2）：%3")
+                    .arg(ListedText(left.id), ListedText(left.title), problems.join(QStringLiteral("；")));
+            place.item = ~qint32(unreadable.size());
+            unreadable.push_back(std::move(left));
+        } else {
+            PlanItem item;
+            item.ID = NumberColumn(row, at[kId]);
+            item.Title = TextColumn(row, at[kTitle]);
+            item.ReminderText = TextColumn(row, at[kText]);
+            item.BeginDate = *beginDate;
+            item.EndDate = *endDate;
+            item.IsValid = NumberColumn(row, at[kValid]);
+            item.IsWholeDay = NumberColumn(row, at[kWholeDay]);
+            place.item = qint32(items.size());
+            items.push_back(std::move(item));
+        }
+        order.push_back(std::move(place));
+    };
+    const QString scan = QStringLiteral("select %1 from TPlan").arg(columns);
+    if (!engineOrders) {
+        db.ReadEach(scan, {}, read);
+        if (!engineOrders)
+            std::sort(order.begin(), order.end(), RowOrderBefore{otherTexts});
+    }
+    if (engineOrders) {
+        // The engine orders: the rows come in the list's order.
+        items.clear();
+        unreadable.clear();
+        order.clear();
+        otherTexts.clear();
+        db.ReadEach(scan + QStringLiteral(" order by BeginDate desc"), {}, read);
+    }
+    plans.reserve(items.size());
+    std::vector<UnreadablePlan> left;
+    for (const RowOrder &place : order) {
+        if (place.item >= 0)
+            plans.push_back(std::move(items[std::size_t(place.item)]));
+        else
+            left.push_back(std::move(unreadable[std::size_t(~place.item)]));
+    }
+    return left;
 }
 
 } // namespace
@@ -314,50 +509,11 @@ StoreOpenResult OpenPlanStore(Database &db, const QString &path)
 std::vector<UnreadablePlan> LoadPlans(Database &db, std::vector<PlanItem> &plans)
 {
     plans.clear();
-    const QString begin = QStringLiteral("BeginDate"), end = QStringLiteral("EndDate");
-    // The columns are where the first row has them in every row of the result; a column the
-    // table lacks reads as the empty text.
-    struct Columns
-    {
-        int id = -1, title = -1, text = -1, begin = -1, end = -1, valid = -1, wholeDay = -1;
-    };
-    std::optional<Columns> c;
-    std::vector<UnreadablePlan> unreadable;
-    const auto read = [&](const DbRow &row) {
-        if (!c) {
-            c = Columns{row.ColumnIndex(QStringLiteral("ID")),
-                        row.ColumnIndex(QStringLiteral("Title")),
-                        row.ColumnIndex(QStringLiteral("ReminderText")), row.ColumnIndex(begin),
-                        row.ColumnIndex(end), row.ColumnIndex(QStringLiteral("IsValid")),
-                        row.ColumnIndex(QStringLiteral("IsWholeDay"))};
-        }
-        QStringList problems;
-        const std::optional<TimeValue> beginDate = ReadDate(row, c->begin, begin, problems);
-        const std::optional<TimeValue> endDate = ReadDate(row, c->end, end, problems);
-        if (!problems.isEmpty()) {
-            UnreadablePlan left{row.Text(c->id), row.Text(c->title), {}};
-            left.description =
-                QStringLiteral("提醒记录 %1（%2）：%3")
-                    .arg(ListedText(left.id), ListedText(left.title), problems.join(QStringLiteral("；")));
-            unreadable.push_back(std::move(left));
-            return;
-        }
-        PlanItem item;
-        item.ID = LeadingInt(row.Text(c->id));
-        item.Title = row.Text(c->title);
-        item.ReminderText = row.Text(c->text);
-        item.BeginDate = *beginDate;
-        item.EndDate = *endDate;
-        item.IsValid = LeadingInt(row.Text(c->valid));
-        item.IsWholeDay = LeadingInt(row.Text(c->wholeDay));
-        plans.push_back(std::move(item));
-    };
     try {
-        db.QueryEach(QStringLiteral("select * from TPlan order by BeginDate desc"), {}, read);
+        return LoadRows(db, plans);
     } catch (...) {
         // A query that fails part of the way leaves no part of the list.
         plans.clear();
         throw;
     }
-    return unreadable;
 }

@@ -186,6 +186,18 @@ std::optional<TimeValue> LocalToTime(const LocalDateTime &local)
     if (!InRange(local))
         return std::nullopt;
     KeepZoneRulesCurrent();
+    return LocalToTimeAsChecked(local);
+}
+
+void CheckZoneRules()
+{
+    KeepZoneRulesCurrent();
+}
+
+std::optional<TimeValue> LocalToTimeAsChecked(const LocalDateTime &local)
+{
+    if (!InRange(local))
+        return std::nullopt;
     const QDate date(local.year, local.month, local.day);
     const qint64 wall = WallSeconds(date, local.hour * 3600 + local.minute * 60 + local.second);
     // The offsets in force before and after any change on this day, taken at noon of the days

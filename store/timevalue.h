@@ -43,6 +43,13 @@ inline constexpr int kLastYear = 3000;
 // Every other valid local time round-trips through TimeToLocal.
 std::optional<TimeValue> LocalToTime(const LocalDateTime &local);
 
+// A long run of conversions (a load of the store) checks the zone rules once, by
+// CheckZoneRules, and converts each date-time with LocalToTimeAsChecked, which is LocalToTime
+// without the check: by the rules as that check left them, so that every value of the run goes
+// by the same rules.
+void CheckZoneRules();
+std::optional<TimeValue> LocalToTimeAsChecked(const LocalDateTime &local);
+
 // The local date-time of a time value.
 LocalDateTime TimeToLocal(TimeValue time);
 

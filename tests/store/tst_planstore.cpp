@@ -1,4 +1,5 @@
 #include "platform/database.h"
+#include "platform/listedtext.h"
 #include "store/planstatements.h"
 #include "store/planstore.h"
 #include "store/timevalue.h"
@@ -7,6 +8,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,64 @@ std::vector<RawRow> RawRows(Database &db)
     return rows;
 }
 
+// The list as a plain reading of "select * from TPlan order by BeginDate desc" through QtSql
+// gives it, every column taken as its text: what LoadPlans must give whichever way it reads.
+struct StraightLoad
+{
+    std::vector<PlanItem> plans;
+    std::vector<UnreadablePlan> unreadable;
+};
+
+StraightLoad ReadStraight(const QString &path)
+{
+    StraightLoad load;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("straight"));
+        raw.setDatabaseName(path);
+        if (!raw.open())
+            return load;
+        QSqlQuery q(raw);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("select * from TPlan order by BeginDate desc"));
+        while (q.next()) {
+            const QSqlRecord record = q.record();
+            const auto text = [&](const char *name) { return q.value(record.indexOf(QString::fromLatin1(name))).toString(); };
+            const auto number = [&](const char *name) {
+                const QString t = text(name).trimmed();
+                qsizetype end = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+                while (end < t.size() && t[end].isDigit())
+                    ++end;
+                return t.left(end).toInt();
+            };
+            QStringList problems;
+            const auto date = [&](const char *name) -> std::optional<TimeValue> {
+                const QString t = text(name);
+                const auto local = ParseSixNumbers(t);
+                if (const auto time = local ? LocalToTime(*local) : std::nullopt)
+                    return time;
+                const QString column = DateColumnName(QString::fromLatin1(name));
+                problems.append(t.trimmed().isEmpty()
+                                    ? column + QStringLiteral("为空")
+                                    : QStringLiteral("%1“%2”不是有效的日期时间").arg(column, ListedText(t)));
+                return std::nullopt;
+            };
+            const auto begin = date("BeginDate");
+            const auto end = date("EndDate");
+            if (!problems.isEmpty()) {
+                load.unreadable.push_back({text("ID"), text("Title"),
+                                           QStringLiteral("提醒记录 %1（%2）：%3")
+                                               .arg(ListedText(text("ID")), ListedText(text("Title")),
+                                                    problems.join(QStringLiteral("；")))});
+                continue;
+            }
+            load.plans.push_back({number("ID"), text("Title"), text("ReminderText"), *begin, *end,
+                                  number("IsValid"), number("IsWholeDay")});
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("straight"));
+    return load;
+}
+
 } // namespace
 
 class TestPlanStore : public QObject
@@ -66,6 +126,8 @@ private slots:
     void updateWithInvalidDateKeepsRow();
     void unreadableRowIsLeftOut_data();
     void unreadableRowIsLeftOut();
+    void loadReadsAsAStraightReading_data();
+    void loadReadsAsAStraightReading();
     void stopPlanTwinsChangesOnlyActiveTwins();
     void updateOfAVanishedRowFails();
     void writeLockOfAnotherProcess();
@@ -377,6 +439,104 @@ void TestPlanStore::unreadableRowIsLeftOut()
     QCOMPARE(plans[0].ID, 7);
     QCOMPARE(plans[1].ID, 9);
     QCOMPARE(plans[1].Title, QStringLiteral("earliest"));
+}
+
+void TestPlanStore::loadReadsAsAStraightReading_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("beginType"); // BeginDate's declared type and collation
+    QTest::addColumn<QString>("otherBegin"); // one more BeginDate, or empty for none
+
+    // Texts ordered by their bytes: the list is ordered as it is read.
+    QTest::newRow("UTF-8, begins texts and NULL") << QStringLiteral("UTF-8") << QStringLiteral("text")
+                                                 << QString();
+    QTest::newRow("a number stored in a text column, a text")
+        << QStringLiteral("UTF-8") << QStringLiteral("text") << QStringLiteral("20150101");
+    // Orders the engine makes otherwise than by the bytes of the texts.
+    QTest::newRow("a begin that is a number") << QStringLiteral("UTF-8") << QString()
+                                              << QStringLiteral("20150101");
+    QTest::newRow("a begin that is a blob") << QStringLiteral("UTF-8") << QStringLiteral("text")
+                                            << QStringLiteral("X'32303135'");
+    QTest::newRow("begins compared without letter case")
+        << QStringLiteral("UTF-8") << QStringLiteral("text COLLATE NOCASE") << QString();
+    QTest::newRow("UTF-16 file") << QStringLiteral("UTF-16le") << QStringLiteral("text") << QString();
+}
+
+void TestPlanStore::loadReadsAsAStraightReading()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, beginType);
+    QFETCH(QString, otherBegin);
+
+    // Another program's table: its columns in another order and one more; no checks, so any
+    // value in any column.
+    m_db.reset();
+    const QString path = m_dir->filePath(QStringLiteral("foreign.jep"));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA encoding = '%1'").arg(encoding)));
+        QVERIFY(q.exec(QStringLiteral("create table TPlan (Extra text, IsWholeDay, BeginDate %1, "
+                                      "Title text, ID int, EndDate, ReminderText, IsValid)")
+                           .arg(beginType)));
+        // ID, Title, BeginDate, EndDate, IsValid, IsWholeDay as SQL values.
+        const char *const odd[] = {
+            "1, '早会', '2015-06-01 09:00:00', '2015-06-01 10:00:00', 1, 0",
+            "2, '同一开始 a', '2015-06-01 09:00:00', '2015-06-01 09:30:00', 0, 1",
+            "3, '同一开始 b', '2015-06-01 09:00:00', '2015-06-01 11:00:00', '1abc', ' -3'",
+            "4, NULL, '2014-01-01 00:00:00', '2014-01-01 00:00:00', NULL, 2.5",
+            "5, 'no begin', NULL, '2015-06-01 10:00:00', 1, 0",
+            "6, 'empty begin', '', '2015-06-01 10:00:00', 1, 0",
+            "7, 'garbage', 'garbage', NULL, 1, 0",
+            "8, '30 February', '2015-02-30 08:00:00', '2015-03-01 08:00:00', 1, 0",
+            "9, 'one-digit fields', ' 2015-6-1 8:0:0', '2015/6/1 9:00:00', 1, 0",
+            "'7x', 'ID of text', '2016-01-01 08:00:00', '2016-01-01 09:00:00', 1000000.0, 3000000000",
+            "NULL, 'ID NULL', '2016-01-01 08:00:00', '2016-01-01 09:00:00', '１', -1",
+            "2.0, X'E4BDA0E5A5BD', '2013-05-05 05:05:05', '2013-05-05 06:05:05', 1, 0",
+            "13, CAST(X'FF41E4BD' AS TEXT), '2013-05-05 05:05:05', 'late', 1, 0",
+            "16, X'FF41', '2013-05-05 05:05:05', '2013-05-05 05:05:05', 1, 0",
+            "14, 'Upper', '2015-06-01 09:00:00', '2015-06-01 09:00:00', 1, 0",
+        };
+        QStringList rows;
+        for (const char *row : odd)
+            rows.append(QString::fromUtf8(row));
+        if (!otherBegin.isEmpty())
+            rows.append(QStringLiteral("15, 'other begin', %1, '2015-06-01 10:00:00', 1, 0").arg(otherBegin));
+        for (const QString &row : rows)
+            QVERIFY2(q.exec(QStringLiteral("insert into TPlan (ID, Title, BeginDate, EndDate, IsValid, "
+                                           "IsWholeDay) values (%1)")
+                                .arg(row)),
+                     qPrintable(row));
+        // Many rows on few begins, in both orders of their IDs.
+        for (int i = 0; i < 600; ++i)
+            QVERIFY(q.exec(QStringLiteral("insert into TPlan (ID, Title, ReminderText, BeginDate, EndDate, "
+                                          "IsValid, IsWholeDay) values (%1, 'r%1', 'x', "
+                                          "'2015-0%2-01 08:00:00', '2015-12-31 08:00:00', 1, 0)")
+                               .arg(i % 2 ? 1000 + i : 5000 - i)
+                               .arg(1 + i % 7)));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    const StraightLoad expected = ReadStraight(path);
+    QVERIFY(expected.plans.size() > 600);
+    QVERIFY(expected.unreadable.size() >= 5);
+
+    m_db = std::make_unique<Database>();
+    const StoreOpenResult opened = OpenPlanStore(*m_db, path);
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+    std::vector<PlanItem> plans;
+    const std::vector<UnreadablePlan> unreadable = LoadPlans(*m_db, plans);
+    QCOMPARE(unreadable, expected.unreadable);
+    QCOMPARE(plans.size(), expected.plans.size());
+    for (std::size_t i = 0; i < plans.size(); ++i)
+        QVERIFY2(plans[i] == expected.plans[i],
+                 qPrintable(QStringLiteral("%1: %2, not %3").arg(i).arg(plans[i].Title, expected.plans[i].Title)));
+    // Loaded again, the same.
+    std::vector<PlanItem> again;
+    QCOMPARE(LoadPlans(*m_db, again), unreadable);
+    QVERIFY(again == plans);
 }
 
 void TestPlanStore::stopPlanTwinsChangesOnlyActiveTwins()
