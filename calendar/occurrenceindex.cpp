@@ -85,20 +85,33 @@ bool ShownBefore(const ListedOccurrence &a, const ListedOccurrence &b)
 
 std::vector<std::uint32_t> ShowOrder(const PlanSnapshot &plans)
 {
-    // By (86399 - seconds) << 32 | j: the latest time of day first, then the list's order.
+    // By 86399 - seconds, [0, 86399] < 2^17: two stable counting passes of 9 and 8 bits over
+    // the series in the list's order, which ties keep.
     const std::vector<std::size_t> &repeating = plans.Repeating();
-    std::vector<quint64> keys;
-    keys.reserve(repeating.size());
-    for (std::size_t j = 0; j < repeating.size(); ++j) {
-        const LocalDateTime l = TimeToLocal(plans.Items()[repeating[j]].BeginDate);
-        const int seconds = l.hour * 3600 + l.minute * 60 + l.second;
-        keys.push_back(quint64(86399 - seconds) << 32 | j);
+    const std::size_t n = repeating.size();
+    std::vector<std::uint32_t> keys(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const int seconds = plans.SeriesAt(repeating[j])->BeginSecondsOfDay();
+        keys[j] = std::uint32_t(86399 - std::clamp(seconds, 0, 86399));
     }
-    std::sort(keys.begin(), keys.end());
-    std::vector<std::uint32_t> order;
-    order.reserve(keys.size());
-    for (const quint64 key : keys)
-        order.push_back(std::uint32_t(key));
+    constexpr int kLowBits = 9;
+    std::vector<std::uint32_t> low(n), order(n);
+    const auto pass = [&](auto bucketOf, const auto &source, std::vector<std::uint32_t> &target,
+                          std::size_t buckets) {
+        std::vector<std::size_t> start(buckets + 1);
+        for (std::size_t i = 0; i < n; ++i)
+            ++start[bucketOf(source(i)) + 1];
+        for (std::size_t b = 1; b <= buckets; ++b)
+            start[b] += start[b - 1];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t j = source(i);
+            target[start[bucketOf(j)]++] = j;
+        }
+    };
+    pass([&](std::uint32_t j) { return keys[j] & ((1u << kLowBits) - 1); },
+         [](std::size_t i) { return std::uint32_t(i); }, low, std::size_t(1) << kLowBits);
+    pass([&](std::uint32_t j) { return keys[j] >> kLowBits; },
+         [&](std::size_t i) { return low[i]; }, order, (std::size_t(86399) >> kLowBits) + 1);
     return order;
 }
 

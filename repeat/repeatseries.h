@@ -97,6 +97,12 @@ public:
     // The local days from an occurrence's begin date to its end date (below 0 only for a row
     // that ends before it begins, which is never due).
     int SpanDays() const { return int(m_span); }
+    // The local time of day, in seconds after midnight, of the first occurrence's begin as read
+    // when the series was made: the wall-clock time every occurrence begins at.
+    int BeginSecondsOfDay() const
+    {
+        return m_beginLocal.hour * 3600 + m_beginLocal.minute * 60 + m_beginLocal.second;
+    }
 
     Occurrence First() const;
     // The last occurrence: where the rule's end puts it, or for a rule without an end where the
