@@ -136,6 +136,72 @@ const WorkdayWindow &WindowOf(const std::shared_ptr<const WorkdayCalendar> &work
     return window;
 }
 
+// The calendar months and the lunar months that meet a window of days, for the kinds with one
+// day a period. A month grid asks every series for the same window, so each thread keeps the
+// last window of each kind it worked out: the months are the calendars' own, the same for every
+// series. A window of at most 64 days meets at most 4 months of either kind (three whole ones
+// hold 87 days or more).
+struct MonthOfWindow
+{
+    qint64 start = 0; // the DayNumber of its first day
+    int days = 0;
+    qint64 period = 0; // calendar: year * 12 + month - 1; lunar: the position in LunarMonths()
+    int year = 0;
+    int month = 0;
+    bool leap = false;        // lunar: a leap month
+    bool leapFollows = false; // lunar: an ordinary month its year's leap month repeats
+};
+
+struct MonthsOfWindow
+{
+    qint64 from = 0;
+    int days = -1;
+    int count = 0;
+    std::array<MonthOfWindow, 4> months{};
+};
+
+const MonthsOfWindow &CalendarMonthsOf(qint64 from, int days)
+{
+    thread_local MonthsOfWindow window;
+    if (window.from == from && window.days == days)
+        return window;
+    window.from = from;
+    window.days = days;
+    window.count = 0;
+    for (qint64 day = from; day < from + days && window.count < int(window.months.size());) {
+        const CalendarDate date = DateOf(day);
+        const int length = DaysInMonth(date.month, date.year);
+        const qint64 start = day - (date.day - 1);
+        window.months[std::size_t(window.count++)] = {
+            start, length, qint64(date.year) * 12 + (date.month - 1), date.year, date.month,
+            false, false};
+        day = start + length;
+    }
+    return window;
+}
+
+const MonthsOfWindow &LunarMonthsOf(qint64 from, int days)
+{
+    thread_local MonthsOfWindow window;
+    if (window.from == from && window.days == days)
+        return window;
+    window.from = from;
+    window.days = days;
+    window.count = 0;
+    const std::vector<LunarMonth> &months = LunarMonths();
+    for (qint64 j = std::max<qint64>(0, LunarMonthAt(from));
+         j < qint64(months.size()) && months[std::size_t(j)].start < from + days
+         && window.count < int(window.months.size());
+         ++j) {
+        const LunarMonth &m = months[std::size_t(j)];
+        if (m.start + m.days <= from)
+            continue;
+        window.months[std::size_t(window.count++)] = {
+            m.start, m.days, j, m.year, m.month, m.leap, !m.leap && LeapMonth(m.year) == m.month};
+    }
+    return window;
+}
+
 bool IsLunar(RepeatKind kind)
 {
     return kind == RepeatKind::LunarMonthly || kind == RepeatKind::LunarYearly;
@@ -558,15 +624,7 @@ quint64 RepeatSeries::DayMask(CalendarDate first, int days) const
     case RepeatKind::Yearly:
     case RepeatKind::LunarMonthly:
     case RepeatKind::LunarYearly:
-        // One day a period, rising with it: from the period holding lo on.
-        for (qint64 n = std::max<qint64>(1, PeriodOf(lo)); n <= m_last; ++n) {
-            const qint64 day = DayOf(n);
-            if (day > hi)
-                break;
-            if (day >= lo)
-                mask |= quint64(1) << (day - from);
-        }
-        return mask;
+        return mask | PeriodBits(from, days, lo, hi);
     case RepeatKind::Once:
     case RepeatKind::General:
         break;
@@ -591,6 +649,48 @@ quint64 RepeatSeries::DailyBits(qint64 from, qint64 lo, qint64 hi) const
         return 0;
     const quint64 every = k < 64 ? kEveryNth[std::size_t(k)] : 1;
     return (every << (day - from)) & WindowBits(0, last - from);
+}
+
+quint64 RepeatSeries::PeriodBits(qint64 from, int days, qint64 lo, qint64 hi) const
+{
+    // Occurrence n falls in the month (calendar or lunar) of the period n * k after the first
+    // one's, on the first one's day or the month's last: each month of the window holds at most
+    // one, which needs no search for the period holding lo.
+    const bool lunar = IsLunar(m_rule.kind);
+    const MonthsOfWindow &window = lunar ? LunarMonthsOf(from, days) : CalendarMonthsOf(from, days);
+    quint64 bits = 0;
+    for (int i = 0; i < window.count; ++i) {
+        const MonthOfWindow &month = window.months[std::size_t(i)];
+        qint64 periods = 0;
+        switch (m_rule.kind) {
+        case RepeatKind::Monthly:
+            periods = month.period - m_period0;
+            break;
+        case RepeatKind::LunarMonthly:
+            periods = month.period - m_lunarMonth0;
+            break;
+        case RepeatKind::Yearly:
+            if (month.month != m_month)
+                continue;
+            periods = month.year - m_period0;
+            break;
+        case RepeatKind::LunarYearly:
+            // The leap month in the years that have it for one made in a leap month, the
+            // ordinary month otherwise.
+            if (month.month != m_month || month.leap != (m_leap && (month.leap || month.leapFollows)))
+                continue;
+            periods = month.year - m_lunarYear0;
+            break;
+        default:
+            return 0;
+        }
+        if (periods < m_interval || periods % m_interval != 0 || periods / m_interval > m_last)
+            continue;
+        const qint64 day = month.start + std::min(m_day, month.days) - 1;
+        if (day >= lo && day <= hi)
+            bits |= quint64(1) << (day - from);
+    }
+    return bits;
 }
 
 quint64 RepeatSeries::WeeklyBits(qint64 from, qint64 lo, qint64 hi) const

@@ -121,8 +121,10 @@ public:
     // first + i: a month grid's 42 cells without a vector. Daily, Weekly and Workdays series
     // answer by bit patterns in a few dozen operations, whatever the occurrences in the window
     // (a Workdays series reads the workday calendar's window once a thread for every series
-    // asking for the same window, as a month grid asks them all); the other kinds cost a step
-    // for each occurrence in the window.
+    // asking for the same window, as a month grid asks them all); Monthly, Yearly and the lunar
+    // ones by a step for each of the window's calendar or lunar months (at most 4), found
+    // likewise once a thread for a window; General ones cost a step for each occurrence in the
+    // window.
     quint64 DayMask(CalendarDate first, int days) const;
     // The first occurrence whose begin is at or after time.
     std::optional<Occurrence> NextAtOrAfter(TimeValue time) const;
@@ -161,6 +163,7 @@ private:
     // that have a pattern over the window; days is the window's length.
     quint64 DailyBits(qint64 from, qint64 lo, qint64 hi) const;
     quint64 WeeklyBits(qint64 from, qint64 lo, qint64 hi) const;
+    quint64 PeriodBits(qint64 from, int days, qint64 lo, qint64 hi) const;
     quint64 WorkdayBits(qint64 from, int days, qint64 lo, qint64 hi) const;
     // Calls take(n, day) for the occurrences n >= 1 with day >= from, in order, until it
     // returns false or the series ends; n is -1 for General series.
