@@ -776,6 +776,17 @@ std::optional<Occurrence> RepeatSeries::On(CalendarDate date) const
         return First();
     if (!m_repeats || day < m_firstDay || day > m_lastDay)
         return std::nullopt;
+    if (m_rule.kind == RepeatKind::Workdays) {
+        // Occurrence n is the workday counted m_workdayBase + n * k - 1: a workday is one when
+        // its count past that base, from 1, is a multiple n * k of the interval, n <= m_last.
+        const WorkdayCalendar &calendar = m_workdays ? *m_workdays : PlainWorkdays();
+        if (!calendar.IsWorkdayNumber(day))
+            return std::nullopt;
+        const qint64 counted = calendar.WorkdaysBefore(day) - m_workdayBase + 1;
+        if (counted < m_interval || counted % m_interval != 0 || counted / m_interval > m_last)
+            return std::nullopt;
+        return Make(day);
+    }
     if (m_rule.kind != RepeatKind::General) {
         const qint64 n = CountBefore(day) + 1;
         if (n <= m_last && DayOf(n) == day)
