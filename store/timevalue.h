@@ -54,6 +54,20 @@ TimeValue CurrentTime();
 // that goes back reads the rules again too. The next conversion reads them at once.
 void SetZoneCheckClock(std::function<qint64()> milliseconds);
 
+// The zone rules held still for a run of conversions: while one exists, the conversions take
+// the rules as they stood when the first of them was made (read again then if due) and look at
+// neither TZ nor the clock above, which costs more than a conversion itself. For a run of many
+// conversions that nothing between them can change the zone for, such as a month's reminders
+// worked out at once; on the user-interface thread, as every conversion.
+class ZoneRulesHeld
+{
+public:
+    ZoneRulesHeld();
+    ~ZoneRulesHeld();
+    ZoneRulesHeld(const ZoneRulesHeld &) = delete;
+    ZoneRulesHeld &operator=(const ZoneRulesHeld &) = delete;
+};
+
 // "%Y-%m-%d %H:%M:%S": four-digit year, the rest two digits, 24-hour clock. This is also the
 // form the store keeps and returns.
 QString FormatLocal(const LocalDateTime &local);
