@@ -73,6 +73,18 @@ private:
     int m_added = 0;
 };
 
+// Asks for the memory at the front of a series (what its DayMask reads) to be brought in.
+inline void PrefetchSeries(const PlanSeries *series)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    const char *at = reinterpret_cast<const char *>(series);
+    for (int line = 0; line < 3; ++line)
+        __builtin_prefetch(at + 64 * line);
+#else
+    (void)series;
+#endif
+}
+
 // Latest begin first, then the reminder's place in the list.
 bool ShownBefore(const ListedOccurrence &a, const ListedOccurrence &b)
 {
@@ -246,18 +258,43 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
     BitCounts dayLong;
     std::array<int, kGridCells + 1> delta{};
 
+    // The days of the series within their begin day first, in the list's order: the series lie
+    // on the heap in about the order a load made them, which the ranks scatter. The next ones
+    // are asked for ahead, so that their memory is on its way while one is worked out.
+    constexpr std::size_t kAhead = 8;
+    const auto prefetch = [&](std::size_t j) {
+        if (j < repeating.size())
+            PrefetchSeries(plans.SeriesAt(repeating[j]));
+    };
+    struct Days
+    {
+        quint64 bits = 0; // within their begin day: DayMask over the run
+        int span = 0;
+    };
+    std::vector<Days> days(repeating.size());
+    for (std::size_t j = 0; j < std::min(repeating.size(), kAhead); ++j)
+        prefetch(j);
+    for (std::size_t j = 0; j < repeating.size(); ++j) {
+        prefetch(j + kAhead);
+        const PlanSeries &series = *plans.SeriesAt(repeating[j]);
+        days[j].span = series.SpanDays();
+        if (days[j].span == 0)
+            days[j].bits = series.DayMask(firstDate, n);
+    }
+
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
-        const std::size_t position = repeating[order[rank]];
-        const PlanSeries &series = *plans.SeriesAt(position);
-        const int span = series.SpanDays();
+        const std::uint32_t j = order[rank];
+        const int span = days[j].span;
         if (span < 0)
             continue;
+        const std::size_t position = repeating[j];
         if (span == 0) {
-            const quint64 bits = series.DayMask(firstDate, n);
+            const quint64 bits = days[j].bits;
             if (bits == 0)
                 continue;
             dayLong.Add(bits);
             if (collect >= 0 && (bits >> collect & 1) != 0) {
+                const PlanSeries &series = *plans.SeriesAt(position);
                 if (const auto o = series.On(DateOfDayNumber(int(firstDay + collect))))
                     day.push_back({position, *o});
             }
@@ -267,6 +304,7 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
             }
             continue;
         }
+        const PlanSeries &series = *plans.SeriesAt(position);
         ForEachCovering(series, span, firstDay, lastDay, from, to, [&](qint64 begin) {
             const int lo = int(std::max<qint64>(0, begin - firstDay));
             const int hi = int(std::min<qint64>(n - 1, begin - firstDay + span));
@@ -298,5 +336,8 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
         }
         std::sort(listed.begin(), listed.end(), ShownBefore);
     }
-    std::sort(day.begin(), day.end(), ShownBefore);
+    // Found in the order of the ranks, which is already the order above unless a clock change
+    // moved a time of day or an occurrence began on an earlier day.
+    if (!std::is_sorted(day.begin(), day.end(), ShownBefore))
+        std::sort(day.begin(), day.end(), ShownBefore);
 }
