@@ -164,6 +164,7 @@ private:
     quint64 DailyBits(qint64 from, qint64 lo, qint64 hi) const;
     quint64 WeeklyBits(qint64 from, qint64 lo, qint64 hi) const;
     quint64 PeriodBits(qint64 from, int days, qint64 lo, qint64 hi) const;
+    quint64 GeneralBits(qint64 from, qint64 lo, qint64 hi) const;
     quint64 WorkdayBits(qint64 from, int days, qint64 lo, qint64 hi) const;
     // Calls take(n, day) for the occurrences n >= 1 with day >= from, in order, until it
     // returns false or the series ends; n is -1 for General series.
@@ -174,12 +175,12 @@ private:
     void SetUp();
     void SetUpGeneral();
 
-    RepeatRule m_rule;
+    // What DayMask reads of every series comes first, the fields of each kind next: a month
+    // grid asks thousands of series in turn, and each line of memory read is one more wait.
+    RepeatKind m_kind = RepeatKind::Once; // m_rule.kind
     bool m_repeats = false;
-    TimeValue m_begin = 0;
-    TimeValue m_end = 0;
-    LocalDateTime m_beginLocal;
-    LocalDateTime m_endLocal;
+    bool m_leap = false;
+    int m_day = 0;
     qint64 m_firstDay = 0;
     qint64 m_span = 0;
     qint64 m_interval = 1;
@@ -187,25 +188,33 @@ private:
     qint64 m_last = 0;
     qint64 m_lastDay = 0;
 
-    // Weekly: the first one's week start, the weekday offsets from it, the matching days before
-    // the first one's next day.
-    qint64 m_weekOrigin = 0;
-    int m_offsets[7] = {};
-    int m_offsetCount = 0;
-    qint64 m_weekBase = 0;
-    // Monthly, Yearly: the first one's month count (year * 12 + month - 1) or year, and day.
+    // Monthly, Yearly: the first one's month count (year * 12 + month - 1) or year, its month
+    // and day (m_day).
     qint64 m_period0 = 0;
-    int m_month = 0;
-    int m_day = 0;
     // LunarMonthly: the first one's position in LunarMonths(); LunarYearly: its lunar year,
     // month and leap flag (m_month, m_leap); both: the lunar day (m_day).
     qint64 m_lunarMonth0 = 0;
+    int m_month = 0;
     int m_lunarYear0 = 0;
-    bool m_leap = false;
+    // Weekly: the first one's week start, the rule's days as bits from it (bit i: the week
+    // start + i), the last occurrence's day; the weekday offsets from the week start, the
+    // matching days before the first one's next day.
+    qint64 m_weekOrigin = 0;
+    qint64 m_weekLastDay = 0;
+    quint32 m_weekBits = 0;
+    int m_offsetCount = 0;
+    int m_offsets[7] = {};
+    qint64 m_weekBase = 0;
     // Workdays: the count of the first workday after the first one's day.
     qint64 m_workdayBase = 0;
     std::shared_ptr<const WorkdayCalendar> m_workdays;
     std::shared_ptr<const GeneralDays> m_general;
+
+    RepeatRule m_rule;
+    TimeValue m_begin = 0;
+    TimeValue m_end = 0;
+    LocalDateTime m_beginLocal;
+    LocalDateTime m_endLocal;
 };
 
 // Why a rule cannot repeat this first occurrence, in the user's words; empty when it can. What
