@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -73,15 +74,21 @@ private:
     int m_added = 0;
 };
 
-// Asks for the memory at the front of a series (what its DayMask reads) to be brought in.
-inline void PrefetchSeries(const PlanSeries *series)
+// The series are read in the list's order, and lie on the heap in about the order a load made
+// them: the one kAhead places on is asked for ahead, lines (of 64 bytes) from its front, so
+// that its memory is on its way while one is worked out (a reload's first month finds them all
+// out of the caches).
+constexpr std::size_t kAhead = 8;
+
+void Prefetch(const PlanSeries *series, int lines)
 {
 #if defined(__GNUC__) || defined(__clang__)
     const char *at = reinterpret_cast<const char *>(series);
-    for (int line = 0; line < 3; ++line)
+    for (int line = 0; line < lines; ++line)
         __builtin_prefetch(at + 64 * line);
 #else
     (void)series;
+    (void)lines;
 #endif
 }
 
@@ -102,7 +109,11 @@ std::vector<std::uint32_t> ShowOrder(const PlanSnapshot &plans)
     const std::vector<std::size_t> &repeating = plans.Repeating();
     const std::size_t n = repeating.size();
     std::vector<std::uint32_t> keys(n);
+    for (std::size_t j = 0; j < std::min(n, kAhead); ++j)
+        Prefetch(plans.SeriesAt(repeating[j]), 2);
     for (std::size_t j = 0; j < n; ++j) {
+        if (j + kAhead < n)
+            Prefetch(plans.SeriesAt(repeating[j + kAhead]), 2);
         const int seconds = plans.SeriesAt(repeating[j])->BeginSecondsOfDay();
         keys[j] = std::uint32_t(86399 - std::clamp(seconds, 0, 86399));
     }
@@ -258,28 +269,28 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
     BitCounts dayLong;
     std::array<int, kGridCells + 1> delta{};
 
-    // The days of the series within their begin day first, in the list's order: the series lie
-    // on the heap in about the order a load made them, which the ranks scatter. The next ones
-    // are asked for ahead, so that their memory is on its way while one is worked out.
-    constexpr std::size_t kAhead = 8;
-    const auto prefetch = [&](std::size_t j) {
-        if (j < repeating.size())
-            PrefetchSeries(plans.SeriesAt(repeating[j]));
-    };
+    // The days of the series within their begin day first, in the list's order (see kAhead),
+    // with their occurrence on dayCell while the series is at hand.
     struct Days
     {
         quint64 bits = 0; // within their begin day: DayMask over the run
         int span = 0;
     };
     std::vector<Days> days(repeating.size());
+    std::vector<std::optional<Occurrence>> collected(collect >= 0 ? repeating.size() : 0);
     for (std::size_t j = 0; j < std::min(repeating.size(), kAhead); ++j)
-        prefetch(j);
+        Prefetch(plans.SeriesAt(repeating[j]), 4);
     for (std::size_t j = 0; j < repeating.size(); ++j) {
-        prefetch(j + kAhead);
+        if (j + kAhead < repeating.size())
+            Prefetch(plans.SeriesAt(repeating[j + kAhead]), 4);
         const PlanSeries &series = *plans.SeriesAt(repeating[j]);
-        days[j].span = series.SpanDays();
-        if (days[j].span == 0)
-            days[j].bits = series.DayMask(firstDate, n);
+        Days &d = days[j];
+        d.span = series.SpanDays();
+        if (d.span != 0)
+            continue;
+        d.bits = series.DayMask(firstDate, n);
+        if (collect >= 0 && (d.bits >> collect & 1) != 0)
+            collected[j] = series.On(DateOfDayNumber(int(firstDay + collect)));
     }
 
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
@@ -293,11 +304,8 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
             if (bits == 0)
                 continue;
             dayLong.Add(bits);
-            if (collect >= 0 && (bits >> collect & 1) != 0) {
-                const PlanSeries &series = *plans.SeriesAt(position);
-                if (const auto o = series.On(DateOfDayNumber(int(firstDay + collect))))
-                    day.push_back({position, *o});
-            }
+            if (collect >= 0 && collected[j])
+                day.push_back({position, *collected[j]});
             for (quint64 open = bits & ~settled; open != 0; open &= open - 1) {
                 const int c = std::countr_zero(open);
                 offer(c, Candidate{firstDay + c, rank});

@@ -255,7 +255,7 @@ RepeatSeries::RepeatSeries() : RepeatSeries(RepeatRule(), 0, 0) {}
 
 RepeatSeries::RepeatSeries(const RepeatRule &rule, TimeValue begin, TimeValue end,
                            std::shared_ptr<const WorkdayCalendar> workdays)
-    : m_kind(rule.kind), m_workdays(std::move(workdays)), m_rule(rule), m_begin(begin), m_end(end)
+    : m_kind(rule.kind), m_workdays(std::move(workdays)), m_begin(begin), m_end(end), m_rule(rule)
 {
     SetUp();
 }
@@ -264,6 +264,7 @@ void RepeatSeries::SetUp()
 {
     m_beginLocal = TimeToLocal(m_begin);
     m_endLocal = TimeToLocal(m_end);
+    m_beginSeconds = SecondsOfDay(m_beginLocal);
     m_firstDay = DayOfLocal(m_beginLocal);
     m_span = DayOfLocal(m_endLocal) - m_firstDay;
     m_last = 0;

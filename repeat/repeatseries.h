@@ -99,10 +99,7 @@ public:
     int SpanDays() const { return int(m_span); }
     // The local time of day, in seconds after midnight, of the first occurrence's begin as read
     // when the series was made: the wall-clock time every occurrence begins at.
-    int BeginSecondsOfDay() const
-    {
-        return m_beginLocal.hour * 3600 + m_beginLocal.minute * 60 + m_beginLocal.second;
-    }
+    int BeginSecondsOfDay() const { return m_beginSeconds; }
 
     Occurrence First() const;
     // The last occurrence: where the rule's end puts it, or for a rule without an end where the
@@ -175,12 +172,14 @@ private:
     void SetUp();
     void SetUpGeneral();
 
-    // What DayMask reads of every series comes first, the fields of each kind next: a month
-    // grid asks thousands of series in turn, and each line of memory read is one more wait.
+    // What DayMask reads of every series comes first, the fields of each kind it reads next,
+    // then what Make reads: a month grid asks thousands of series in turn, and each line of
+    // memory read is one more wait.
     RepeatKind m_kind = RepeatKind::Once; // m_rule.kind
     bool m_repeats = false;
     bool m_leap = false;
     int m_day = 0;
+    int m_beginSeconds = 0; // BeginSecondsOfDay
     qint64 m_firstDay = 0;
     qint64 m_span = 0;
     qint64 m_interval = 1;
@@ -197,24 +196,26 @@ private:
     int m_month = 0;
     int m_lunarYear0 = 0;
     // Weekly: the first one's week start, the rule's days as bits from it (bit i: the week
-    // start + i), the last occurrence's day; the weekday offsets from the week start, the
-    // matching days before the first one's next day.
+    // start + i), the last occurrence's day.
     qint64 m_weekOrigin = 0;
     qint64 m_weekLastDay = 0;
     quint32 m_weekBits = 0;
-    int m_offsetCount = 0;
-    int m_offsets[7] = {};
-    qint64 m_weekBase = 0;
     // Workdays: the count of the first workday after the first one's day.
     qint64 m_workdayBase = 0;
     std::shared_ptr<const WorkdayCalendar> m_workdays;
     std::shared_ptr<const GeneralDays> m_general;
 
-    RepeatRule m_rule;
     TimeValue m_begin = 0;
     TimeValue m_end = 0;
     LocalDateTime m_beginLocal;
     LocalDateTime m_endLocal;
+
+    // Weekly: the weekday offsets from the week start, the matching days before the first
+    // one's next day.
+    int m_offsetCount = 0;
+    int m_offsets[7] = {};
+    qint64 m_weekBase = 0;
+    RepeatRule m_rule;
 };
 
 // Why a rule cannot repeat this first occurrence, in the user's words; empty when it can. What
