@@ -160,46 +160,51 @@ struct MonthsOfWindow
     std::array<MonthOfWindow, 4> months{};
 };
 
-const MonthsOfWindow &CalendarMonthsOf(qint64 from, int days)
+// The window a thread keeps, given the months of (from, days) by fill unless it holds them.
+template <typename Fill>
+const MonthsOfWindow &KeptWindow(MonthsOfWindow &window, qint64 from, int days, Fill fill)
 {
-    thread_local MonthsOfWindow window;
-    if (window.from == from && window.days == days)
-        return window;
-    window.from = from;
-    window.days = days;
-    window.count = 0;
-    for (qint64 day = from; day < from + days && window.count < int(window.months.size());) {
-        const CalendarDate date = DateOf(day);
-        const int length = DaysInMonth(date.month, date.year);
-        const qint64 start = day - (date.day - 1);
-        window.months[std::size_t(window.count++)] = {
-            start, length, qint64(date.year) * 12 + (date.month - 1), date.year, date.month,
-            false, false};
-        day = start + length;
+    if (window.from != from || window.days != days) {
+        window.from = from;
+        window.days = days;
+        window.count = 0;
+        fill(window);
     }
     return window;
 }
 
+const MonthsOfWindow &CalendarMonthsOf(qint64 from, int days)
+{
+    thread_local MonthsOfWindow kept;
+    return KeptWindow(kept, from, days, [&](MonthsOfWindow &window) {
+        for (qint64 day = from; day < from + days && window.count < int(window.months.size());) {
+            const CalendarDate date = DateOf(day);
+            const int length = DaysInMonth(date.month, date.year);
+            const qint64 start = day - (date.day - 1);
+            window.months[std::size_t(window.count++)] = {
+                start, length, qint64(date.year) * 12 + (date.month - 1), date.year, date.month,
+                false, false};
+            day = start + length;
+        }
+    });
+}
+
 const MonthsOfWindow &LunarMonthsOf(qint64 from, int days)
 {
-    thread_local MonthsOfWindow window;
-    if (window.from == from && window.days == days)
-        return window;
-    window.from = from;
-    window.days = days;
-    window.count = 0;
-    const std::vector<LunarMonth> &months = LunarMonths();
-    for (qint64 j = std::max<qint64>(0, LunarMonthAt(from));
-         j < qint64(months.size()) && months[std::size_t(j)].start < from + days
-         && window.count < int(window.months.size());
-         ++j) {
-        const LunarMonth &m = months[std::size_t(j)];
-        if (m.start + m.days <= from)
-            continue;
-        window.months[std::size_t(window.count++)] = {
-            m.start, m.days, j, m.year, m.month, m.leap, !m.leap && LeapMonth(m.year) == m.month};
-    }
-    return window;
+    thread_local MonthsOfWindow kept;
+    return KeptWindow(kept, from, days, [&](MonthsOfWindow &window) {
+        const std::vector<LunarMonth> &months = LunarMonths();
+        for (qint64 j = std::max<qint64>(0, LunarMonthAt(from));
+             j < qint64(months.size()) && months[std::size_t(j)].start < from + days
+             && window.count < int(window.months.size());
+             ++j) {
+            const LunarMonth &m = months[std::size_t(j)];
+            if (m.start + m.days <= from)
+                continue;
+            window.months[std::size_t(window.count++)] = {
+                m.start, m.days, j, m.year, m.month, m.leap, !m.leap && LeapMonth(m.year) == m.month};
+        }
+    });
 }
 
 bool IsLunar(RepeatKind kind)
