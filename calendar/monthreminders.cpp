@@ -9,6 +9,9 @@ void MonthReminders::Update(const std::shared_ptr<const PlanSnapshot> &plans, co
     const bool newList = !SameSnapshot(m_identity.plans, plans);
     if (!newList && key == m_identity.key)
         return;
+    // Thousands of occurrences' times may be worked out below, with nothing in between that
+    // could change the zone.
+    const ZoneRulesHeld zoneRules;
     const bool repeats = !plans->Repeating().empty();
     if (newList)
         m_order = repeats ? ShowOrder(*plans) : std::vector<std::uint32_t>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -73,6 +74,24 @@ private:
     int m_added = 0;
 };
 
+// The series are read in the list's order, and lie on the heap in about the order a load made
+// them: the one kAhead places on is asked for ahead, lines (of 64 bytes) from its front, so
+// that its memory is on its way while one is worked out (a reload's first month finds them all
+// out of the caches).
+constexpr std::size_t kAhead = 8;
+
+void Prefetch(const PlanSeries *series, int lines)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    const char *at = reinterpret_cast<const char *>(series);
+    for (int line = 0; line < lines; ++line)
+        __builtin_prefetch(at + 64 * line);
+#else
+    (void)series;
+    (void)lines;
+#endif
+}
+
 // Latest begin first, then the reminder's place in the list.
 bool ShownBefore(const ListedOccurrence &a, const ListedOccurrence &b)
 {
@@ -85,20 +104,37 @@ bool ShownBefore(const ListedOccurrence &a, const ListedOccurrence &b)
 
 std::vector<std::uint32_t> ShowOrder(const PlanSnapshot &plans)
 {
-    // By (86399 - seconds) << 32 | j: the latest time of day first, then the list's order.
+    // By 86399 - seconds, [0, 86399] < 2^17: two stable counting passes of 9 and 8 bits over
+    // the series in the list's order, which ties keep.
     const std::vector<std::size_t> &repeating = plans.Repeating();
-    std::vector<quint64> keys;
-    keys.reserve(repeating.size());
-    for (std::size_t j = 0; j < repeating.size(); ++j) {
-        const LocalDateTime l = TimeToLocal(plans.Items()[repeating[j]].BeginDate);
-        const int seconds = l.hour * 3600 + l.minute * 60 + l.second;
-        keys.push_back(quint64(86399 - seconds) << 32 | j);
+    const std::size_t n = repeating.size();
+    std::vector<std::uint32_t> keys(n);
+    for (std::size_t j = 0; j < std::min(n, kAhead); ++j)
+        Prefetch(plans.SeriesAt(repeating[j]), 2);
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j + kAhead < n)
+            Prefetch(plans.SeriesAt(repeating[j + kAhead]), 2);
+        const int seconds = plans.SeriesAt(repeating[j])->BeginSecondsOfDay();
+        keys[j] = std::uint32_t(86399 - std::clamp(seconds, 0, 86399));
     }
-    std::sort(keys.begin(), keys.end());
-    std::vector<std::uint32_t> order;
-    order.reserve(keys.size());
-    for (const quint64 key : keys)
-        order.push_back(std::uint32_t(key));
+    constexpr int kLowBits = 9;
+    std::vector<std::uint32_t> low(n), order(n);
+    const auto pass = [&](auto bucketOf, const auto &source, std::vector<std::uint32_t> &target,
+                          std::size_t buckets) {
+        std::vector<std::size_t> start(buckets + 1);
+        for (std::size_t i = 0; i < n; ++i)
+            ++start[bucketOf(source(i)) + 1];
+        for (std::size_t b = 1; b <= buckets; ++b)
+            start[b] += start[b - 1];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t j = source(i);
+            target[start[bucketOf(j)]++] = j;
+        }
+    };
+    pass([&](std::uint32_t j) { return keys[j] & ((1u << kLowBits) - 1); },
+         [](std::size_t i) { return std::uint32_t(i); }, low, std::size_t(1) << kLowBits);
+    pass([&](std::uint32_t j) { return keys[j] >> kLowBits; },
+         [&](std::size_t i) { return low[i]; }, order, (std::size_t(86399) >> kLowBits) + 1);
     return order;
 }
 
@@ -233,27 +269,50 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
     BitCounts dayLong;
     std::array<int, kGridCells + 1> delta{};
 
+    // The days of the series within their begin day first, in the list's order (see kAhead),
+    // with their occurrence on dayCell while the series is at hand.
+    struct Days
+    {
+        quint64 bits = 0; // within their begin day: DayMask over the run
+        int span = 0;
+    };
+    std::vector<Days> days(repeating.size());
+    std::vector<std::optional<Occurrence>> collected(collect >= 0 ? repeating.size() : 0);
+    for (std::size_t j = 0; j < std::min(repeating.size(), kAhead); ++j)
+        Prefetch(plans.SeriesAt(repeating[j]), 4);
+    for (std::size_t j = 0; j < repeating.size(); ++j) {
+        if (j + kAhead < repeating.size())
+            Prefetch(plans.SeriesAt(repeating[j + kAhead]), 4);
+        const PlanSeries &series = *plans.SeriesAt(repeating[j]);
+        Days &d = days[j];
+        d.span = series.SpanDays();
+        if (d.span != 0)
+            continue;
+        d.bits = series.DayMask(firstDate, n);
+        if (collect >= 0 && (d.bits >> collect & 1) != 0)
+            collected[j] = series.On(DateOfDayNumber(int(firstDay + collect)));
+    }
+
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
-        const std::size_t position = repeating[order[rank]];
-        const PlanSeries &series = *plans.SeriesAt(position);
-        const int span = series.SpanDays();
+        const std::uint32_t j = order[rank];
+        const int span = days[j].span;
         if (span < 0)
             continue;
+        const std::size_t position = repeating[j];
         if (span == 0) {
-            const quint64 bits = series.DayMask(firstDate, n);
+            const quint64 bits = days[j].bits;
             if (bits == 0)
                 continue;
             dayLong.Add(bits);
-            if (collect >= 0 && (bits >> collect & 1) != 0) {
-                if (const auto o = series.On(DateOfDayNumber(int(firstDay + collect))))
-                    day.push_back({position, *o});
-            }
+            if (collect >= 0 && collected[j])
+                day.push_back({position, *collected[j]});
             for (quint64 open = bits & ~settled; open != 0; open &= open - 1) {
                 const int c = std::countr_zero(open);
                 offer(c, Candidate{firstDay + c, rank});
             }
             continue;
         }
+        const PlanSeries &series = *plans.SeriesAt(position);
         ForEachCovering(series, span, firstDay, lastDay, from, to, [&](qint64 begin) {
             const int lo = int(std::max<qint64>(0, begin - firstDay));
             const int hi = int(std::min<qint64>(n - 1, begin - firstDay + span));
@@ -285,5 +344,8 @@ void OccurrenceIndex::Build(const PlanSnapshot &plans, quint16 year, int month,
         }
         std::sort(listed.begin(), listed.end(), ShownBefore);
     }
-    std::sort(day.begin(), day.end(), ShownBefore);
+    // Found in the order of the ranks, which is already the order above unless a clock change
+    // moved a time of day or an occurrence began on an earlier day.
+    if (!std::is_sorted(day.begin(), day.end(), ShownBefore))
+        std::sort(day.begin(), day.end(), ShownBefore);
 }

@@ -38,9 +38,9 @@ struct ListedOccurrence
 };
 
 // The repeating reminders of plans as indices into plans.Repeating(), latest local time of day
-// of their rows' BeginDate first, then in the list's order: the occurrences of a series begin
-// at that time of day (RepeatSeries), so a month's cells order their occurrences of one day by
-// it without working out their times. One conversion per repeating reminder and a sort.
+// their occurrences begin at first (PlanSeries::BeginSecondsOfDay), then in the list's order,
+// so a month's cells order their occurrences of one day by it without working out their times.
+// No time conversion: a question to each series and a counting sort, linear in their number.
 std::vector<std::uint32_t> ShowOrder(const PlanSnapshot &plans);
 
 // The occurrences of plans that belong to date, in the order above: one DayMask over the days

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,8 +43,9 @@ public:
             const std::vector<qint64> *days = Year(year);
             if (!days)
                 return;
-            for (const qint64 day : *days)
-                if (day >= from && !take(day))
+            for (auto day = std::lower_bound(days->begin(), days->end(), from); day != days->end();
+                 ++day)
+                if (!take(*day))
                     return;
         }
     }

@@ -33,6 +33,7 @@ public:
         return m_series.DayMask(first, days);
     }
     int SpanDays() const override { return m_series.SpanDays(); }
+    int BeginSecondsOfDay() const override { return m_series.BeginSecondsOfDay(); }
     std::optional<Occurrence> NextAtOrAfter(TimeValue time) const override
     {
         return m_series.NextAtOrAfter(time);

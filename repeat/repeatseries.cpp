@@ -136,6 +136,77 @@ const WorkdayWindow &WindowOf(const std::shared_ptr<const WorkdayCalendar> &work
     return window;
 }
 
+// The calendar months and the lunar months that meet a window of days, for the kinds with one
+// day a period. A month grid asks every series for the same window, so each thread keeps the
+// last window of each kind it worked out: the months are the calendars' own, the same for every
+// series. A window of at most 64 days meets at most 4 months of either kind (three whole ones
+// hold 87 days or more).
+struct MonthOfWindow
+{
+    qint64 start = 0; // the DayNumber of its first day
+    int days = 0;
+    qint64 period = 0; // calendar: year * 12 + month - 1; lunar: the position in LunarMonths()
+    int year = 0;
+    int month = 0;
+    bool leap = false;        // lunar: a leap month
+    bool leapFollows = false; // lunar: an ordinary month its year's leap month repeats
+};
+
+struct MonthsOfWindow
+{
+    qint64 from = 0;
+    int days = -1;
+    int count = 0;
+    std::array<MonthOfWindow, 4> months{};
+};
+
+// The window a thread keeps, given the months of (from, days) by fill unless it holds them.
+template <typename Fill>
+const MonthsOfWindow &KeptWindow(MonthsOfWindow &window, qint64 from, int days, Fill fill)
+{
+    if (window.from != from || window.days != days) {
+        window.from = from;
+        window.days = days;
+        window.count = 0;
+        fill(window);
+    }
+    return window;
+}
+
+const MonthsOfWindow &CalendarMonthsOf(qint64 from, int days)
+{
+    thread_local MonthsOfWindow kept;
+    return KeptWindow(kept, from, days, [&](MonthsOfWindow &window) {
+        for (qint64 day = from; day < from + days && window.count < int(window.months.size());) {
+            const CalendarDate date = DateOf(day);
+            const int length = DaysInMonth(date.month, date.year);
+            const qint64 start = day - (date.day - 1);
+            window.months[std::size_t(window.count++)] = {
+                start, length, qint64(date.year) * 12 + (date.month - 1), date.year, date.month,
+                false, false};
+            day = start + length;
+        }
+    });
+}
+
+const MonthsOfWindow &LunarMonthsOf(qint64 from, int days)
+{
+    thread_local MonthsOfWindow kept;
+    return KeptWindow(kept, from, days, [&](MonthsOfWindow &window) {
+        const std::vector<LunarMonth> &months = LunarMonths();
+        for (qint64 j = std::max<qint64>(0, LunarMonthAt(from));
+             j < qint64(months.size()) && months[std::size_t(j)].start < from + days
+             && window.count < int(window.months.size());
+             ++j) {
+            const LunarMonth &m = months[std::size_t(j)];
+            if (m.start + m.days <= from)
+                continue;
+            window.months[std::size_t(window.count++)] = {
+                m.start, m.days, j, m.year, m.month, m.leap, !m.leap && LeapMonth(m.year) == m.month};
+        }
+    });
+}
+
 bool IsLunar(RepeatKind kind)
 {
     return kind == RepeatKind::LunarMonthly || kind == RepeatKind::LunarYearly;
@@ -189,7 +260,7 @@ RepeatSeries::RepeatSeries() : RepeatSeries(RepeatRule(), 0, 0) {}
 
 RepeatSeries::RepeatSeries(const RepeatRule &rule, TimeValue begin, TimeValue end,
                            std::shared_ptr<const WorkdayCalendar> workdays)
-    : m_rule(rule), m_begin(begin), m_end(end), m_workdays(std::move(workdays))
+    : m_kind(rule.kind), m_workdays(std::move(workdays)), m_begin(begin), m_end(end), m_rule(rule)
 {
     SetUp();
 }
@@ -198,11 +269,12 @@ void RepeatSeries::SetUp()
 {
     m_beginLocal = TimeToLocal(m_begin);
     m_endLocal = TimeToLocal(m_end);
+    m_beginSeconds = SecondsOfDay(m_beginLocal);
     m_firstDay = DayOfLocal(m_beginLocal);
     m_span = DayOfLocal(m_endLocal) - m_firstDay;
     m_last = 0;
     m_lastDay = m_firstDay;
-    m_repeats = m_rule.kind != RepeatKind::Once && ProblemOf(m_rule, m_beginLocal, false).isEmpty();
+    m_repeats = m_kind != RepeatKind::Once && ProblemOf(m_rule, m_beginLocal, false).isEmpty();
     if (!m_repeats)
         return;
     m_interval = m_rule.interval;
@@ -210,9 +282,9 @@ void RepeatSeries::SetUp()
     // The last day an occurrence may begin on: its end must still be a time value, a lunar one
     // a day of the lunar layer, and the end date not passed.
     m_lastDay = kLastTimeDay - std::max<qint64>(m_span, 0);
-    if (IsLunar(m_rule.kind))
+    if (IsLunar(m_kind))
         m_lastDay = std::min(m_lastDay, kLastLunarDayNumber);
-    if (m_rule.kind == RepeatKind::General)
+    if (m_kind == RepeatKind::General)
         m_lastDay = std::min(m_lastDay, kLastIcalDay);
     if (m_rule.end == RepeatEnd::OnDate) {
         const bool laterInDay = SecondsOfDay(m_beginLocal) > SecondsOfDay(m_rule.until);
@@ -220,7 +292,7 @@ void RepeatSeries::SetUp()
     }
 
     const CalendarDate firstDate = DateOf(m_firstDay);
-    switch (m_rule.kind) {
+    switch (m_kind) {
     case RepeatKind::Once:
     case RepeatKind::Daily:
         break;
@@ -237,6 +309,9 @@ void RepeatSeries::SetUp()
         for (int i = 0; i < 7; ++i)
             if (days & WeekdayBit((m_rule.weekStart + i) % 7))
                 m_offsets[m_offsetCount++] = i;
+        m_weekBits = 0;
+        for (int i = 0; i < m_offsetCount; ++i)
+            m_weekBits |= quint32(1) << m_offsets[i];
         m_weekBase = 0;
         // The matching days before the first one's next day, in the first one's week.
         const int into = int(m_firstDay - m_weekOrigin); // [0, 6]
@@ -276,6 +351,8 @@ void RepeatSeries::SetUp()
     m_last = CountBefore(m_lastDay + 1);
     if (m_rule.end == RepeatEnd::AfterCount)
         m_last = std::min(m_last, m_rule.count - 1);
+    if (m_kind == RepeatKind::Weekly && m_last >= 1)
+        m_weekLastDay = DayOf(m_last);
 }
 
 void RepeatSeries::SetUpGeneral()
@@ -296,7 +373,7 @@ void RepeatSeries::SetUpGeneral()
 qint64 RepeatSeries::DayOf(qint64 n) const
 {
     const qint64 k = m_interval;
-    switch (m_rule.kind) {
+    switch (m_kind) {
     case RepeatKind::Daily:
         return m_firstDay + n * k;
     case RepeatKind::Workdays: {
@@ -361,7 +438,7 @@ qint64 RepeatSeries::CountBefore(qint64 day) const
             return qint64(0);
         return DayOf(periods) >= day ? periods - 1 : periods;
     };
-    switch (m_rule.kind) {
+    switch (m_kind) {
     case RepeatKind::Daily:
         return FloorDiv(day - m_firstDay - 1, k);
     case RepeatKind::Workdays: {
@@ -395,7 +472,7 @@ qint64 RepeatSeries::CountBefore(qint64 day) const
 qint64 RepeatSeries::PeriodOf(qint64 day) const
 {
     qint64 periods = 0;
-    switch (m_rule.kind) {
+    switch (m_kind) {
     case RepeatKind::Monthly: {
         const CalendarDate date = DateOf(day);
         periods = qint64(date.year) * 12 + (date.month - 1) - m_period0;
@@ -429,7 +506,7 @@ void RepeatSeries::ForEachAfterFirst(qint64 from, Take take) const
     from = std::max(from, m_firstDay + 1);
     if (from > m_lastDay)
         return;
-    if (m_rule.kind == RepeatKind::Workdays) {
+    if (m_kind == RepeatKind::Workdays) {
         // Each next one by stepping from the last: cheaper than finding it by its count.
         const WorkdayCalendar &calendar = m_workdays ? *m_workdays : PlainWorkdays();
         // The first at or after from: the workday counted target, found from from's own count.
@@ -444,7 +521,7 @@ void RepeatSeries::ForEachAfterFirst(qint64 from, Take take) const
         }
         return;
     }
-    if (m_rule.kind != RepeatKind::General) {
+    if (m_kind != RepeatKind::General) {
         for (qint64 n = CountBefore(from) + 1; n <= m_last; ++n)
             if (!take(n, DayOf(n)))
                 return;
@@ -487,7 +564,7 @@ Occurrence RepeatSeries::Last() const
 {
     if (!m_repeats)
         return First();
-    if (m_rule.kind != RepeatKind::General)
+    if (m_kind != RepeatKind::General)
         return m_last == 0 ? First() : Make(DayOf(m_last));
     if (const std::optional<qint64> day = m_general->LastDay())
         return Make(*day);
@@ -537,7 +614,14 @@ std::vector<CalendarDate> RepeatSeries::DaysBetween(CalendarDate first, Calendar
 quint64 RepeatSeries::DayMask(CalendarDate first, int days) const
 {
     days = std::clamp(days, 0, 64);
-    const qint64 from = DayNumber(first);
+    // A month grid asks every series for one window: its first day's number is kept.
+    thread_local CalendarDate lastFirst{0, 0, 0};
+    thread_local qint64 lastFrom = DayNumber(CalendarDate{0, 0, 0});
+    if (first != lastFirst) {
+        lastFirst = first;
+        lastFrom = DayNumber(first);
+    }
+    const qint64 from = lastFrom;
     const qint64 to = from + days - 1;
     quint64 mask = 0;
     if (m_firstDay >= from && m_firstDay <= to)
@@ -545,9 +629,9 @@ quint64 RepeatSeries::DayMask(CalendarDate first, int days) const
     // The occurrences after the first in the window lie on lo .. hi.
     const qint64 lo = std::max(from, m_firstDay + 1);
     const qint64 hi = std::min(to, m_lastDay);
-    if (!m_repeats || lo > hi || (m_last < 1 && m_rule.kind != RepeatKind::General))
+    if (!m_repeats || lo > hi || (m_last < 1 && m_kind != RepeatKind::General))
         return mask;
-    switch (m_rule.kind) {
+    switch (m_kind) {
     case RepeatKind::Daily:
         return mask | DailyBits(from, lo, hi);
     case RepeatKind::Weekly:
@@ -558,26 +642,25 @@ quint64 RepeatSeries::DayMask(CalendarDate first, int days) const
     case RepeatKind::Yearly:
     case RepeatKind::LunarMonthly:
     case RepeatKind::LunarYearly:
-        // One day a period, rising with it: from the period holding lo on.
-        for (qint64 n = std::max<qint64>(1, PeriodOf(lo)); n <= m_last; ++n) {
-            const qint64 day = DayOf(n);
-            if (day > hi)
-                break;
-            if (day >= lo)
-                mask |= quint64(1) << (day - from);
-        }
-        return mask;
-    case RepeatKind::Once:
+        return mask | PeriodBits(from, days, lo, hi);
     case RepeatKind::General:
+        return mask | GeneralBits(from, lo, hi);
+    case RepeatKind::Once:
         break;
     }
+    return mask;
+}
+
+quint64 RepeatSeries::GeneralBits(qint64 from, qint64 lo, qint64 hi) const
+{
+    quint64 bits = 0;
     ForEachAfterFirst(lo, [&](qint64, qint64 day) {
         if (day > hi)
             return false;
-        mask |= quint64(1) << (day - from);
+        bits |= quint64(1) << (day - from);
         return true;
     });
-    return mask;
+    return bits;
 }
 
 quint64 RepeatSeries::DailyBits(qint64 from, qint64 lo, qint64 hi) const
@@ -593,14 +676,54 @@ quint64 RepeatSeries::DailyBits(qint64 from, qint64 lo, qint64 hi) const
     return (every << (day - from)) & WindowBits(0, last - from);
 }
 
+quint64 RepeatSeries::PeriodBits(qint64 from, int days, qint64 lo, qint64 hi) const
+{
+    // Occurrence n falls in the month (calendar or lunar) of the period n * k after the first
+    // one's, on the first one's day or the month's last: each month of the window holds at most
+    // one, which needs no search for the period holding lo.
+    const bool lunar = IsLunar(m_kind);
+    const MonthsOfWindow &window = lunar ? LunarMonthsOf(from, days) : CalendarMonthsOf(from, days);
+    quint64 bits = 0;
+    for (int i = 0; i < window.count; ++i) {
+        const MonthOfWindow &month = window.months[std::size_t(i)];
+        qint64 periods = 0;
+        switch (m_kind) {
+        case RepeatKind::Monthly:
+            periods = month.period - m_period0;
+            break;
+        case RepeatKind::LunarMonthly:
+            periods = month.period - m_lunarMonth0;
+            break;
+        case RepeatKind::Yearly:
+            if (month.month != m_month)
+                continue;
+            periods = month.year - m_period0;
+            break;
+        case RepeatKind::LunarYearly:
+            // The leap month in the years that have it for one made in a leap month, the
+            // ordinary month otherwise.
+            if (month.month != m_month || month.leap != (m_leap && (month.leap || month.leapFollows)))
+                continue;
+            periods = month.year - m_lunarYear0;
+            break;
+        default:
+            return 0;
+        }
+        if (periods < m_interval || periods % m_interval != 0 || periods / m_interval > m_last)
+            continue;
+        const qint64 day = month.start + std::min(m_day, month.days) - 1;
+        if (day >= lo && day <= hi)
+            bits |= quint64(1) << (day - from);
+    }
+    return bits;
+}
+
 quint64 RepeatSeries::WeeklyBits(qint64 from, qint64 lo, qint64 hi) const
 {
     // A week of the rule's days from the week start, in every k-th week from the first one's.
-    quint64 week = 0;
-    for (int i = 0; i < m_offsetCount; ++i)
-        week |= quint64(1) << m_offsets[i];
+    const quint64 week = m_weekBits;
     const qint64 period = 7 * m_interval;
-    const qint64 last = std::min(hi, DayOf(m_last));
+    const qint64 last = std::min(hi, m_weekLastDay);
     if (lo > last)
         return 0;
     quint64 bits = 0;
@@ -676,7 +799,18 @@ std::optional<Occurrence> RepeatSeries::On(CalendarDate date) const
         return First();
     if (!m_repeats || day < m_firstDay || day > m_lastDay)
         return std::nullopt;
-    if (m_rule.kind != RepeatKind::General) {
+    if (m_kind == RepeatKind::Workdays) {
+        // Occurrence n is the workday counted m_workdayBase + n * k - 1: a workday is one when
+        // its count past that base, from 1, is a multiple n * k of the interval, n <= m_last.
+        const WorkdayCalendar &calendar = m_workdays ? *m_workdays : PlainWorkdays();
+        if (!calendar.IsWorkdayNumber(day))
+            return std::nullopt;
+        const qint64 counted = calendar.WorkdaysBefore(day) - m_workdayBase + 1;
+        if (counted < m_interval || counted % m_interval != 0 || counted / m_interval > m_last)
+            return std::nullopt;
+        return Make(day);
+    }
+    if (m_kind != RepeatKind::General) {
         const qint64 n = CountBefore(day) + 1;
         if (n <= m_last && DayOf(n) == day)
             return Make(day);
@@ -698,7 +832,7 @@ bool RepeatSeries::IsLast(const Occurrence &occurrence) const
         return false;
     if (!m_repeats)
         return true;
-    if (m_rule.kind != RepeatKind::General)
+    if (m_kind != RepeatKind::General)
         return day == m_firstDay ? m_last == 0 : CountBefore(day) + 1 == m_last;
     bool later = false;
     ForEachAfterFirst(day + 1, [&](qint64, qint64) {
@@ -713,7 +847,7 @@ qint64 RepeatSeries::CountUpTo(TimeValue time) const
     if (time < m_begin)
         return 0;
     qint64 count = 1;
-    if (m_rule.kind != RepeatKind::General) {
+    if (m_kind != RepeatKind::General) {
         if (!m_repeats)
             return 1;
         // Every occurrence two local days or more before time's day began before it.
@@ -740,7 +874,7 @@ qint64 RepeatSeries::CountUpTo(TimeValue time) const
 
 std::optional<int> RepeatSeries::FirstYearWithoutArrangement(CalendarDate from) const
 {
-    if (!m_repeats || m_rule.kind != RepeatKind::Workdays)
+    if (!m_repeats || m_kind != RepeatKind::Workdays)
         return std::nullopt;
     const WorkdayCalendar &calendar = m_workdays ? *m_workdays : PlainWorkdays();
     const qint64 start = std::max<qint64>(DayNumber(from), m_firstDay);

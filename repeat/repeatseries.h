@@ -97,6 +97,9 @@ public:
     // The local days from an occurrence's begin date to its end date (below 0 only for a row
     // that ends before it begins, which is never due).
     int SpanDays() const { return int(m_span); }
+    // The local time of day, in seconds after midnight, of the first occurrence's begin as read
+    // when the series was made: the wall-clock time every occurrence begins at.
+    int BeginSecondsOfDay() const { return m_beginSeconds; }
 
     Occurrence First() const;
     // The last occurrence: where the rule's end puts it, or for a rule without an end where the
@@ -115,8 +118,10 @@ public:
     // first + i: a month grid's 42 cells without a vector. Daily, Weekly and Workdays series
     // answer by bit patterns in a few dozen operations, whatever the occurrences in the window
     // (a Workdays series reads the workday calendar's window once a thread for every series
-    // asking for the same window, as a month grid asks them all); the other kinds cost a step
-    // for each occurrence in the window.
+    // asking for the same window, as a month grid asks them all); Monthly, Yearly and the lunar
+    // ones by a step for each of the window's calendar or lunar months (at most 4), found
+    // likewise once a thread for a window; General ones cost a step for each occurrence in the
+    // window.
     quint64 DayMask(CalendarDate first, int days) const;
     // The first occurrence whose begin is at or after time.
     std::optional<Occurrence> NextAtOrAfter(TimeValue time) const;
@@ -155,6 +160,8 @@ private:
     // that have a pattern over the window; days is the window's length.
     quint64 DailyBits(qint64 from, qint64 lo, qint64 hi) const;
     quint64 WeeklyBits(qint64 from, qint64 lo, qint64 hi) const;
+    quint64 PeriodBits(qint64 from, int days, qint64 lo, qint64 hi) const;
+    quint64 GeneralBits(qint64 from, qint64 lo, qint64 hi) const;
     quint64 WorkdayBits(qint64 from, int days, qint64 lo, qint64 hi) const;
     // Calls take(n, day) for the occurrences n >= 1 with day >= from, in order, until it
     // returns false or the series ends; n is -1 for General series.
@@ -165,12 +172,14 @@ private:
     void SetUp();
     void SetUpGeneral();
 
-    RepeatRule m_rule;
+    // What DayMask reads of every series comes first, the fields of each kind it reads next,
+    // then what Make reads: a month grid asks thousands of series in turn, and each line of
+    // memory read is one more wait.
+    RepeatKind m_kind = RepeatKind::Once; // m_rule.kind
     bool m_repeats = false;
-    TimeValue m_begin = 0;
-    TimeValue m_end = 0;
-    LocalDateTime m_beginLocal;
-    LocalDateTime m_endLocal;
+    bool m_leap = false;
+    int m_day = 0;
+    int m_beginSeconds = 0; // BeginSecondsOfDay
     qint64 m_firstDay = 0;
     qint64 m_span = 0;
     qint64 m_interval = 1;
@@ -178,25 +187,35 @@ private:
     qint64 m_last = 0;
     qint64 m_lastDay = 0;
 
-    // Weekly: the first one's week start, the weekday offsets from it, the matching days before
-    // the first one's next day.
-    qint64 m_weekOrigin = 0;
-    int m_offsets[7] = {};
-    int m_offsetCount = 0;
-    qint64 m_weekBase = 0;
-    // Monthly, Yearly: the first one's month count (year * 12 + month - 1) or year, and day.
+    // Monthly, Yearly: the first one's month count (year * 12 + month - 1) or year, its month
+    // and day (m_day).
     qint64 m_period0 = 0;
-    int m_month = 0;
-    int m_day = 0;
     // LunarMonthly: the first one's position in LunarMonths(); LunarYearly: its lunar year,
     // month and leap flag (m_month, m_leap); both: the lunar day (m_day).
     qint64 m_lunarMonth0 = 0;
+    int m_month = 0;
     int m_lunarYear0 = 0;
-    bool m_leap = false;
+    // Weekly: the first one's week start, the rule's days as bits from it (bit i: the week
+    // start + i), the last occurrence's day.
+    qint64 m_weekOrigin = 0;
+    qint64 m_weekLastDay = 0;
+    quint32 m_weekBits = 0;
     // Workdays: the count of the first workday after the first one's day.
     qint64 m_workdayBase = 0;
     std::shared_ptr<const WorkdayCalendar> m_workdays;
     std::shared_ptr<const GeneralDays> m_general;
+
+    TimeValue m_begin = 0;
+    TimeValue m_end = 0;
+    LocalDateTime m_beginLocal;
+    LocalDateTime m_endLocal;
+
+    // Weekly: the weekday offsets from the week start, the matching days before the first
+    // one's next day.
+    int m_offsetCount = 0;
+    int m_offsets[7] = {};
+    qint64 m_weekBase = 0;
+    RepeatRule m_rule;
 };
 
 // Why a rule cannot repeat this first occurrence, in the user's words; empty when it can. What

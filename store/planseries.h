@@ -44,6 +44,9 @@ public:
     virtual quint64 DayMask(CalendarDate first, int days) const = 0;
     // The local days from an occurrence's begin date to its end date.
     virtual int SpanDays() const = 0;
+    // The local time of day, in seconds after midnight (0..86399), at which the occurrences
+    // begin: the first occurrence's, as read when the series was made.
+    virtual int BeginSecondsOfDay() const = 0;
     // The first occurrence whose begin is at or after time.
     virtual std::optional<Occurrence> NextAtOrAfter(TimeValue time) const = 0;
     // The first second after now at which the occurrences meeting that second can differ from

@@ -370,7 +370,8 @@ std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
     // load to the engine's order.
     bool engineOrders = at[kBegin] < 0 || !db.OrdersAsUtf8Bytes(QStringLiteral("TPlan"), names[kBegin]);
 
-    CheckZoneRules();
+    // The zone rules are looked at once for the whole load, and every value goes by them.
+    const ZoneRulesHeld held;
     // Each distinct date-time text in the stored form is converted once.
     QHash<qint64, std::optional<TimeValue>> converted;
     QHash<qint32, QByteArray> otherTexts; // the begins not in the stored form, by read
@@ -384,7 +385,7 @@ std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
             if (number >= 0) {
                 auto found = converted.find(number);
                 if (found == converted.end())
-                    found = converted.insert(number, LocalToTimeAsChecked(FieldsOfStoredForm(number)));
+                    found = converted.insert(number, LocalToTime(FieldsOfStoredForm(number)));
                 if (*found)
                     return *found;
             } else if (order) {
@@ -395,7 +396,7 @@ std::vector<UnreadablePlan> LoadRows(Database &db, std::vector<PlanItem> &plans)
         }
         const QString text = TextColumn(row, column);
         const auto local = ParseSixNumbers(text);
-        if (const auto time = local ? LocalToTimeAsChecked(*local) : std::nullopt)
+        if (const auto time = local ? LocalToTime(*local) : std::nullopt)
             return time;
         const QString name = DateColumnName(names[which]);
         if (text.trimmed().isEmpty())

@@ -1,5 +1,7 @@
 #include "store/timevalue.h"
 
+#include "store/calendardate.h"
+
 #include <QDateTime>
 
 #include <sys/stat.h>
@@ -18,7 +20,7 @@ bool InRange(const LocalDateTime &l)
     return l.year >= kFirstYear && l.year <= kLastYear && l.month >= 1 && l.month <= 12
         && l.day >= 1 && l.day <= 31 && l.hour >= 0 && l.hour <= 23 && l.minute >= 0
         && l.minute <= 59 && l.second >= 0 && l.second <= 59
-        && QDate::isValid(l.year, l.month, l.day);
+        && l.day <= DaysInMonth(l.month, quint16(l.year));
 }
 
 constexpr qint64 kZoneCheckMs = 60 * 1000;
@@ -83,6 +85,9 @@ ZoneCheck &Check()
     return check;
 }
 
+// The ZoneRulesHeld alive: while above 0, the rules stay as they are.
+constinit int g_held = 0;
+
 // localtime_r goes by the rules as the C library last read them, while mktime and Qt's local
 // conversions call tzset() every time, which looks at the zone file again (a stat of it per
 // conversion when TZ is unset). Here the rules are read again when TZ has changed, and else at
@@ -91,6 +96,8 @@ ZoneCheck &Check()
 // watched here.
 void KeepZoneRulesCurrent()
 {
+    if (g_held > 0)
+        return;
     ZoneCheck &check = Check();
     const qint64 now = check.clock();
     const char *tz = std::getenv("TZ");
@@ -115,10 +122,10 @@ void KeepZoneRulesCurrent()
     check.lastRead = now;
 }
 
-// The seconds of a wall-clock date and time counted as if it were UTC.
-qint64 WallSeconds(const QDate &date, int secondsOfDay)
+// The seconds of a wall-clock date (a DayNumber) and time counted as if it were UTC.
+qint64 WallSeconds(qint64 day, int secondsOfDay)
 {
-    return (date.toJulianDay() - kUnixEpochJulianDay) * kDay + secondsOfDay;
+    return day * kDay + secondsOfDay;
 }
 
 bool LocalFields(TimeValue time, std::tm &fields)
@@ -151,10 +158,11 @@ long OffsetAt(TimeValue time)
 // (a day the zone skips), which is what Qt gives for such a local time. Where noon occurs
 // twice, the first that reads back of the offsets in force two days before, on the day and two
 // days after is taken: the one mktime picks in every zone of the tz database.
-qint64 ReadNoonOffset(const QDate &date)
+qint64 ReadNoonOffset(qint64 day)
 {
-    const qint64 noon = WallSeconds(date, 12 * 3600);
-    const LocalDateTime wanted{date.year(), date.month(), date.day(), 12, 0, 0};
+    const qint64 noon = WallSeconds(day, 12 * 3600);
+    const CalendarDate date = DateOfDayNumber(int(day));
+    const LocalDateTime wanted{date.year, date.month, date.day, 12, 0, 0};
     long tried[3];
     int count = 0;
     for (const qint64 probe : {noon - 2 * kDay, noon, noon + 2 * kDay}) {
@@ -170,12 +178,12 @@ qint64 ReadNoonOffset(const QDate &date)
 
 // ReadNoonOffset, kept for the days met since the rules were last read: reminders crowd on
 // few days, and each reading takes several conversions.
-qint64 NoonOffset(const QDate &date)
+qint64 NoonOffset(ZoneCheck &check, qint64 day)
 {
-    const qint64 day = date.toJulianDay();
-    ZoneCheck::Noon &slot = Check().noons[std::size_t(day) % Check().noons.size()];
-    if (slot.julianDay != day)
-        slot = {day, ReadNoonOffset(date)};
+    const qint64 julianDay = day + kUnixEpochJulianDay;
+    ZoneCheck::Noon &slot = check.noons[std::size_t(julianDay) % check.noons.size()];
+    if (slot.julianDay != julianDay)
+        slot = {julianDay, ReadNoonOffset(day)};
     return slot.offset;
 }
 
@@ -186,24 +194,14 @@ std::optional<TimeValue> LocalToTime(const LocalDateTime &local)
     if (!InRange(local))
         return std::nullopt;
     KeepZoneRulesCurrent();
-    return LocalToTimeAsChecked(local);
-}
-
-void CheckZoneRules()
-{
-    KeepZoneRulesCurrent();
-}
-
-std::optional<TimeValue> LocalToTimeAsChecked(const LocalDateTime &local)
-{
-    if (!InRange(local))
-        return std::nullopt;
-    const QDate date(local.year, local.month, local.day);
-    const qint64 wall = WallSeconds(date, local.hour * 3600 + local.minute * 60 + local.second);
+    ZoneCheck &check = Check();
+    const qint64 day =
+        DayNumber(CalendarDate{quint16(local.year), quint16(local.month), quint16(local.day)});
+    const qint64 wall = WallSeconds(day, local.hour * 3600 + local.minute * 60 + local.second);
     // The offsets in force before and after any change on this day, taken at noon of the days
     // around it (in zones that change at midnight the day's own 00:00 may be skipped).
-    const qint64 before = NoonOffset(date.addDays(-1));
-    const qint64 after = NoonOffset(date.addDays(1));
+    const qint64 before = NoonOffset(check, day - 1);
+    const qint64 after = NoonOffset(check, day + 1);
     // No change: whether or not it reads back, the time is the one of that offset.
     if (before == after)
         return wall - before;
@@ -221,6 +219,17 @@ LocalDateTime TimeToLocal(TimeValue time)
 {
     KeepZoneRulesCurrent();
     return ToLocal(time);
+}
+
+ZoneRulesHeld::ZoneRulesHeld()
+{
+    KeepZoneRulesCurrent();
+    ++g_held;
+}
+
+ZoneRulesHeld::~ZoneRulesHeld()
+{
+    --g_held;
 }
 
 void SetZoneCheckClock(std::function<qint64()> milliseconds)

@@ -43,13 +43,6 @@ inline constexpr int kLastYear = 3000;
 // Every other valid local time round-trips through TimeToLocal.
 std::optional<TimeValue> LocalToTime(const LocalDateTime &local);
 
-// A long run of conversions (a load of the store) checks the zone rules once, by
-// CheckZoneRules, and converts each date-time with LocalToTimeAsChecked, which is LocalToTime
-// without the check: by the rules as that check left them, so that every value of the run goes
-// by the same rules.
-void CheckZoneRules();
-std::optional<TimeValue> LocalToTimeAsChecked(const LocalDateTime &local);
-
 // The local date-time of a time value.
 LocalDateTime TimeToLocal(TimeValue time);
 
@@ -60,6 +53,20 @@ TimeValue CurrentTime();
 // clock unless a test puts in its own (an empty function puts the steady clock back). A clock
 // that goes back reads the rules again too. The next conversion reads them at once.
 void SetZoneCheckClock(std::function<qint64()> milliseconds);
+
+// The zone rules held still for a run of conversions: while one exists, the conversions take
+// the rules as they stood when the first of them was made (read again then if due) and look at
+// neither TZ nor the clock above, which costs more than a conversion itself. For a run of many
+// conversions that nothing between them can change the zone for, such as a month's reminders
+// worked out at once or a load of the store; on the user-interface thread, as every conversion.
+class ZoneRulesHeld
+{
+public:
+    ZoneRulesHeld();
+    ~ZoneRulesHeld();
+    ZoneRulesHeld(const ZoneRulesHeld &) = delete;
+    ZoneRulesHeld &operator=(const ZoneRulesHeld &) = delete;
+};
 
 // "%Y-%m-%d %H:%M:%S": four-digit year, the rest two digits, 24-hour clock. This is also the
 // form the store keeps and returns.

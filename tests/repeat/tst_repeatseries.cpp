@@ -57,6 +57,39 @@ std::vector<QDate> ExpectedDays(const QString &rule, QDate first, qint64 count)
     return days;
 }
 
+// How a series' DayMask of a window differs from the walk of its days there (DaysBetween);
+// empty when it does not.
+QString MaskMismatch(const RepeatSeries &series, QDate from, int days, int *found = nullptr)
+{
+    const QDate last = from.addDays(days - 1);
+    quint64 expected = 0;
+    if (days > 0)
+        for (const CalendarDate &d : series.DaysBetween(Day(from.year(), from.month(), from.day()),
+                                                        Day(last.year(), last.month(), last.day())))
+            expected |= quint64(1) << from.daysTo(ToQDate(d));
+    if (found)
+        *found += std::popcount(expected);
+    const quint64 mask = series.DayMask(Day(from.year(), from.month(), from.day()), days);
+    if (mask == expected)
+        return {};
+    return QStringLiteral("%1 days from %2: %3, not %4")
+        .arg(days)
+        .arg(from.toString(Qt::ISODate))
+        .arg(mask, 0, 2)
+        .arg(expected, 0, 2);
+}
+
+// The first day from `from` on whose lunar date is day `day` of a leap month (leap) or of
+// lunar month `month` (0: any month).
+QDate FirstLunarDay(QDate from, int day, bool leap, int month = 0)
+{
+    for (QDate d = from;; d = d.addDays(1)) {
+        const std::optional<LunarDate> lunar = ToLunar(Day(d.year(), d.month(), d.day()));
+        if (lunar && lunar->day == day && lunar->leap == leap && (month == 0 || lunar->month == month))
+            return d;
+    }
+}
+
 constexpr TimeValue kMin = std::numeric_limits<TimeValue>::min();
 constexpr TimeValue kMax = std::numeric_limits<TimeValue>::max();
 constexpr quint8 kMon = WeekdayBit(1), kTue = WeekdayBit(2), kWed = WeekdayBit(3), kFri = WeekdayBit(5);
@@ -81,6 +114,8 @@ private slots:
     void repeatProblem();
     void dayMaskMatchesDays_data();
     void dayMaskMatchesDays();
+    void dayMaskOverTheYears_data();
+    void dayMaskOverTheYears();
     void millionTimesOfEveryKind_data();
     void millionTimesOfEveryKind();
     void countedGeneralNearItsEnd_data();
@@ -291,21 +326,60 @@ void TestRepeatSeries::dayMaskMatchesDays()
     };
     int found = 0;
     for (const auto &window : windows) {
-        const QDate last = window.from.addDays(window.days - 1);
-        quint64 expected = 0;
-        if (window.days > 0)
-            for (const CalendarDate &d : series.DaysBetween(Day(window.from.year(), window.from.month(), window.from.day()),
-                                                            Day(last.year(), last.month(), last.day())))
-                expected |= quint64(1) << window.from.daysTo(ToQDate(d));
-        found += std::popcount(expected);
-        const quint64 mask =
-            series.DayMask(Day(window.from.year(), window.from.month(), window.from.day()), window.days);
-        if (mask != expected)
-            QFAIL(qPrintable(QStringLiteral("%1 days from %2: %3, not %4")
-                                 .arg(window.days)
-                                 .arg(window.from.toString(Qt::ISODate))
-                                 .arg(mask, 0, 2)
-                                 .arg(expected, 0, 2)));
+        const QString mismatch = MaskMismatch(series, window.from, window.days, &found);
+        if (!mismatch.isEmpty())
+            QFAIL(qPrintable(mismatch));
+    }
+    QVERIFY(found > 0);
+}
+
+void TestRepeatSeries::dayMaskOverTheYears_data()
+{
+    QTest::addColumn<RepeatRule>("rule");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("to"); // the windows run from the first one's year to here
+    const QDate solarEnd(2110, 12, 31);
+    QTest::newRow("monthly on the 31st") << Rule(RepeatKind::Monthly) << QDate(1999, 1, 31) << solarEnd;
+    QTest::newRow("every 5 months on the 30th, 200 times")
+        << Count(Rule(RepeatKind::Monthly, 5), 200) << QDate(1999, 11, 30) << solarEnd;
+    QTest::newRow("yearly on 29 February") << Rule(RepeatKind::Yearly) << QDate(1996, 2, 29) << solarEnd;
+    RepeatRule until = Rule(RepeatKind::Yearly, 3);
+    until.EndOnDay(2080, 1, 31);
+    QTest::newRow("every 3 years on 31 January until 2080") << until << QDate(1999, 1, 31) << solarEnd;
+    QTest::newRow("农历每月初一") << Rule(RepeatKind::LunarMonthly) << FirstLunarDay(QDate(1901, 1, 1), 1, false)
+                              << QDate(2100, 12, 31);
+    QTest::newRow("every 3 lunar months on the 30th, 500 times")
+        << Count(Rule(RepeatKind::LunarMonthly, 3), 500) << FirstLunarDay(QDate(1901, 1, 1), 30, false)
+        << QDate(2100, 12, 31);
+    QTest::newRow("made on a leap month's 初八: that leap month or the ordinary one")
+        << Rule(RepeatKind::LunarYearly) << FirstLunarDay(QDate(1901, 1, 1), 8, true) << QDate(2100, 12, 31);
+    QTest::newRow("made on 四月初八 2019: never in 闰四月")
+        << Rule(RepeatKind::LunarYearly) << QDate(2019, 5, 12) << QDate(2100, 12, 31);
+    QTest::newRow("every 2 lunar years from a leap month's 三十")
+        << Rule(RepeatKind::LunarYearly, 2) << FirstLunarDay(QDate(1901, 1, 1), 30, true) << QDate(2100, 12, 31);
+    QTest::newRow("腊月三十 every 3 lunar years, 40 times")
+        << Count(Rule(RepeatKind::LunarYearly, 3), 40) << FirstLunarDay(QDate(1901, 1, 1), 30, false, 12)
+        << QDate(2100, 12, 31);
+}
+
+void TestRepeatSeries::dayMaskOverTheYears()
+{
+    // Windows of a month grid, of 64 days and of one day, from the first one's year to the end
+    // of the years the kind reaches, stepped so that they start on every day of the month in
+    // turn and cross every year's months, leap months and year ends.
+    QFETCH(RepeatRule, rule);
+    QFETCH(QDate, first);
+    QFETCH(QDate, to);
+    const TimeValue begin = At(first.year(), first.month(), first.day(), 9);
+    const RepeatSeries series(rule, begin, begin + 60);
+    int found = 0;
+    for (const int length : {42, 64, 1}) {
+        for (QDate from(first.year(), 1, 1); from.addDays(length - 1) <= to;
+             from = from.addDays(length == 1 ? 5 : 23)) {
+            const QString mismatch = MaskMismatch(series, from, length, &found);
+            if (!mismatch.isEmpty())
+                QFAIL(qPrintable(mismatch));
+        }
     }
     QVERIFY(found > 0);
 }

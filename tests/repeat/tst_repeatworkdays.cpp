@@ -110,6 +110,8 @@ private slots:
     void statutoryHolidaysOnly();
     void moreWorkdaysThanMondayToFriday();
     void dayMaskOfEachCalendar();
+    void onEveryDay_data();
+    void onEveryDay();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -353,6 +355,53 @@ void TestRepeatWorkdays::dayMaskOfEachCalendar()
     const std::shared_ptr<const WorkdayCalendar> later(new WorkdayCalendar(StatutoryOnly()));
     const RepeatSeries after(Workdays(), begin, begin + 60, later);
     QCOMPARE(after.DayMask(from, 42), holidays.DayMask(from, 42));
+}
+
+void TestRepeatWorkdays::onEveryDay_data()
+{
+    QTest::addColumn<int>("calendar"); // 0: the shipped table, 1: none, 2: statutory days only
+    QTest::addColumn<int>("step");
+    QTest::addColumn<qint64>("count"); // 0: no end
+    QTest::newRow("the table, every workday") << 0 << 1 << qint64(0);
+    QTest::newRow("the table, every 3rd workday") << 0 << 3 << qint64(0);
+    QTest::newRow("the table, every 2nd workday, 400 times") << 0 << 2 << qint64(400);
+    QTest::newRow("Monday to Friday, every workday") << 1 << 1 << qint64(0);
+    QTest::newRow("Monday to Friday, every 4th workday") << 1 << 4 << qint64(0);
+    QTest::newRow("statutory days only, every 2nd workday") << 2 << 2 << qint64(0);
+}
+
+void TestRepeatWorkdays::onEveryDay()
+{
+    // Each day from a year before the table's to one after it, through every 休 and 班 between:
+    // an occurrence on exactly the days the walk from the first one reaches, at its time.
+    QFETCH(int, calendar);
+    QFETCH(int, step);
+    QFETCH(qint64, count);
+    std::shared_ptr<const WorkdayCalendar> workdays;
+    if (calendar == 0)
+        workdays = m_calendar;
+    else if (calendar == 2)
+        workdays = std::make_shared<const WorkdayCalendar>(StatutoryOnly());
+    RepeatRule rule = Workdays(step);
+    if (count > 0)
+        rule.EndAfter(count);
+    const TimeValue begin = At(2020, 1, 1, 9); // a Wednesday, 元旦
+    const RepeatSeries series(rule, begin, begin + 1800, workdays);
+    const QDate last(2030, 12, 31);
+    QSet<QDate> walked;
+    for (const CalendarDate &d : series.DaysBetween(Day(2020, 1, 1), Day(last.year(), last.month(), last.day())))
+        walked.insert(ToQDate(d));
+    QVERIFY(walked.size() > 100);
+    for (QDate d(2019, 12, 1); d <= last; d = d.addDays(1)) {
+        const std::optional<Occurrence> o = series.On(Day(d.year(), d.month(), d.day()));
+        if (o.has_value() != walked.contains(d))
+            QFAIL(qPrintable(d.toString(Qt::ISODate) + (o ? QStringLiteral(": an occurrence not walked")
+                                                           : QStringLiteral(": no occurrence, walked"))));
+        if (o) {
+            QCOMPARE(ToQDate(o->date), d);
+            QCOMPARE(FormatTime(o->begin).mid(11), QStringLiteral("09:00:00"));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRepeatWorkdays)

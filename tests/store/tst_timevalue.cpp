@@ -456,6 +456,14 @@ void TestTimeValue::noticesAChangeOfTz()
     qputenv("TZ", "Europe/Berlin");
     QCOMPARE(TimeToLocal(kSummerNoonUtc), kBerlinSummerNoon);
     QCOMPARE(LocalToTime(kBerlinSummerNoon), std::optional<TimeValue>(kSummerNoonUtc));
+    // Rules held still for a run of conversions follow TZ again once the run ends.
+    {
+        const ZoneRulesHeld held;
+        qputenv("TZ", "Asia/Shanghai");
+        QCOMPARE(TimeToLocal(kSummerNoonUtc), kBerlinSummerNoon);
+    }
+    QCOMPARE(TimeToLocal(kSummerNoonUtc), kShanghaiSummerNoon);
+    QCOMPARE(LocalToTime(kShanghaiSummerNoon), std::optional<TimeValue>(kSummerNoonUtc));
 }
 
 void TestTimeValue::noticesAChangedZoneFileWithinAMinute()
