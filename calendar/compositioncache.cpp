@@ -273,7 +273,7 @@ const QImage &CompositionCache::Compose(const CalendarViewState &state,
     const bool lookAlike = HasBottomLines(state) && SkinsLookAlike(pictures);
     const CompositionKey key = CompositionKey::Of(input, lookAlike);
     int hit = -1;
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < int(m_slots.size()); ++s) {
         if (m_slots[s].key == key)
             hit = s;
     }
@@ -283,7 +283,13 @@ const QImage &CompositionCache::Compose(const CalendarViewState &state,
         m_unchanged = hit == m_last;
         m_last = hit;
     } else {
-        const int slot = m_last < 0 ? 0 : 1 - m_last;
+        // The image used longest ago makes room; never the one just returned, which the caller
+        // may still compare against.
+        int slot = -1;
+        for (int s = 0; s < int(m_slots.size()); ++s) {
+            if (s != m_last && (slot < 0 || m_slots[s].used < m_slots[slot].used))
+                slot = s;
+        }
         Slot &target = m_slots[slot];
         const std::optional<CompositionKey> held = std::exchange(target.key, std::nullopt);
         Draw(target, held, input, key);
@@ -292,6 +298,7 @@ const QImage &CompositionCache::Compose(const CalendarViewState &state,
         m_unchanged = false;
     }
 
+    m_slots[m_last].used = ++m_uses;
     m_change = {};
     const QImage &image = m_slots[m_last].image;
     if (previous >= 0 && m_slots[previous].key) {
