@@ -310,12 +310,27 @@ const QImage &CompositionCache::Compose(const CalendarViewState &state,
         } else if (const auto region = ChangedRegion(*m_slots[previous].key, key);
                    region && !image.isNull() && before.size() == image.size()) {
             m_change.changed = region;
-            m_change.footprintMayChange = !SameFootprintIn(before, image, *region);
+            m_change.footprintMayChange = !SameFootprint(before, image, *region);
         }
     }
 
     AdvancePhases(phases, state);
     return image;
+}
+
+bool CompositionCache::SameFootprint(const QImage &before, const QImage &after,
+                                     const QRegion &region)
+{
+    const qint64 beforeKey = before.cacheKey();
+    const qint64 afterKey = after.cacheKey();
+    for (const FootprintAnswer &answer : m_footprints) {
+        if (answer.before == beforeKey && answer.after == afterKey && answer.region == region)
+            return answer.same;
+    }
+    FootprintAnswer &answer = m_footprints[m_nextFootprint];
+    m_nextFootprint = (m_nextFootprint + 1) % int(m_footprints.size());
+    answer = {beforeKey, afterKey, region, SameFootprintIn(before, after, region)};
+    return answer.same;
 }
 
 void CompositionCache::Prefetch(const CalendarViewState &state, const CompositionPhases &phases,

@@ -154,7 +154,22 @@ private:
 
     // Four: a tick that rotates four reminders of today through the bottom lines comes back to
     // an image it holds.
+    // Whether before and after have the same fully transparent pixels in region, remembered by
+    // the images' cache keys (which change with every change of their pixels): images held come
+    // back in turn, and comparing their pixels each time costs more than drawing them.
+    bool SameFootprint(const QImage &before, const QImage &after, const QRegion &region);
+
+    struct FootprintAnswer
+    {
+        qint64 before = 0;
+        qint64 after = 0;
+        QRegion region;
+        bool same = false;
+    };
+
     std::array<Slot, 4> m_slots;
+    std::array<FootprintAnswer, 4> m_footprints;
+    int m_nextFootprint = 0;
     quint64 m_uses = 0;
     int m_last = -1;
     bool m_unchanged = false;
