@@ -273,7 +273,7 @@ const QImage &CompositionCache::Compose(const CalendarViewState &state,
     const bool lookAlike = HasBottomLines(state) && SkinsLookAlike(pictures);
     const CompositionKey key = CompositionKey::Of(input, lookAlike);
     int hit = -1;
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < int(m_slots.size()); ++s) {
         if (m_slots[s].key == key)
             hit = s;
     }
@@ -283,7 +283,13 @@ const QImage &CompositionCache::Compose(const CalendarViewState &state,
         m_unchanged = hit == m_last;
         m_last = hit;
     } else {
-        const int slot = m_last < 0 ? 0 : 1 - m_last;
+        // The image used longest ago makes room; never the one just returned, which the caller
+        // may still compare against.
+        int slot = -1;
+        for (int s = 0; s < int(m_slots.size()); ++s) {
+            if (s != m_last && (slot < 0 || m_slots[s].used < m_slots[slot].used))
+                slot = s;
+        }
         Slot &target = m_slots[slot];
         const std::optional<CompositionKey> held = std::exchange(target.key, std::nullopt);
         Draw(target, held, input, key);
@@ -292,6 +298,7 @@ const QImage &CompositionCache::Compose(const CalendarViewState &state,
         m_unchanged = false;
     }
 
+    m_slots[m_last].used = ++m_uses;
     m_change = {};
     const QImage &image = m_slots[m_last].image;
     if (previous >= 0 && m_slots[previous].key) {
@@ -303,12 +310,27 @@ const QImage &CompositionCache::Compose(const CalendarViewState &state,
         } else if (const auto region = ChangedRegion(*m_slots[previous].key, key);
                    region && !image.isNull() && before.size() == image.size()) {
             m_change.changed = region;
-            m_change.footprintMayChange = !SameFootprintIn(before, image, *region);
+            m_change.footprintMayChange = !SameFootprint(before, image, *region);
         }
     }
 
     AdvancePhases(phases, state);
     return image;
+}
+
+bool CompositionCache::SameFootprint(const QImage &before, const QImage &after,
+                                     const QRegion &region)
+{
+    const qint64 beforeKey = before.cacheKey();
+    const qint64 afterKey = after.cacheKey();
+    for (const FootprintAnswer &answer : m_footprints) {
+        if (answer.before == beforeKey && answer.after == afterKey && answer.region == region)
+            return answer.same;
+    }
+    FootprintAnswer &answer = m_footprints[m_nextFootprint];
+    m_nextFootprint = (m_nextFootprint + 1) % int(m_footprints.size());
+    answer = {beforeKey, afterKey, region, SameFootprintIn(before, after, region)};
+    return answer.same;
 }
 
 void CompositionCache::Prefetch(const CalendarViewState &state, const CompositionPhases &phases,

@@ -87,14 +87,14 @@ struct CompositionKey
 };
 
 // Composes the calendar image (ComposeCalendar) and keeps what compositions draw again and
-// again: the last two images by their key (CompositionKey), the pictures and discs rendered
+// again: the last four images by their key (CompositionKey), the pictures and discs rendered
 // (PaintCache), and for the expanded normal view with reminders today a base without the bottom
 // lines, so that a tick that only rotates the lines draws three lines over an image that held
 // the same base (only the lines' band is restored from the base); with none today it holds no
 // base. None of this changes a pixel: the image returned is always the one ComposeCalendar
 // draws for the same input through a paint cache.
 //
-// When the key matches one of the two images, that image is returned as it is;
+// When the key matches one of the four images, that image is returned as it is;
 // LastWasUnchanged() tells whether it is the very image the previous call returned, so the
 // caller may skip pushing it. The reference stays valid until the next call; copy the QImage
 // (shallow) to keep it. LastChange tells what the returned image changed against the one
@@ -141,6 +141,7 @@ private:
     {
         std::optional<CompositionKey> key;
         QImage image;
+        quint64 used = 0; // when it was last returned, counted in compositions
     };
 
     bool SkinsLookAlike(const CalendarPictures &pictures);
@@ -151,7 +152,25 @@ private:
     // a hover or a tick changes; nothing otherwise.
     static std::optional<QRegion> ChangedRegion(const CompositionKey &a, const CompositionKey &b);
 
-    std::array<Slot, 2> m_slots;
+    // Four: a tick that rotates four reminders of today through the bottom lines comes back to
+    // an image it holds.
+    // Whether before and after have the same fully transparent pixels in region, remembered by
+    // the images' cache keys (which change with every change of their pixels): images held come
+    // back in turn, and comparing their pixels each time costs more than drawing them.
+    bool SameFootprint(const QImage &before, const QImage &after, const QRegion &region);
+
+    struct FootprintAnswer
+    {
+        qint64 before = 0;
+        qint64 after = 0;
+        QRegion region;
+        bool same = false;
+    };
+
+    std::array<Slot, 4> m_slots;
+    std::array<FootprintAnswer, 4> m_footprints;
+    int m_nextFootprint = 0;
+    quint64 m_uses = 0;
     int m_last = -1;
     bool m_unchanged = false;
     CompositionChange m_change;

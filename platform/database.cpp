@@ -394,9 +394,15 @@ std::optional<qint64> Database::DataVersion()
     // The kept statements, so that a look costs no parsing: the wait dropped to none for the
     // look alone (a lock of another program must not hold up the caller, who looks again
     // later), then given back to the statements of the user's commands.
-    static const QString noWait = QStringLiteral("PRAGMA busy_timeout = 0");
+    // The engine's own call where its connection is at hand: what the pragma does, unparsed.
+    const auto wait = [this](int milliseconds) {
+        if (m_direct)
+            sqlite3_busy_timeout(m_direct, milliseconds);
+        else
+            Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+    };
     static const QString dataVersion = QStringLiteral("PRAGMA data_version");
-    Execute(noWait);
+    wait(0);
     std::optional<qint64> version;
     std::optional<DatabaseError> failure;
     try {
@@ -408,7 +414,7 @@ std::optional<qint64> Database::DataVersion()
         if (error.Why() != DatabaseError::Cause::Busy)
             failure = error;
     }
-    Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyWait));
+    wait(m_busyWait);
     if (failure)
         throw *failure;
     return version;

@@ -3,8 +3,10 @@
 #include "tests/support/suiteguard.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -52,6 +54,8 @@ private slots:
     void compare();
     void detectorComparesWithTheTickBefore();
     void systemReadingsAgree();
+    void systemReadingsFollowTheZone_data();
+    void systemReadingsFollowTheZone();
 
 private:
     std::optional<SuiteGuard> m_pinned;
@@ -155,6 +159,38 @@ void TestWallClock::systemReadingsAgree()
     QVERIFY(qAbs(second.wallMs - QDateTime::currentMSecsSinceEpoch()) < kClockToleranceMs);
     QCOMPARE(second.utcOffsetSeconds, 8 * 3600);
     QCOMPARE(second.zoneId, QByteArrayLiteral("Asia/Shanghai"));
+}
+
+void TestWallClock::systemReadingsFollowTheZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("New York") << QByteArray("America/New_York");
+    QTest::newRow("half hour") << QByteArray("Asia/Kolkata");
+    QTest::newRow("UTC") << QByteArray("UTC");
+}
+
+// TZ changed between two readings (and nothing else told of it): the second reading has the new
+// zone's id and offset, and the comparison tells a zone change; put back, the pinned zone returns.
+void TestWallClock::systemReadingsFollowTheZone()
+{
+    QFETCH(QByteArray, zone);
+    const QByteArray pinned = qgetenv("TZ");
+    const ClockReading before = ReadSystemClocks();
+    {
+        const auto restore = qScopeGuard([&] { qputenv("TZ", pinned); });
+        qputenv("TZ", zone);
+        const ClockReading after = ReadSystemClocks();
+        QCOMPARE(after.zoneId, zone);
+        QCOMPARE(after.utcOffsetSeconds, QTimeZone(zone).offsetFromUtc(
+                                             QDateTime::fromMSecsSinceEpoch(after.wallMs)));
+        const std::optional<ClockChange> change = CompareClockReadings(before, after);
+        QVERIFY(change);
+        QVERIFY(change->zoneChanged);
+        QCOMPARE(change->utcOffsetShiftSeconds, after.utcOffsetSeconds - 8 * 3600);
+    }
+    const ClockReading back = ReadSystemClocks();
+    QCOMPARE(back.zoneId, QByteArrayLiteral("Asia/Shanghai"));
+    QCOMPARE(back.utcOffsetSeconds, 8 * 3600);
 }
 
 QTEST_GUILESS_MAIN(TestWallClock)
