@@ -87,14 +87,14 @@ struct CompositionKey
 };
 
 // Composes the calendar image (ComposeCalendar) and keeps what compositions draw again and
-// again: the last four images by their key (CompositionKey), the pictures and discs rendered
+// again: the last two images by their key (CompositionKey), the pictures and discs rendered
 // (PaintCache), and for the expanded normal view with reminders today a base without the bottom
 // lines, so that a tick that only rotates the lines draws three lines over an image that held
 // the same base (only the lines' band is restored from the base); with none today it holds no
 // base. None of this changes a pixel: the image returned is always the one ComposeCalendar
 // draws for the same input through a paint cache.
 //
-// When the key matches one of the four images, that image is returned as it is;
+// When the key matches one of the two images, that image is returned as it is;
 // LastWasUnchanged() tells whether it is the very image the previous call returned, so the
 // caller may skip pushing it. The reference stays valid until the next call; copy the QImage
 // (shallow) to keep it. LastChange tells what the returned image changed against the one
