@@ -152,8 +152,6 @@ private:
     // a hover or a tick changes; nothing otherwise.
     static std::optional<QRegion> ChangedRegion(const CompositionKey &a, const CompositionKey &b);
 
-    // Four: a tick that rotates four reminders of today through the bottom lines comes back to
-    // an image it holds.
     // Whether before and after have the same fully transparent pixels in region, remembered by
     // the images' cache keys (which change with every change of their pixels): images held come
     // back in turn, and comparing their pixels each time costs more than drawing them.
@@ -167,7 +165,10 @@ private:
         bool same = false;
     };
 
-    std::array<Slot, 4> m_slots;
+    // Two: the window's pixels are held twice at most beside the base. (Four would let a tick
+    // that rotates four of today's reminders come back to images drawn already, for two more
+    // window-sized images.)
+    std::array<Slot, 2> m_slots;
     std::array<FootprintAnswer, 4> m_footprints;
     int m_nextFootprint = 0;
     quint64 m_uses = 0;
