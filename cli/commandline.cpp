@@ -82,14 +82,14 @@ std::optional<QString> ParsedOptions::Last(const QString &name) const
     return found->constLast();
 }
 
-ParsedOptions ParseOptions(const QStringList &words, const std::vector<OptionSpec> &specs,
+ParsedOptions ParseOptions(const QStringList &words, const std::vector<OptionRule> &rules,
                            bool chinese)
 {
     ParsedOptions parsed;
-    const auto specOf = [&specs](const QString &name) -> const OptionSpec * {
-        for (const OptionSpec &spec : specs)
-            if (spec.name == name || (!spec.alias.isEmpty() && spec.alias == name))
-                return &spec;
+    const auto ruleOf = [&rules](const QString &name) -> const OptionRule * {
+        for (const OptionRule &rule : rules)
+            if (rule.name == name || (!rule.alias.isEmpty() && rule.alias == name))
+                return &rule;
         return nullptr;
     };
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -104,15 +104,15 @@ ParsedOptions ParseOptions(const QStringList &words, const std::vector<OptionSpe
         }
         const qsizetype equals = word.startsWith(QStringLiteral("--")) ? word.indexOf(u'=') : -1;
         const QString name = equals < 0 ? word : word.left(equals);
-        const OptionSpec *spec = specOf(name);
-        if (!spec) {
+        const OptionRule *rule = ruleOf(name);
+        if (!rule) {
             parsed.error = Say(chinese, QStringLiteral("unknown option '%1'"),
                                QStringLiteral("未知的选项“%1”"))
                                .arg(name);
             return parsed;
         }
         QString value;
-        switch (spec->value) {
+        switch (rule->value) {
         case OptionValue::None:
             if (equals >= 0) {
                 parsed.error = Say(chinese, QStringLiteral("option '%1' takes no value"),
@@ -136,11 +136,11 @@ ParsedOptions ParseOptions(const QStringList &words, const std::vector<OptionSpe
         case OptionValue::Optional:
             if (equals >= 0)
                 value = word.mid(equals + 1);
-            else if (i + 1 < words.size() && spec->takes && spec->takes(words[i + 1]))
+            else if (i + 1 < words.size() && rule->takes && rule->takes(words[i + 1]))
                 value = words[++i];
             break;
         }
-        parsed.options[spec->name].append(value);
+        parsed.options[rule->name].append(value);
     }
     return parsed;
 }

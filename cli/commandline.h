@@ -23,10 +23,10 @@ enum class OptionValue {
     None,     // --yes
     Required, // --from DATE or --from=DATE
     Optional, // --whole-day, --whole-day=DATE, or --whole-day DATE when the next word is one
-              // that OptionSpec::takes accepts
+              // that OptionRule::takes accepts
 };
 
-struct OptionSpec
+struct OptionRule
 {
     QString name; // "--from"; a short alias below
     OptionValue value = OptionValue::None;
@@ -49,8 +49,8 @@ struct ParsedOptions
     std::optional<QString> Last(const QString &name) const;
 };
 
-// Reads words by specs. A word that starts with "-" and is more than "-" is an option (an
-// unknown one is an error), unless it follows "--"; "--name=value" gives a value to an option
-// that takes one.
-ParsedOptions ParseOptions(const QStringList &words, const std::vector<OptionSpec> &specs,
+// Reads words by the rules of the options. A word that starts with "-" and is more than "-" is
+// an option (an unknown one is an error), unless it follows "--"; "--name=value" gives a value
+// to an option that takes one.
+ParsedOptions ParseOptions(const QStringList &words, const std::vector<OptionRule> &rules,
                            bool chinese);

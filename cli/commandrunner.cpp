@@ -30,20 +30,20 @@ namespace {
 const QString kStoreOption = QStringLiteral("--store");
 const QString kHelpOption = QStringLiteral("--help");
 
-std::vector<OptionSpec> WithCommon(std::vector<OptionSpec> specs)
+std::vector<OptionRule> WithCommon(std::vector<OptionRule> rules)
 {
-    specs.push_back({kStoreOption, OptionValue::Required, {}, {}});
-    specs.push_back({kHelpOption, OptionValue::None, QStringLiteral("-h"), {}});
-    return specs;
+    rules.push_back({kStoreOption, OptionValue::Required, {}, {}});
+    rules.push_back({kHelpOption, OptionValue::None, QStringLiteral("-h"), {}});
+    return rules;
 }
 
-OptionSpec Valued(const char *name)
+OptionRule Valued(const char *name)
 {
     return {QString::fromLatin1(name), OptionValue::Required, {}, {}};
 }
 
 // The words of --from, --to and --keyword, shared by list and export.
-std::vector<OptionSpec> SearchSpecs()
+std::vector<OptionRule> SearchOptions()
 {
     return {Valued("--from"), Valued("--to"), Valued("--keyword")};
 }
@@ -251,7 +251,7 @@ bool CommandRunner::OpenStore(bool create)
 int CommandRunner::Add(const QStringList &words)
 {
     const QString command = QStringLiteral("add");
-    OptionSpec wholeDay{QStringLiteral("--whole-day"), OptionValue::Optional, {},
+    OptionRule wholeDay{QStringLiteral("--whole-day"), OptionValue::Optional, {},
                         [](const QString &word) { return ParseDay(word).has_value(); }};
     int status = kExitDone;
     const std::optional<ParsedOptions> read = ReadWords(
@@ -310,9 +310,9 @@ int CommandRunner::Add(const QStringList &words)
 
 std::optional<ParsedOptions> CommandRunner::ReadWords(const QString &command,
                                                       const QStringList &words,
-                                                      std::vector<OptionSpec> specs, int &status)
+                                                      std::vector<OptionRule> rules, int &status)
 {
-    ParsedOptions parsed = ParseOptions(words, WithCommon(std::move(specs)), m_setup.chinese);
+    ParsedOptions parsed = ParseOptions(words, WithCommon(std::move(rules)), m_setup.chinese);
     if (!parsed.error.isEmpty()) {
         status = UsageError(parsed.error, command);
         return std::nullopt;
@@ -375,9 +375,9 @@ int CommandRunner::List(const QStringList &words)
 {
     const QString command = QStringLiteral("list");
     int status = kExitDone;
-    std::vector<OptionSpec> specs = SearchSpecs();
-    specs.push_back(Valued("--format"));
-    const std::optional<ParsedOptions> parsed = ReadWords(command, words, specs, status);
+    std::vector<OptionRule> rules = SearchOptions();
+    rules.push_back(Valued("--format"));
+    const std::optional<ParsedOptions> parsed = ReadWords(command, words, rules, status);
     if (!parsed)
         return status;
     if (!parsed->positional.isEmpty())
@@ -510,7 +510,7 @@ int CommandRunner::Export(const QStringList &words)
 {
     const QString command = QStringLiteral("export");
     int status = kExitDone;
-    const std::optional<ParsedOptions> parsed = ReadWords(command, words, SearchSpecs(), status);
+    const std::optional<ParsedOptions> parsed = ReadWords(command, words, SearchOptions(), status);
     if (!parsed)
         return status;
     if (parsed->positional.size() != 1)
@@ -528,7 +528,7 @@ int CommandRunner::Export(const QStringList &words)
             ExportIcsFile(path, GatherIcsReminders(*m_store, IdsOf(listed)).reminders, IcsContext::Current());
         if (written.outcome != ReplacedFile::Outcome::Written)
             return Refuse(written.message);
-        Out(QStringLiteral("导出成功\n"));
+        Out(written.message + u'\n');
         return kExitDone;
     }
     // The rows as the query dialog exports the rows it lists: each reminder's own texts.

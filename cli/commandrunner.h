@@ -56,11 +56,11 @@ private:
     int Export(const QStringList &words);
     int Import(const QStringList &words);
 
-    // The words every command takes (--store, --help) and the command's own by specs; the
+    // The words every command takes (--store, --help) and the command's own by rules; the
     // options, or nothing when the command ends here with the status given (help shown, a usage
     // error told).
     std::optional<ParsedOptions> ReadWords(const QString &command, const QStringList &words,
-                                           std::vector<OptionSpec> specs, int &status);
+                                           std::vector<OptionRule> rules, int &status);
     // The search of list and export: --keyword, and the days of --from and --to (from the first
     // day the store holds, to the last). Nothing, the status set, for a date text that is no
     // date or days the query dialog refuses.

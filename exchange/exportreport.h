@@ -9,6 +9,10 @@
 
 // The reminders an export's message names: those a file cannot hold as they are.
 
+// The message of an export that wrote every reminder it was given, the first line of what
+// follows it (RepeatingNote, the reminders a text file reads back wrong).
+inline const QString kExportedMessage = QStringLiteral("导出成功");
+
 // How many reminders a message names before it says how many more there are.
 inline constexpr qsizetype kListedReminders = 10;
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString kExported = QStringLiteral("导出成功");
-
 FileExport WriteTextFile(const std::vector<ExchangeRow> &rows, const QString &path,
                          const RowProgress &progress, qsizetype repeating)
 {
@@ -31,7 +29,7 @@ FileExport WriteWorkbook(const std::vector<ExchangeRow> &rows, const QString &pa
     if (result.outcome == WorkbookExport::Outcome::Stopped)
         return {FileExport::Outcome::Stopped, {}};
     if (result.Ok())
-        return {FileExport::Outcome::Written, WithRepeatingNote(kExported, repeating)};
+        return {FileExport::Outcome::Written, WithRepeatingNote(kExportedMessage, repeating)};
     return {FileExport::Outcome::Failed, result.error};
 }
 

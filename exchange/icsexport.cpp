@@ -1,5 +1,7 @@
 #include "exchange/icsexport.h"
 
+#include "exchange/exportreport.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QIODevice>
@@ -12,7 +14,6 @@
 
 namespace {
 
-const QString kExported = QStringLiteral("导出成功");
 const QByteArray kCalendarEnd = QByteArrayLiteral("END:VCALENDAR\r\n");
 
 struct FreeComponent
@@ -480,6 +481,6 @@ ReplacedFile ExportIcsFile(const QString &path, const std::vector<IcsReminder> &
         return WriteIcsCalendar(device, reminders, context, progress);
     });
     if (result.outcome == ReplacedFile::Outcome::Written)
-        result.message = kExported;
+        result.message = kExportedMessage;
     return result;
 }

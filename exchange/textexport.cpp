@@ -12,8 +12,6 @@ namespace {
 
 constexpr char16_t kQuote = u'"';
 
-const QString kExported = QStringLiteral("导出成功");
-
 void AppendField(QString &line, const QString &text, bool joinsLines)
 {
     line += kQuote;
@@ -111,7 +109,7 @@ TextExport ExportTextFile(const QString &path, const std::vector<ExchangeRow> &r
     if (replaced.outcome != Outcome::Written)
         return {replaced.outcome, replaced.message, {}};
 
-    TextExport result{Outcome::Written, kExported, RowsWithQuotes(rows)};
+    TextExport result{Outcome::Written, kExportedMessage, RowsWithQuotes(rows)};
     if (!result.quoted.empty()) {
         result.message += QStringLiteral("\n其中%1条提醒的文字含有双引号(\")。文本文件中每段文字的两边也是双引号，"
                                          "读回时分不清，这些提醒会读错：\n")

@@ -77,10 +77,7 @@ void TestRowsByOthersUnderWm::initTestCase()
         QSKIP(qPrintable(missing.join(QStringLiteral(", "))
                          + QStringLiteral(" missing (scripts/setup.sh installs them)")));
     QVERIFY(m_home.isValid());
-    for (const char *dir : {"runtime", "tmp"})
-        QVERIFY(QDir().mkpath(m_home.filePath(QString::fromLatin1(dir))));
-    QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(MakeProgramHome(m_home));
     QString error;
     QVERIFY2(m_session.Start(kScreen, &error), qPrintable(error));
 }

@@ -18,7 +18,7 @@
 #include "store/planstore.h"
 #include "store/reminderstore.h"
 #include "store/timevalue.h"
-#include "tests/exchange/quietsink.h"
+#include "tests/exchange/importsinks.h"
 #include "tests/exchange/storedrows.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "store/reminderstore.h"
-#include "tests/exchange/quietsink.h"
+#include "tests/exchange/importsinks.h"
 
 #include <QCoreApplication>
 

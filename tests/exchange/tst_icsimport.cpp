@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "store/planstore.h"
 #include "store/plansnapshot.h"
+#include "tests/exchange/importsinks.h"
 #include "tests/exchange/storedrows.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/suiteguard.h"
@@ -107,17 +108,6 @@ QStringList Problems(const IcsImport &read)
         problems.append(QStringLiteral("%1 %2").arg(problem.row).arg(problem.message));
     return problems;
 }
-
-class CollectingSink : public ImportSink
-{
-public:
-    QStringList told;
-    void FileProblem(const QString &message) override { told.append(message); }
-    void RowRefused(const QString &message) override { told.append(message); }
-    void FileStarted(const QString &, qsizetype) override {}
-    bool RowDone(qsizetype) override { return true; }
-    void FileEnded() override {}
-};
 
 } // namespace
 

@@ -8,11 +8,11 @@
 #include "exchange/icsgather.h"
 #include "exchange/planimport.h"
 #include "repeat/ruletext.h"
+#include "tests/exchange/importsinks.h"
 #include "tests/support/suiteguard.h"
 #include "tests/support/teststore.h"
 #include "tests/support/timezoneguard.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <optional>
@@ -47,17 +47,6 @@ RepeatRule Rule(RepeatKind kind, int interval = 1)
     rule.interval = interval;
     return rule;
 }
-
-class Sink : public ImportSink
-{
-public:
-    QStringList told;
-    void FileProblem(const QString &message) override { told.append(message); }
-    void RowRefused(const QString &message) override { told.append(message); }
-    void FileStarted(const QString &, qsizetype) override {}
-    bool RowDone(qsizetype) override { return true; }
-    void FileEnded() override {}
-};
 
 } // namespace
 
@@ -149,7 +138,7 @@ void TestIcsRoundTrip::storesEqualAfterARoundTrip()
     QCOMPARE(int(written.outcome), int(ReplacedFile::Outcome::Written));
 
     TestStore to;
-    Sink sink;
+    CollectingSink sink;
     PlanImport import(sink);
     to.store.RefreshPlans([&](PlanWriter &writer) { import.ImportFile(writer, path); });
     QCOMPARE(sink.told, QStringList());

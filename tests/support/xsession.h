@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -43,7 +45,6 @@ bool WaitFor(Check check, int ms = kWaitMs)
     return true;
 }
 
-// The programs that are not installed, of those given.
 // The environment of the built program under a test's X server: that display, Qt's xcb platform,
 // and home with its own configuration, data, cache, runtime and temporary directories, so that
 // nothing of the user's is read or written.
@@ -61,6 +62,18 @@ inline QProcessEnvironment ProgramEnvironment(const QString &display, const QTem
     return env;
 }
 
+// Makes the runtime (private to the user, as XDG wants it) and temporary directories of
+// ProgramEnvironment in home; false when one cannot be made.
+inline bool MakeProgramHome(const QTemporaryDir &home)
+{
+    for (const char *dir : {"runtime", "tmp"})
+        if (!QDir().mkpath(home.filePath(QString::fromLatin1(dir))))
+            return false;
+    return QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The programs that are not installed, of those given.
 inline QStringList Missing(const QStringList &programs)
 {
     QStringList missing;
